@@ -1,0 +1,27 @@
+#include "entry.h"
+#include "gf256.h"
+
+namespace entry {
+
+int run(const RunContext& ctx) {
+    const std::string Operation = ctx.getEnv("VESKOPERATION");
+    const std::string FileName = ctx.getEnv("VESKFILELIST");
+    if (Operation.empty() || FileName.empty()) return MissingInput;
+
+    gf256::init();
+    if (ctx.prepare) ctx.prepare();
+
+    if (Operation == "SPLIT") {
+        if (!ctx.stages.CreateShareFolders(FileName)) return FolderCreationFailed;
+        ctx.pause(1000);
+        if (!ctx.stages.SplitFile(FileName)) return SplitFailed;
+        ctx.pause(1000);
+        if (!ctx.stages.CombineAndVerifySplittedFiles(FileName)) return VerificationFailed;
+    } else if (Operation == "COMBINE") {
+        if (!ctx.stages.CombineFiles(FileName)) return CombineFailed;
+    }
+    ctx.pause(2000);
+    return Success;
+}
+
+}  // namespace entry

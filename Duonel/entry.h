@@ -1,0 +1,41 @@
+#pragma once
+// The share tool's run: read the two environment variables, ready the field,
+// run the operation's stages in order with their pauses, and map a failed
+// stage to its exit code. The stages and the outside world come in through
+// RunContext, so that the dispatch can be tested with stand-ins.
+#include <functional>
+#include <string>
+
+namespace entry {
+
+using Stage = std::function<bool(const std::string& fileName)>;
+
+struct Stages {
+    Stage CreateShareFolders;
+    Stage SplitFile;
+    Stage CombineAndVerifySplittedFiles;
+    Stage CombineFiles;
+};
+
+struct RunContext {
+    Stages stages;
+    std::function<std::string(const char* name)> getEnv;
+    std::function<void(unsigned ms)> pause;
+    // Readies whatever else the stages need, once the inputs are known to be
+    // there (optional).
+    std::function<void()> prepare;
+};
+
+enum ExitCode : int {
+    Success = 0,
+    Fatal = 1,
+    MissingInput = 2,
+    FolderCreationFailed = 20,
+    SplitFailed = 21,
+    VerificationFailed = 22,
+    CombineFailed = 23,
+};
+
+int run(const RunContext& ctx);
+
+}  // namespace entry

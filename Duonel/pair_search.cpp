@@ -1,0 +1,304 @@
+#include "pair_search.h"
+#include "shamir.h"
+#include "stream.h"
+
+#include <cstring>
+
+namespace pair_search {
+
+namespace {
+
+// A decryption to run during a pass.
+struct OpenJob {
+    crypto::AesGcm* cipher;
+    ConstByteSpan nonce;
+    int pair;
+    Opened* result;
+};
+
+}  // namespace
+
+struct Search::Impl {
+    std::array<std::optional<Bytes>, 3> keyShares;
+    std::array<std::optional<ShareFile>, 3> fileShares;
+    std::string outputPath;
+
+    std::array<std::optional<Result<KeyPairInfo>>, 3> keyPairs;
+    std::array<std::optional<crypto::AesGcm>, 3> ciphers;  // by keyId
+
+    std::array<std::optional<Status>, 3> fileChecks;
+    std::array<std::uint8_t, 3> xs{};  // last byte of each file share, once read
+
+    bool hashed = false;
+    std::optional<Error> readError;
+    std::array<crypto::Digest, 3> combinedHashes{};
+    std::array<int, 3> streamClass{};  // pairs with the same class have byte-identical combined files
+
+    std::map<std::pair<int, int>, std::unique_ptr<Opened>> opened;  // (keyId, streamClass) -> outcome
+
+    ~Impl() {
+        for (auto& s : keyShares)
+            if (s) secureWipe(s->data(), s->size());
+        for (auto& k : keyPairs)
+            if (k && *k) secureWipe((*k)->SecretBytes.data(), (*k)->SecretBytes.size());
+    }
+
+    Status readX(int share) {
+        ShareFile& f = *fileShares[share];
+        std::uint8_t x = 0;
+        auto got = f.file.readAt(f.size - 1, ByteSpan(&x, 1));
+        if (!got) return fail(got.error());
+        if (*got != 1) return fail("the share file became shorter while it was read");
+        xs[share] = x;
+        return {};
+    }
+
+    Status checkFilePair(int fp) {
+        if (fileChecks[fp]) return *fileChecks[fp];
+        const auto [a, b] = kPairs[fp];
+        std::array<std::uint64_t, 2> lengths{fileShares[a]->size, fileShares[b]->size};
+        Status s = shamir::checkParts(lengths, {});
+        if (s) {
+            for (int share : {a, b})
+                if (auto r = readX(share); !r) readError = r.error();
+            std::array<std::uint8_t, 2> lastBytes{xs[a], xs[b]};
+            s = shamir::checkParts(lengths, lastBytes);
+        }
+        fileChecks[fp] = s;
+        return s;
+    }
+
+    std::unique_ptr<Opened> newOpened() {
+        auto o = std::make_unique<Opened>();
+        if (!outputPath.empty()) {
+            auto staged = StagedFile::create(outputPath, share_set::FilePermissions);
+            if (staged)
+                o->output = std::make_unique<StagedFile>(std::move(*staged));
+            else
+                o->writeError = staged.error();
+        }
+        return o;
+    }
+
+    OpenJob jobFor(int kp, int fp, Opened* result) {
+        const KeyPairInfo& info = **keyPairs[kp];
+        return OpenJob{&*ciphers[info.keyId], info.fields.nonce, fp, result};
+    }
+
+    void remember(int kp, int fp, std::unique_ptr<Opened> o) {
+        opened[{(*keyPairs[kp])->keyId, streamClass[fp]}] = std::move(o);
+    }
+
+    // One pass over the file shares: combines the pairs in hashPairs (hashing
+    // each distinct stream once) and runs the job, if any.
+    void runPass(std::span<const int> hashPairs, std::optional<OpenJob> job);
+};
+
+void Search::Impl::runPass(std::span<const int> hashPairs, std::optional<OpenJob> job) {
+    std::array<bool, 3> combinePair{}, readShare{};
+    for (int p : hashPairs) combinePair[p] = true;
+    if (job) combinePair[job->pair] = true;
+    std::uint64_t dataSize = 0;
+    std::array<std::optional<shamir::Combiner>, 3> combiners;
+    for (int p = 0; p < 3; ++p) {
+        if (!combinePair[p]) continue;
+        const auto [a, b] = kPairs[p];
+        readShare[a] = readShare[b] = true;
+        dataSize = fileShares[a]->size - shamir::ShareOverhead;
+        std::array<std::uint8_t, 2> pairXs{xs[a], xs[b]};
+        combiners[p].emplace(pairXs);
+    }
+
+    // Every pair starts in one class: up to here their streams are equal.
+    std::array<int, 3> cls{};
+    std::array<std::optional<crypto::Sha256>, 3> hashes;
+    if (!hashPairs.empty()) {
+        for (int p : hashPairs) cls[p] = hashPairs[0];
+        hashes[hashPairs[0]].emplace();
+    }
+
+    std::optional<crypto::GcmOpener> opener;
+    std::optional<crypto::Sha256> plainHash;
+    if (job) {
+        if (auto s = job->cipher->start(job->nonce); !s)
+            job->result->blockError = s.error();
+        else {
+            opener.emplace(*job->cipher, dataSize);
+            plainHash.emplace();
+        }
+    }
+
+    std::array<Bytes, 3> in, combined;
+    for (int i = 0; i < 3; ++i) {
+        if (readShare[i]) in[i].resize(kChunkSize);
+        if (combinePair[i]) combined[i].resize(kChunkSize);
+    }
+    Bytes plain(job ? kChunkSize : 0);
+
+    for (std::uint64_t offset = 0; offset < dataSize && !readError; offset += kChunkSize) {
+        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(kChunkSize, dataSize - offset));
+        for (int i = 0; i < 3; ++i) {
+            if (!readShare[i]) continue;
+            auto got = fileShares[i]->file.readAt(offset, ByteSpan(in[i]).first(n));
+            if (!got)
+                readError = got.error();
+            else if (*got != n)
+                readError = Error{"the share file became shorter while it was read"};
+        }
+        if (readError) break;
+        for (int p = 0; p < 3; ++p) {
+            if (!combinePair[p]) continue;
+            const auto [a, b] = kPairs[p];
+            std::array<ConstByteSpan, 2> ys{ConstByteSpan(in[a]).first(n), ConstByteSpan(in[b]).first(n)};
+            combiners[p]->combineChunk(ys, ByteSpan(combined[p]).first(n));
+        }
+        // Refine the classes: a pair stays with the earlier pair of its class
+        // whose chunk is equal; one that parts takes a copy of its class's
+        // hash so far.
+        std::array<int, 3> next = cls;
+        for (std::size_t i = 0; i < hashPairs.size(); ++i) {
+            const int p = hashPairs[i];
+            next[p] = p;
+            for (std::size_t j = 0; j < i; ++j) {
+                const int q = hashPairs[j];
+                if (cls[q] == cls[p] && std::memcmp(combined[q].data(), combined[p].data(), n) == 0) {
+                    next[p] = next[q];
+                    break;
+                }
+            }
+            if (next[p] == p && cls[p] != p) hashes[p].emplace(*hashes[cls[p]]);
+        }
+        cls = next;
+        for (int p : hashPairs)
+            if (cls[p] == p) hashes[p]->update(ConstByteSpan(combined[p]).first(n));
+
+        if (opener && !job->result->decryptError) {
+            auto got = opener->update(ConstByteSpan(combined[job->pair]).first(n), plain);
+            if (!got)
+                job->result->decryptError = got.error();
+            else {
+                ConstByteSpan out = ConstByteSpan(plain).first(*got);
+                plainHash->update(out);
+                if (job->result->output) job->result->output->write(out);
+            }
+        }
+    }
+    secureWipe(plain.data(), plain.size());
+
+    if (!hashPairs.empty()) {
+        std::array<crypto::Digest, 3> digests{};
+        for (int p : hashPairs)
+            if (cls[p] == p) digests[p] = hashes[p]->finish();
+        for (int p : hashPairs) {
+            combinedHashes[p] = digests[cls[p]];
+            streamClass[p] = cls[p];
+        }
+    }
+    if (opener && !job->result->decryptError && !readError) {
+        if (auto s = opener->finish(); !s) job->result->decryptError = s.error();
+        job->result->plainHash = plainHash->finish();
+    }
+}
+
+Search::Search(std::array<std::optional<Bytes>, 3> keyShares, std::array<std::optional<ShareFile>, 3> fileShares,
+               std::string outputPath)
+    : impl_(std::make_unique<Impl>()) {
+    impl_->keyShares = std::move(keyShares);
+    impl_->fileShares = std::move(fileShares);
+    impl_->outputPath = std::move(outputPath);
+    for (int p = 0; p < 3; ++p) impl_->streamClass[p] = p;
+}
+
+Search::~Search() = default;
+
+bool Search::keyPairPresent(int kp) const {
+    return impl_->keyShares[kPairs[kp][0]] && impl_->keyShares[kPairs[kp][1]];
+}
+
+bool Search::filePairPresent(int fp) const {
+    return impl_->fileShares[kPairs[fp][0]] && impl_->fileShares[kPairs[fp][1]];
+}
+
+Result<const KeyPairInfo*> Search::combineKeyPair(int kp) {
+    auto& slot = impl_->keyPairs[kp];
+    if (!slot) {
+        auto secret = shamir::Combine({*impl_->keyShares[kPairs[kp][0]], *impl_->keyShares[kPairs[kp][1]]});
+        if (!secret) {
+            slot = fail(secret.error());
+        } else {
+            KeyPairInfo info;
+            info.SecretBytes = std::move(*secret);
+            info.keyId = kp;
+            if (auto f = share_set::readKeyRecord(info.SecretBytes)) {
+                info.fields = *f;
+                const std::size_t idSize = crypto::kKeySize + crypto::kNonceSize;
+                for (int other = 0; other < kp; ++other) {
+                    auto& o = impl_->keyPairs[other];
+                    if (o && *o && !recordTooShort(other) &&
+                        std::memcmp((*o)->SecretBytes.data(), info.SecretBytes.data(), idSize) == 0) {
+                        info.keyId = (*o)->keyId;
+                        break;
+                    }
+                }
+            }
+            slot = std::move(info);
+        }
+    }
+    if (!*slot) return fail(slot->error());
+    return &**slot;
+}
+
+bool Search::recordTooShort(int kp) const {
+    const auto& slot = impl_->keyPairs[kp];
+    return slot && *slot && (*slot)->SecretBytes.size() < share_set::record::UsedSize;
+}
+
+Status Search::makeCipher(int kp) {
+    const KeyPairInfo& info = **impl_->keyPairs[kp];
+    auto& cipher = impl_->ciphers[info.keyId];
+    if (cipher) return {};
+    auto c = crypto::AesGcm::create(info.fields.AesKey);
+    if (!c) return fail(c.error());
+    cipher = std::move(*c);
+    return {};
+}
+
+Status Search::checkFilePair(int fp) { return impl_->checkFilePair(fp); }
+
+Result<crypto::Digest> Search::combinedHash(int fp, int kp) {
+    Impl& m = *impl_;
+    if (!m.hashed) {
+        m.hashed = true;
+        std::vector<int> valid;
+        for (int p = 0; p < 3; ++p)
+            if (filePairPresent(p) && m.checkFilePair(p)) valid.push_back(p);
+        if (m.readError) return fail(*m.readError);
+        // The pair asked about is opened in the same pass: with an intact
+        // set that is the only opening needed.
+        std::unique_ptr<Opened> first;
+        std::optional<OpenJob> job;
+        if (m.checkFilePair(fp) && m.keyPairs[kp] && *m.keyPairs[kp] && m.ciphers[(*m.keyPairs[kp])->keyId]) {
+            first = m.newOpened();
+            job = m.jobFor(kp, fp, first.get());
+        }
+        m.runPass(valid, job);
+        if (first && !m.readError) m.remember(kp, fp, std::move(first));
+    }
+    if (m.readError) return fail(*m.readError);
+    return m.combinedHashes[fp];
+}
+
+Result<Opened*> Search::open(int kp, int fp) {
+    Impl& m = *impl_;
+    const KeyPairInfo& info = **m.keyPairs[kp];
+    auto it = m.opened.find({info.keyId, m.streamClass[fp]});
+    if (it != m.opened.end()) return it->second.get();
+    auto result = m.newOpened();
+    m.runPass({}, m.jobFor(kp, fp, result.get()));
+    if (m.readError) return fail(*m.readError);
+    Opened* out = result.get();
+    m.remember(kp, fp, std::move(result));
+    return out;
+}
+
+}  // namespace pair_search

@@ -1,0 +1,224 @@
+#include "platform.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+std::string systemErrorText(unsigned long code) {
+    return std::strerror(static_cast<int>(code));
+}
+
+namespace {
+
+std::unexpected<Error> lastError() { return fail(systemErrorText(static_cast<unsigned long>(errno))); }
+
+#define TESSARON_FAULT(op, path)                                  \
+    do {                                                          \
+        if (auto injected = injectedFault(op, path)) return fail(*injected); \
+    } while (0)
+
+}  // namespace
+
+File::File(File&& o) noexcept : path_(std::move(o.path_)), fd_(o.fd_) { o.fd_ = -1; }
+
+File& File::operator=(File&& o) noexcept {
+    if (this != &o) {
+        if (fd_ >= 0) ::close(fd_);
+        path_ = std::move(o.path_);
+        fd_ = o.fd_;
+        o.fd_ = -1;
+    }
+    return *this;
+}
+
+File::~File() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool File::isOpen() const { return fd_ >= 0; }
+
+Result<File> File::openRead(const std::string& path) {
+    TESSARON_FAULT(Op::OpenRead, path);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return lastError();
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        auto e = lastError();
+        ::close(fd);
+        return e;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return fail(systemErrorText(EISDIR));
+    }
+    File f;
+    f.path_ = path;
+    f.fd_ = fd;
+    return f;
+}
+
+Result<File> File::createNew(const std::string& path, unsigned perm) {
+    TESSARON_FAULT(Op::CreateFile, path);
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(perm));
+    if (fd < 0) return lastError();
+    File f;
+    f.path_ = path;
+    f.fd_ = fd;
+    return f;
+}
+
+Result<std::uint64_t> File::size() const {
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) return lastError();
+    return static_cast<std::uint64_t>(st.st_size);
+}
+
+Result<std::size_t> File::read(ByteSpan buf) {
+    TESSARON_FAULT(Op::Read, path_);
+    std::size_t done = 0;
+    while (done < buf.size()) {
+        ssize_t n = ::read(fd_, buf.data() + done, buf.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return lastError();
+        }
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
+}
+
+Result<std::size_t> File::readAt(std::uint64_t offset, ByteSpan buf) {
+    TESSARON_FAULT(Op::Read, path_);
+    std::size_t done = 0;
+    while (done < buf.size()) {
+        ssize_t n = ::pread(fd_, buf.data() + done, buf.size() - done, static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return lastError();
+        }
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
+}
+
+Status File::seek(std::uint64_t offset) {
+    if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) return lastError();
+    return {};
+}
+
+Status File::write(ConstByteSpan data) {
+    TESSARON_FAULT(Op::Write, path_);
+    std::size_t done = 0;
+    while (done < data.size()) {
+        ssize_t n = ::write(fd_, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return lastError();
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return {};
+}
+
+Status File::flush() {
+    TESSARON_FAULT(Op::Flush, path_);
+    if (::fsync(fd_) != 0) return lastError();
+    return {};
+}
+
+Status File::close() {
+    if (fd_ < 0) return {};
+    int fd = fd_;
+    fd_ = -1;
+    TESSARON_FAULT(Op::Close, path_);
+    if (::close(fd) != 0) return lastError();
+    return {};
+}
+
+Status createFolder(const std::string& path, unsigned perm) {
+    TESSARON_FAULT(Op::CreateFolder, path);
+    if (::mkdir(path.c_str(), static_cast<mode_t>(perm)) != 0) return lastError();
+    return {};
+}
+
+Status moveIntoPlace(const std::string& from, const std::string& to) {
+    TESSARON_FAULT(Op::Rename, to);
+    struct stat st;
+    if (::lstat(to.c_str(), &st) == 0) {
+        // rename() would replace a read-only file (and root may write to
+        // anything), so the rule is checked on the permission bits.
+        if (S_ISDIR(st.st_mode)) return fail(systemErrorText(EISDIR));
+        if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return fail(systemErrorText(EACCES));
+    }
+    if (::rename(from.c_str(), to.c_str()) != 0) return lastError();
+    return {};
+}
+
+Status removeFile(const std::string& path) {
+    TESSARON_FAULT(Op::Remove, path);
+    if (::unlink(path.c_str()) != 0) return lastError();
+    return {};
+}
+
+bool exists(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+Result<File> createTemporary(const std::string& base, unsigned perm) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::uint8_t r[6];
+        if (::getrandom(r, sizeof r, 0) != static_cast<ssize_t>(sizeof r)) return lastError();
+        auto f = File::createNew(base + toHex(r), perm);
+        if (f || errno != EEXIST) return f;
+    }
+    return fail(systemErrorText(EEXIST));
+}
+
+std::string getEnv(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? std::string(v) : std::string();
+}
+
+std::uint64_t nowNanoseconds() {
+    struct timespec ts;
+    ::clock_gettime(CLOCK_REALTIME, &ts);
+    return static_cast<std::uint64_t>(ts.tv_sec) * 1000000000u + static_cast<std::uint64_t>(ts.tv_nsec);
+}
+
+CalendarTime localTime() {
+    std::time_t t = std::time(nullptr);
+    struct tm tm;
+    ::localtime_r(&t, &tm);
+    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
+
+void pauseMilliseconds(unsigned ms) {
+    struct timespec ts{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
+    while (::nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+    }
+}
+
+void writeStdout(std::string_view data) {
+    std::size_t done = 0;
+    while (done < data.size()) {
+        ssize_t n = ::write(STDOUT_FILENO, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+void exitProcess(int code) { std::_Exit(code); }
+
+}  // namespace platform

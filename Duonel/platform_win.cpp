@@ -1,0 +1,238 @@
+#include "platform.h"
+#include "utf.h"
+
+#include <windows.h>
+#include <bcrypt.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace platform {
+
+std::string systemErrorText(unsigned long code) {
+    wchar_t* text = nullptr;
+    DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ALLOCATE_BUFFER,
+                             nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::string out;
+    if (n && text) {
+        out = narrow(std::wstring_view(text, n));
+        LocalFree(text);
+        while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == ' ')) out.pop_back();
+    }
+    if (out.empty()) out = "system error " + std::to_string(code);
+    return out;
+}
+
+namespace {
+
+std::unexpected<Error> lastError() { return fail(systemErrorText(GetLastError())); }
+
+#define TESSARON_FAULT(op, path)                                  \
+    do {                                                          \
+        if (auto injected = injectedFault(op, path)) return fail(*injected); \
+    } while (0)
+
+// Windows takes "/" as a separator too; only the encoding changes.
+std::wstring winPath(const std::string& path) { return widen(path); }
+
+// Reads and writes go in pieces that a DWORD can count.
+constexpr DWORD kMaxIo = 1u << 30;
+
+}  // namespace
+
+File::File(File&& o) noexcept : path_(std::move(o.path_)), handle_(o.handle_) { o.handle_ = nullptr; }
+
+File& File::operator=(File&& o) noexcept {
+    if (this != &o) {
+        if (handle_) CloseHandle(handle_);
+        path_ = std::move(o.path_);
+        handle_ = o.handle_;
+        o.handle_ = nullptr;
+    }
+    return *this;
+}
+
+File::~File() {
+    if (handle_) CloseHandle(handle_);
+}
+
+bool File::isOpen() const { return handle_ != nullptr; }
+
+Result<File> File::openRead(const std::string& path) {
+    TESSARON_FAULT(Op::OpenRead, path);
+    HANDLE h = CreateFileW(winPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return lastError();
+    BY_HANDLE_FILE_INFORMATION info;
+    if (GetFileInformationByHandle(h, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        CloseHandle(h);
+        return fail(systemErrorText(ERROR_ACCESS_DENIED));
+    }
+    File f;
+    f.path_ = path;
+    f.handle_ = h;
+    return f;
+}
+
+Result<File> File::createNew(const std::string& path, unsigned perm) {
+    TESSARON_FAULT(Op::CreateFile, path);
+    DWORD attrs = (perm & 0222) ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_READONLY;
+    HANDLE h = CreateFileW(winPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, attrs, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return lastError();
+    File f;
+    f.path_ = path;
+    f.handle_ = h;
+    return f;
+}
+
+Result<std::uint64_t> File::size() const {
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(handle_, &size)) return lastError();
+    return static_cast<std::uint64_t>(size.QuadPart);
+}
+
+Result<std::size_t> File::read(ByteSpan buf) {
+    TESSARON_FAULT(Op::Read, path_);
+    std::size_t done = 0;
+    while (done < buf.size()) {
+        DWORD want = static_cast<DWORD>(std::min<std::size_t>(buf.size() - done, kMaxIo));
+        DWORD got = 0;
+        if (!ReadFile(handle_, buf.data() + done, want, &got, nullptr)) return lastError();
+        if (got == 0) break;
+        done += got;
+    }
+    return done;
+}
+
+Result<std::size_t> File::readAt(std::uint64_t offset, ByteSpan buf) {
+    TESSARON_FAULT(Op::Read, path_);
+    std::size_t done = 0;
+    while (done < buf.size()) {
+        OVERLAPPED at{};
+        std::uint64_t pos = offset + done;
+        at.Offset = static_cast<DWORD>(pos & 0xFFFFFFFFu);
+        at.OffsetHigh = static_cast<DWORD>(pos >> 32);
+        DWORD want = static_cast<DWORD>(std::min<std::size_t>(buf.size() - done, kMaxIo));
+        DWORD got = 0;
+        if (!ReadFile(handle_, buf.data() + done, want, &got, &at)) {
+            if (GetLastError() == ERROR_HANDLE_EOF) break;
+            return lastError();
+        }
+        if (got == 0) break;
+        done += got;
+    }
+    return done;
+}
+
+Status File::seek(std::uint64_t offset) {
+    LARGE_INTEGER to;
+    to.QuadPart = static_cast<LONGLONG>(offset);
+    if (!SetFilePointerEx(handle_, to, nullptr, FILE_BEGIN)) return lastError();
+    return {};
+}
+
+Status File::write(ConstByteSpan data) {
+    TESSARON_FAULT(Op::Write, path_);
+    std::size_t done = 0;
+    while (done < data.size()) {
+        DWORD want = static_cast<DWORD>(std::min<std::size_t>(data.size() - done, kMaxIo));
+        DWORD put = 0;
+        if (!WriteFile(handle_, data.data() + done, want, &put, nullptr)) return lastError();
+        done += put;
+    }
+    return {};
+}
+
+Status File::flush() {
+    TESSARON_FAULT(Op::Flush, path_);
+    if (!FlushFileBuffers(handle_)) return lastError();
+    return {};
+}
+
+Status File::close() {
+    if (!handle_) return {};
+    HANDLE h = handle_;
+    handle_ = nullptr;
+    TESSARON_FAULT(Op::Close, path_);
+    if (!CloseHandle(h)) return lastError();
+    return {};
+}
+
+Status createFolder(const std::string& path, unsigned) {
+    TESSARON_FAULT(Op::CreateFolder, path);
+    if (!CreateDirectoryW(winPath(path).c_str(), nullptr)) return lastError();
+    return {};
+}
+
+Status moveIntoPlace(const std::string& from, const std::string& to) {
+    TESSARON_FAULT(Op::Rename, to);
+    DWORD attrs = GetFileAttributesW(winPath(to).c_str());
+    if (attrs != INVALID_FILE_ATTRIBUTES) {
+        // MoveFileEx refuses these on Windows but not under every
+        // implementation of the API; the rule is ours, so check it here.
+        if (attrs & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) return fail(systemErrorText(ERROR_ACCESS_DENIED));
+    }
+    if (!MoveFileExW(winPath(from).c_str(), winPath(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return lastError();
+    return {};
+}
+
+Status removeFile(const std::string& path) {
+    TESSARON_FAULT(Op::Remove, path);
+    if (!DeleteFileW(winPath(path).c_str())) return lastError();
+    return {};
+}
+
+bool exists(const std::string& path) { return GetFileAttributesW(winPath(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+Result<File> createTemporary(const std::string& base, unsigned perm) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::uint8_t r[6];
+        if (!BCRYPT_SUCCESS(BCryptGenRandom(nullptr, r, sizeof r, BCRYPT_USE_SYSTEM_PREFERRED_RNG)))
+            return fail("the system's random source failed");
+        std::string name = base + toHex(r);
+        if (exists(name)) continue;
+        return File::createNew(name, perm);
+    }
+    return fail(systemErrorText(ERROR_FILE_EXISTS));
+}
+
+std::string getEnv(const char* name) {
+    std::wstring wname = widen(name);
+    DWORD n = GetEnvironmentVariableW(wname.c_str(), nullptr, 0);
+    if (n == 0) return {};
+    std::wstring value(n, L'\0');
+    n = GetEnvironmentVariableW(wname.c_str(), value.data(), n);
+    value.resize(n);
+    return narrow(value);
+}
+
+std::uint64_t nowNanoseconds() {
+    FILETIME ft;
+    GetSystemTimePreciseAsFileTime(&ft);
+    std::uint64_t ticks = (static_cast<std::uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+    return (ticks - 116444736000000000ull) * 100u;  // 100 ns ticks since 1601
+}
+
+CalendarTime localTime() {
+    SYSTEMTIME t;
+    GetLocalTime(&t);
+    return {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond};
+}
+
+void pauseMilliseconds(unsigned ms) { Sleep(ms); }
+
+void writeStdout(std::string_view data) {
+    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (!out || out == INVALID_HANDLE_VALUE) return;
+    std::size_t done = 0;
+    while (done < data.size()) {
+        DWORD put = 0;
+        if (!WriteFile(out, data.data() + done, static_cast<DWORD>(data.size() - done), &put, nullptr) || put == 0) return;
+        done += put;
+    }
+}
+
+void exitProcess(int code) { ExitProcess(static_cast<UINT>(code)); }
+
+}  // namespace platform

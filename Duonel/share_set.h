@@ -1,0 +1,76 @@
+#pragma once
+// The one place that fixes the share set on disk: folder and file names, the
+// key record's layout, and the permission bits. The split writes with these
+// rules; the verification and the restore read with them.
+#include "bytes.h"
+#include "crypto.h"
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace share_set {
+
+inline constexpr const char* FolderWord = "Vesk";
+inline constexpr unsigned FolderPermissions = 0777;
+inline constexpr unsigned FilePermissions = 0666;
+
+enum class Kind : char { File = 'F', Key = 'S' };
+
+// FileName with every "." turned into "_".
+std::string FileNameNoDots(const std::string& FileName);
+
+// Share folder n (1 to 3): "Vesk<n>_" + suffix, where the suffix is a
+// FileNameNoDots.
+std::string folderName(int n, const std::string& suffix);
+
+// "<folder>/<F|S><n>10_<FileName>"
+std::string sharePath(const std::string& folder, Kind kind, int n, const std::string& FileName);
+
+// The three share folder names of the running split.
+extern std::array<std::string, 3> ShareFolderNames;
+
+// A 17-character marker written into every key record; never read back.
+inline constexpr char MagicBytes[] = "Tessaron key v1.0";
+static_assert(sizeof(MagicBytes) - 1 == 17);
+
+// The 511-byte key record that the key shares hide.
+namespace record {
+inline constexpr std::size_t Size = 511;
+inline constexpr std::size_t KeyOffset = 0;
+inline constexpr std::size_t NonceOffset = 32;
+inline constexpr std::size_t HashOffset = 44;
+inline constexpr std::size_t EncryptedHashOffset = 76;
+inline constexpr std::size_t MagicOffset = 108;
+inline constexpr std::size_t FillOffset = MagicOffset + sizeof(MagicBytes) - 1;
+inline constexpr std::size_t FillSize = Size - FillOffset;
+// Readers use bytes 0 to 107 only.
+inline constexpr std::size_t UsedSize = MagicOffset;
+}  // namespace record
+
+// The fields a reader takes from a combined key record.
+struct KeyRecordFields {
+    ConstByteSpan AesKey;
+    ConstByteSpan nonce;
+    ConstByteSpan OrigFileHash;
+    ConstByteSpan EncryptedFileHash;
+};
+// Nothing when the record is too short to hold them.
+std::optional<KeyRecordFields> readKeyRecord(ConstByteSpan SecretBytes);
+
+// Key shares are 512 bytes; anything much larger is not a key share and is
+// not read into memory.
+inline constexpr std::uint64_t MaxKeyShareSize = 64 * 1024;
+
+// The split pipeline's record of the file being split. The file itself
+// streams through; this keeps what outlives the pass.
+struct FileInfo {
+    std::string Name;
+    std::uint64_t PlainSize = 0;
+    crypto::Digest Hash{};
+    crypto::Digest HashOfEncrypted{};
+    std::string HashStr;
+};
+
+}  // namespace share_set

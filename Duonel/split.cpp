@@ -1,0 +1,315 @@
+// SPLIT, stages one and two: create the share folders, then encrypt the file,
+// split it and the key record into three shares each, prove every step and
+// write the six share files.
+//
+// The file streams through once. Every step's outcome is known when the pass
+// ends, and only then is the log written, in the order of the steps; the file
+// shares are staged under temporary names during the pass and move to their
+// final names only after the proofs have passed.
+#include "crypto.h"
+#include "log.h"
+#include "pipelines.h"
+#include "platform.h"
+#include "shamir.h"
+#include "share_set.h"
+#include "staged_file.h"
+#include "stream.h"
+
+#include <array>
+#include <cstring>
+#include <optional>
+
+using namespace share_set;
+
+bool CreateShareFolders(const std::string& FileName) {
+    auto& log = tlog::tool();
+    const std::string noDots = FileNameNoDots(FileName);
+    static constexpr const char* created[] = {"\tCreated Share Folder 1 successfully: %s",
+                                              "\tCreated Share Folder 2 successfully: %s",
+                                              "\tCreated Share Folder 3 successfully: %s"};
+    for (int n = 1; n <= 3; ++n) {
+        ShareFolderNames[n - 1] = folderName(n, noDots);
+        if (auto s = platform::createFolder(ShareFolderNames[n - 1], FolderPermissions); !s) {
+            log.Joined("\tFolder creation failure: ", s.error());
+            return false;
+        }
+        log.Printf(created[n - 1], {ShareFolderNames[n - 1]});
+    }
+    log.Printf("\tGreat!");
+    return true;
+}
+
+namespace {
+
+constexpr int kParts = 3;
+constexpr int kThreshold = 2;
+
+// A key and nonce that are wiped when they go.
+struct Secret {
+    std::array<std::uint8_t, crypto::kKeySize> AesKey{};
+    std::array<std::uint8_t, crypto::kNonceSize> nonce{};
+    ~Secret() {
+        secureWipe(AesKey.data(), AesKey.size());
+        secureWipe(nonce.data(), nonce.size());
+    }
+};
+
+// What the encryption pass found out, step by step. An empty optional is a
+// step that succeeded (or was not reached because an earlier one failed).
+struct PassOutcome {
+    std::optional<Error> readError;
+    std::optional<Error> keyError, cipherError, nonceError, blockError;
+    std::optional<Error> decryptError;
+    bool decryptedMatches = true;  // decrypted bytes equal the original's
+    std::optional<Error> splitError;
+    bool combinedMatches = true;  // the three shares combine to the encrypted file
+    std::array<std::optional<Error>, kParts> writeError;
+};
+
+struct PassState {
+    Secret secret;
+    crypto::AesGcm sealer, opener;
+    std::optional<shamir::Splitter> splitter;
+    std::optional<shamir::Combiner> combiner;
+    std::array<StagedFile, kParts> shares;
+    crypto::Sha256 plainHash, encryptedHash;
+    bool cryptoReady = false;
+};
+
+// Draws the key and nonce and readies both ciphers and the splitter. A
+// failure is kept for the log; the pass then only hashes the file.
+void prepare(PassState& st, PassOutcome& out, const std::string& FileName) {
+    if (auto s = crypto::randomBytes(st.secret.AesKey); !s) return void(out.keyError = s.error());
+    auto sealer = crypto::AesGcm::create(st.secret.AesKey);
+    if (!sealer) return void(out.cipherError = sealer.error());
+    st.sealer = std::move(*sealer);
+    if (auto s = crypto::randomBytes(st.secret.nonce); !s) return void(out.nonceError = s.error());
+    if (auto s = st.sealer.start(st.secret.nonce); !s) return void(out.blockError = s.error());
+    // The decryption self-test opens the stream as it is sealed, with a
+    // cipher of its own made from the same key.
+    auto opener = crypto::AesGcm::create(st.secret.AesKey);
+    if (!opener) return void(out.decryptError = opener.error());
+    st.opener = std::move(*opener);
+    if (auto s = st.opener.start(st.secret.nonce); !s) return void(out.decryptError = s.error());
+    auto splitter = shamir::Splitter::create(kParts, kThreshold);
+    if (!splitter) return void(out.splitError = splitter.error());
+    st.splitter = std::move(*splitter);
+    std::array<std::uint8_t, kParts> xs;
+    for (int k = 0; k < kParts; ++k) xs[k] = st.splitter->xCoordinate(k);
+    st.combiner.emplace(xs);
+    for (int n = 1; n <= kParts; ++n) {
+        auto f = StagedFile::create(sharePath(ShareFolderNames[n - 1], Kind::File, n, FileName), FilePermissions);
+        if (f)
+            st.shares[n - 1] = std::move(*f);
+        else
+            out.writeError[n - 1] = f.error();
+    }
+    st.cryptoReady = true;
+}
+
+// Buffers for one chunk of every stream of the pass.
+struct Buffers {
+    Bytes plain = Bytes(kChunkSize), sealed = Bytes(kChunkSize), opened = Bytes(kChunkSize),
+          combined = Bytes(kChunkSize);
+    std::array<Bytes, kParts> share{Bytes(kChunkSize), Bytes(kChunkSize), Bytes(kChunkSize)};
+    ~Buffers() {
+        secureWipe(plain.data(), plain.size());
+        secureWipe(opened.data(), opened.size());
+    }
+};
+
+// Carries one piece of the encrypted file through the self-tests and the
+// split, and stages its shares.
+void splitPiece(PassState& st, PassOutcome& out, Buffers& b, ConstByteSpan sealed) {
+    const std::size_t n = sealed.size();
+    if (out.splitError) return;
+    std::array<ByteSpan, kParts> shares;
+    for (int k = 0; k < kParts; ++k) shares[k] = ByteSpan(b.share[k]).first(n);
+    if (auto s = st.splitter->splitChunk(sealed, shares); !s) return void(out.splitError = s.error());
+    std::array<ConstByteSpan, kParts> ys{shares[0], shares[1], shares[2]};
+    st.combiner->combineChunk(ys, ByteSpan(b.combined).first(n));
+    // Equal bytes have equal hashes: comparing proves the combination
+    // without hashing the same stream twice.
+    if (out.combinedMatches && std::memcmp(b.combined.data(), sealed.data(), n) != 0) out.combinedMatches = false;
+    for (int k = 0; k < kParts; ++k)
+        if (!out.writeError[k]) st.shares[k].write(shares[k]);
+}
+
+void encryptPiece(PassState& st, PassOutcome& out, Buffers& b, std::size_t n) {
+    ConstByteSpan plain = ConstByteSpan(b.plain).first(n);
+    ByteSpan sealed = ByteSpan(b.sealed).first(n);
+    if (auto s = st.sealer.encrypt(plain, sealed); !s) return void(out.blockError = s.error());
+    st.encryptedHash.update(sealed);
+    if (!out.decryptError) {
+        ByteSpan opened = ByteSpan(b.opened).first(n);
+        if (auto s = st.opener.decrypt(sealed, opened); !s)
+            out.decryptError = s.error();
+        else if (out.decryptedMatches && std::memcmp(opened.data(), plain.data(), n) != 0)
+            out.decryptedMatches = false;
+    }
+    splitPiece(st, out, b, sealed);
+}
+
+// The sealed message ends with the tag: it is hashed, checked by the
+// self-test and split like every other byte of the encrypted file.
+void finishSealing(PassState& st, PassOutcome& out, Buffers& b) {
+    auto tag = st.sealer.tag();
+    if (!tag) return void(out.blockError = tag.error());
+    st.encryptedHash.update(*tag);
+    if (!out.decryptError) {
+        if (auto s = st.opener.checkTag(*tag); !s) out.decryptError = s.error();
+    }
+    splitPiece(st, out, b, *tag);
+    for (int k = 0; k < kParts; ++k) {
+        if (out.writeError[k]) continue;
+        const std::uint8_t x = st.splitter->xCoordinate(k);
+        st.shares[k].write(ConstByteSpan(&x, 1));
+    }
+}
+
+bool cryptoFailed(const PassOutcome& o) {
+    return o.keyError || o.cipherError || o.nonceError || o.blockError;
+}
+
+// Reads the file once: hashes it and, when the cipher is ready, encrypts,
+// self-tests, splits and stages the shares.
+void runPass(platform::File& file, PassState& st, PassOutcome& out, share_set::FileInfo& info) {
+    Buffers b;
+    std::uint64_t total = 0;
+    for (;;) {
+        auto got = file.read(b.plain);
+        if (!got) return void(out.readError = got.error());
+        if (*got == 0) break;
+        total += *got;
+        if (total > crypto::kMaxMessageSize) return void(out.readError = Error{"the file grew beyond the largest size that can be protected"});
+        ConstByteSpan plain = ConstByteSpan(b.plain).first(*got);
+        st.plainHash.update(plain);
+        if (st.cryptoReady && !cryptoFailed(out)) encryptPiece(st, out, b, *got);
+    }
+    info.PlainSize = total;
+    // A share that could not be written completely reports it when it is
+    // moved into place, in the order of the shares.
+    if (st.cryptoReady && !cryptoFailed(out)) finishSealing(st, out, b);
+}
+
+// Logs the outcome of steps 2 to 15 in order; false at the first failure.
+bool reportPass(const PassOutcome& o, share_set::FileInfo& info, PassState& st) {
+    auto& log = tlog::tool();
+    if (o.readError) return log.Joined("\tReadFile failure: ", *o.readError), false;
+    info.Hash = st.plainHash.finish();
+    info.HashStr = toHex(info.Hash);
+    log.Printf("\tThe original file's hash is: %s", {info.HashStr});
+    if (o.keyError) return log.Joined("\tCannot get random values ", *o.keyError), false;
+    log.Printf("\tCreated a 256-bit random AES key");
+    if (o.cipherError) return log.Joined("\tCannot initialize cipher ", *o.cipherError), false;
+    log.Printf("\tInitialized the AES 256-bit cipher successfully");
+    if (o.nonceError) return log.Joined("\tCannot get random values ", *o.nonceError), false;
+    log.Printf("\tCreated a 96-bit random nonce");
+    if (o.blockError) return log.Joined("\nBlock failure ", *o.blockError), false;
+    log.Printf("\tEncrypted the original file in memory");
+    if (o.decryptError) return log.Joined("\nCannot decrypt ", *o.decryptError), false;
+    log.Printf("\tDecrypted the file in memory successfully");
+    if (!o.decryptedMatches) return log.Printf("\nOriginal file's hash does not match after encrypt/decrypt "), false;
+    log.Printf("\tVerified that the decrypted file is identical to the original file");
+    info.HashOfEncrypted = st.encryptedHash.finish();
+    log.Printf("\tEncrypted file's hash is: %s", {toHex(info.HashOfEncrypted)});
+    if (o.splitError) return log.Joined("\nSplit error ", *o.splitError), false;
+    log.Printf("\tSplitted the encrypted file into 3 shares in memory successfully");
+    log.Printf("\tCombined 3 shares in memory successfully");
+    if (!o.combinedMatches) return log.Printf("\tFile Split Combine CheckSums Do Not Match"), false;
+    log.Printf("\tVerified that the combined file is identical to the encrypted file");
+    return true;
+}
+
+bool placeFileShares(const PassOutcome& o, PassState& st, const std::string& FileName) {
+    auto& log = tlog::tool();
+    static constexpr const char* written[] = {"\tFile Share 1 written to disk successfully: %s",
+                                              "\tFile Share 2 written to disk successfully: %s",
+                                              "\tFile Share 3 to written disk successfully: %s"};
+    for (int n = 1; n <= kParts; ++n) {
+        std::optional<Error> e = o.writeError[n - 1];
+        if (!e) {
+            if (auto s = st.shares[n - 1].commit(); !s) e = s.error();
+        }
+        if (e) return log.Joined("\tWriteFile faliure: ", *e), false;
+        log.Printf(written[n - 1], {sharePath(ShareFolderNames[n - 1], Kind::File, n, FileName)});
+    }
+    return true;
+}
+
+// Steps 17 to 23: the key record, its proven split and the key shares.
+bool splitKeyRecord(const Secret& secret, const share_set::FileInfo& info, const std::string& FileName) {
+    auto& log = tlog::tool();
+    std::array<std::uint8_t, record::Size> SecretToShare{};
+    struct Wipe {
+        std::span<std::uint8_t> s;
+        ~Wipe() { secureWipe(s.data(), s.size()); }
+    } wipeRecord{SecretToShare};
+    std::memcpy(&SecretToShare[record::KeyOffset], secret.AesKey.data(), crypto::kKeySize);
+    std::memcpy(&SecretToShare[record::NonceOffset], secret.nonce.data(), crypto::kNonceSize);
+    std::memcpy(&SecretToShare[record::HashOffset], info.Hash.data(), crypto::kDigestSize);
+    std::memcpy(&SecretToShare[record::EncryptedHashOffset], info.HashOfEncrypted.data(), crypto::kDigestSize);
+    std::memcpy(&SecretToShare[record::MagicOffset], MagicBytes, sizeof(MagicBytes) - 1);
+    if (auto s = crypto::randomBytes(ByteSpan(SecretToShare).subspan(record::FillOffset)); !s)
+        return log.Joined("\tCannot get random values ", s.error()), false;
+    log.Printf("\tAdded some random bytes to the secret key");
+
+    const crypto::Digest checkSum1 = crypto::sha256(SecretToShare);
+    auto KeyShares = shamir::Split(SecretToShare, kParts, kThreshold);
+    if (!KeyShares) return log.Joined("\tSplit failure: ", KeyShares.error()), false;
+    log.Printf("\tSplitted the secret key into 3 shares in memory successfully");
+    struct WipeShares {
+        std::vector<Bytes>& v;
+        ~WipeShares() {
+            for (auto& b : v) secureWipe(b.data(), b.size());
+        }
+    } wipeShares{*KeyShares};
+    auto combined = shamir::Combine(*KeyShares);
+    if (!combined) return log.Joined("\tCombine failure: ", combined.error()), false;
+    log.Printf("\tCombined 3 shares in memory successfully");
+    const crypto::Digest checkSum2 = crypto::sha256(*combined);
+    secureWipe(combined->data(), combined->size());
+    if (checkSum1 != checkSum2) return log.Printf("\tSecret Split Combine Checksums Do Not Match"), false;
+    log.Printf("\tVerified that the combined secret is identical to the original one");
+
+    static constexpr const char* written[] = {"\tSecret Share 1 written to disk successfully: %s",
+                                              "\tSecret Share 2 written to disk successfully: %s",
+                                              "\tSecret Share 3 written to disk successfully: %s"};
+    for (int n = 1; n <= kParts; ++n) {
+        const std::string path = sharePath(ShareFolderNames[n - 1], Kind::Key, n, FileName);
+        if (auto s = writeFileStaged(path, (*KeyShares)[n - 1], FilePermissions); !s)
+            return log.Joined("\tWriteFile falure: ", s.error()), false;
+        log.Printf(written[n - 1], {path});
+    }
+    log.Printf("\tThe File and the Secret Key are splitted into 3 shares successfully");
+    log.Printf("\tGreat!");
+    return true;
+}
+
+}  // namespace
+
+bool SplitFile(const std::string& FileName) {
+    auto& log = tlog::tool();
+    share_set::FileInfo origFile;
+    origFile.Name = FileName;
+
+    auto file = platform::File::openRead(FileName);
+    log.Printf("\tReading the original file %s", {FileName});
+    if (!file) return log.Joined("\tReadFile failure: ", file.error()), false;
+    auto size = file->size();
+    if (!size) return log.Joined("\tReadFile failure: ", size.error()), false;
+    if (*size > crypto::kMaxMessageSize) {
+        log.Joined("\tReadFile failure: ",
+                   Error{"the file is " + std::to_string(*size) + " bytes; at most " +
+                         std::to_string(crypto::kMaxMessageSize) + " bytes can be protected"});
+        return false;
+    }
+
+    PassState st;
+    PassOutcome outcome;
+    prepare(st, outcome, FileName);
+    runPass(*file, st, outcome, origFile);
+    if (!reportPass(outcome, origFile, st)) return false;
+    if (!placeFileShares(outcome, st, FileName)) return false;
+    return splitKeyRecord(st.secret, origFile, FileName);
+}

@@ -1,0 +1,38 @@
+# Compiler flags, the crypto library and the Windows runtime, for all three builds.
+
+add_library(tessaron_flags INTERFACE)
+target_compile_options(tessaron_flags INTERFACE -Wall -Wextra -Wshadow -Wconversion -Wno-sign-conversion)
+if(TESSARON_WERROR)
+  target_compile_options(tessaron_flags INTERFACE -Werror)
+endif()
+if(TESSARON_SANITIZE)
+  target_compile_options(tessaron_flags INTERFACE -fsanitize=${TESSARON_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  target_link_options(tessaron_flags INTERFACE -fsanitize=${TESSARON_SANITIZE})
+endif()
+
+if(WIN32)
+  # Only the system's DLLs and libgcrypt's two may be needed at run time: the
+  # compiler's own runtime (libgcc, libstdc++, winpthread) is linked in.
+  target_compile_definitions(tessaron_flags INTERFACE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
+  target_link_options(tessaron_flags INTERFACE -static-libgcc -static-libstdc++
+    -Wl,-Bstatic,--whole-archive -lwinpthread -Wl,--no-whole-archive,-Bdynamic)
+
+  add_library(tessaron_gcrypt INTERFACE)
+  target_link_libraries(tessaron_gcrypt INTERFACE gcrypt gpg-error ws2_32)
+  set(TESSARON_GCRYPT_DLLS
+    /usr/${TESSARON_TRIPLET}/bin/libgcrypt-20.dll
+    /usr/${TESSARON_TRIPLET}/bin/libgpg-error-0.dll)
+
+  # A Windows program finds its DLLs beside it: copy them next to each one.
+  function(tessaron_copy_runtime_dlls target)
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${TESSARON_GCRYPT_DLLS} $<TARGET_FILE_DIR:${target}>)
+  endfunction()
+else()
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(GCRYPT REQUIRED IMPORTED_TARGET libgcrypt)
+  add_library(tessaron_gcrypt INTERFACE)
+  target_link_libraries(tessaron_gcrypt INTERFACE PkgConfig::GCRYPT)
+  function(tessaron_copy_runtime_dlls target)
+  endfunction()
+endif()
