@@ -20,7 +20,7 @@ namespace platform {
 // Fault seam: tests can make any operation below fail. The injector sees the
 // operation and the path it works on and returns the error to report, or
 // nothing to let the call go ahead.
-enum class Op { OpenRead, Read, CreateFile, Write, Flush, Close, Rename, Remove, CreateFolder };
+enum class Op { OpenRead, Read, CreateNew, Write, Flush, Close, Rename, Remove, CreateFolder };
 using FaultInjector = std::function<std::optional<Error>(Op, std::string_view path)>;
 void setFaultInjector(FaultInjector injector);  // empty function: no faults
 std::optional<Error> injectedFault(Op op, std::string_view path);

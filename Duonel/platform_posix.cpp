@@ -66,7 +66,7 @@ Result<File> File::openRead(const std::string& path) {
 }
 
 Result<File> File::createNew(const std::string& path, unsigned perm) {
-    TESSARON_FAULT(Op::CreateFile, path);
+    TESSARON_FAULT(Op::CreateNew, path);
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(perm));
     if (fd < 0) return lastError();
     File f;

@@ -75,7 +75,7 @@ Result<File> File::openRead(const std::string& path) {
 }
 
 Result<File> File::createNew(const std::string& path, unsigned perm) {
-    TESSARON_FAULT(Op::CreateFile, path);
+    TESSARON_FAULT(Op::CreateNew, path);
     DWORD attrs = (perm & 0222) ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_READONLY;
     HANDLE h = CreateFileW(winPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, attrs, nullptr);
     if (h == INVALID_HANDLE_VALUE) return lastError();
