@@ -141,7 +141,8 @@ TEST(Combine, ShareSetStates) {
          {"K12", "!F12", "F23", "restored"}, &content},
         {"the same share in two folders",
          [] {
-             fs::copy_file(filePath(1, kName), filePath(2, kName), fs::copy_options::overwrite_existing);
+             fs::remove(filePath(2, kName));
+             fs::copy_file(filePath(1, kName), filePath(2, kName));
          },
          kFolder2, true, {"K12", "!F12", "F23", "restored"}, &content},
         {"a file of that name exists and is writable", [&] { writeFile(kName, other); }, kFolder2, true,
@@ -171,7 +172,10 @@ TEST(Combine, KeySharesOfOneSplitWithFileSharesOfAnotherWriteNothing) {
     for (int n = 1; n <= 3; ++n) fs::remove_all(folder(n, kName));
     splitFile(kName, testing_support::pseudoRandomBytes(1000, 31));
     fs::remove(kName);
-    for (int n = 1; n <= 3; ++n) fs::copy_file("key" + std::to_string(n), keyPath(n, kName), fs::copy_options::overwrite_existing);
+    for (int n = 1; n <= 3; ++n) {
+        fs::remove(keyPath(n, kName));
+        fs::copy_file("key" + std::to_string(n), keyPath(n, kName));
+    }
     Restore r = restore(kFolder2);
     EXPECT_FALSE(r.result);
     std::vector<std::string> expected;
