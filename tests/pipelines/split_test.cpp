@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace {
 
 using namespace fixture;
@@ -164,6 +166,52 @@ TEST(Split, FailuresLogOneEntryAndLeaveWhatTheStepsWrote) {
             EXPECT_EQ(testing_support::readFile(name), content);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Split, AFileLargerThanOneGcmMessageIsRefusedBeforeAnythingIsWritten) {
+    ScratchDir dir;
+    {
+        std::ofstream f("huge.bin", std::ios::binary);
+    }
+    // Sparse: costs no disk.
+    fs::resize_file("huge.bin", crypto::kMaxMessageSize + 1);
+    CapturedLog log;
+    ASSERT_TRUE(CreateShareFolders("huge.bin"));
+    EXPECT_FALSE(SplitFile("huge.bin"));
+    const Messages got = log.messages();
+    ASSERT_EQ(got.size(), 6u);
+    EXPECT_EQ(got[5], "\tReadFile failure:  the file is 68719476705 bytes; at most 68719476704 bytes can be protected\n");
+    for (int n = 1; n <= 3; ++n) EXPECT_TRUE(fs::is_empty(folder(n, "huge.bin")));
+}
+
+// The key record holds the hash of the bytes that were encrypted, whatever
+// happens to the file while it is read.
+TEST(Split, AFileThatGrowsWhileItIsReadRestoresToTheBytesThatWereRead) {
+    ScratchDir dir;
+    const Bytes start = testing_support::pseudoRandomBytes(2 * kChunkSize, 81);
+    testing_support::writeFile("grows.bin", start);
+    int reads = 0;
+    FaultGuard guard([&](platform::Op op, std::string_view p) -> std::optional<Error> {
+        if (op == platform::Op::Read && p == "grows.bin" && ++reads <= 3) {
+            std::ofstream f("grows.bin", std::ios::binary | std::ios::app);
+            f << "appended while the split was reading";
+        }
+        return std::nullopt;
+    });
+    CapturedLog log;
+    ASSERT_TRUE(CreateShareFolders("grows.bin"));
+    ASSERT_TRUE(SplitFile("grows.bin"));
+    ASSERT_TRUE(CombineAndVerifySplittedFiles("grows.bin"));
+    const Bytes now = testing_support::readFile("grows.bin");
+    auto restored = restoreIndependently("grows.bin", 1, 2, 2, 3);
+    ASSERT_TRUE(restored);
+    ASSERT_GT(restored->size(), start.size());
+    EXPECT_TRUE(std::equal(restored->begin(), restored->end(), now.begin()));
+    EXPECT_EQ(log.messages()[5], "\tThe original file's hash is: " + toHex(crypto::sha256(*restored)) + "\n");
 }
 
 }  // namespace
