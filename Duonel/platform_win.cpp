@@ -153,8 +153,12 @@ Status File::close() {
     if (!handle_) return {};
     HANDLE h = handle_;
     handle_ = nullptr;
+    // A failed close still gives the handle back: an injected failure must
+    // too, or the file could not be removed while the process runs.
+    const bool closed = CloseHandle(h);
+    const DWORD err = closed ? 0 : GetLastError();
     TESSARON_FAULT(Op::Close, path_);
-    if (!CloseHandle(h)) return lastError();
+    if (!closed) return fail(systemErrorText(err));
     return {};
 }
 

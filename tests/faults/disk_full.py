@@ -166,7 +166,9 @@ def main():
     shutil.rmtree(runner.work, ignore_errors=True)
     os.makedirs(runner.work)
     runner.prepare()
-    nospace = "There is not enough space on the disk." if runner.wine_run else "No space left on device"
+    # The system's own text for the error: strerror(ENOSPC), or Wine's text
+    # for ERROR_DISK_FULL (Windows itself words it differently).
+    nospace = "Disk full." if runner.wine_run else "No space left on device"
 
     rng = random.Random(20240601)
     original = bytes(rng.getrandbits(8) for _ in range(SIZE))
