@@ -20,7 +20,6 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <regex>
 
 namespace {
 
@@ -107,11 +106,20 @@ Tree tree(const fs::path& root = fs::current_path()) {
     return t;
 }
 
+// A staged file's temporary name: the final name, ".part-", 12 hex digits.
+bool isTemporaryName(const std::string& name) {
+    const std::string tag = ".part-";
+    if (name.size() < tag.size() + 12) return false;
+    const std::size_t at = name.size() - 12 - tag.size();
+    if (name.compare(at, tag.size(), tag) != 0) return false;
+    return std::all_of(name.end() - 12, name.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
 std::vector<std::string> leftoverTemporaries() {
-    static const std::regex part(R"(.*\.part-[0-9a-f]{12}$)");
     std::vector<std::string> out;
     for (auto& e : fs::recursive_directory_iterator(fs::current_path()))
-        if (std::regex_match(e.path().filename().string(), part)) out.push_back(e.path().string());
+        if (isTemporaryName(e.path().filename().string())) out.push_back(e.path().string());
     return out;
 }
 
