@@ -140,8 +140,12 @@ Status File::close() {
     if (handle_ < 0) return {};
     int fd = this->fd();
     handle_ = -1;
+    // The descriptor is released even when close reports an error; an
+    // injected failure releases it too.
+    const int rc = ::close(fd);
+    const int err = errno;
     TESSARON_FAULT(Op::Close, path_);
-    if (::close(fd) != 0) return lastError();
+    if (rc != 0) return fail(systemErrorText(static_cast<unsigned long>(err)));
     return {};
 }
 

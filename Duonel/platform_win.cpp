@@ -155,8 +155,12 @@ Status File::close() {
     if (!isOpen()) return {};
     HANDLE h = native(handle_);
     handle_ = -1;
+    // A failed close still gives the handle back: an injected failure must
+    // too, or the file could not be removed while the process runs.
+    const bool closed = CloseHandle(h);
+    const DWORD err = closed ? 0 : GetLastError();
     TESSARON_FAULT(Op::Close, path_);
-    if (!CloseHandle(h)) return lastError();
+    if (!closed) return fail(systemErrorText(err));
     return {};
 }
 
