@@ -1,0 +1,312 @@
+#!/usr/bin/env python3
+"""The 64-bit package under Wine, in a private prefix made afresh for the run:
+installed silently with msiexec, used the way a user uses it (protect a file,
+restore it from a share folder, both started the way Explorer starts the
+verbs), upgraded over older versions, refused over a newer one, and
+uninstalled without a trace and without touching the user's files.
+
+    install_test.py --wine-run scripts/wine-run --prefix DIR --msi PACKAGE
+                    --version V --stage FOLDER --older V=PACKAGE... --newer V=PACKAGE
+                    [--frontend]
+"""
+import argparse
+import hashlib
+import os
+import pathlib
+import random
+import re
+import shutil
+import subprocess
+import sys
+import unittest
+
+INSTALL_KEY = r"HKLM\SOFTWARE\Orvane Inc.\Tessaron"
+INSTALL_KEY_32 = r"HKLM\SOFTWARE\WOW6432Node\Orvane Inc.\Tessaron"
+PROTECT_KEY = r"HKLM\SOFTWARE\Classes\*\shell\TessaronProtect"
+RESTORE_KEY = r"HKLM\SOFTWARE\Classes\Directory\shell\TessaronRestore"
+UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall"
+INSTALL_DIR = r"C:\Program Files\Tessaron"
+MSI_ERROR_INSTALL_FAILURE = 1603
+WINESERVER = "/usr/lib/wine/wineserver"
+
+# Windows Installer keeps its own books in these keys; it leaves them behind,
+# empty, after the last product is gone.
+INSTALLER_BOOKKEEPING = (r"HKEY_LOCAL_MACHINE\Software\Classes\Installer",
+                         r"HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Installer")
+
+args = None  # the command line, read in main()
+
+
+def sha256(path):
+    return hashlib.sha256(pathlib.Path(path).read_bytes()).hexdigest()
+
+
+class Wine:
+    """scripts/wine-run in one prefix, with the conversions between the
+    prefix's C: drive and the host's paths."""
+
+    def __init__(self, wine_run, prefix, logs):
+        self.wine_run, self.prefix, self.logs = wine_run, prefix, logs
+
+    def run(self, *argv, cwd=None, env=None, check=True):
+        full_env = dict(os.environ, **(env or {}))
+        r = subprocess.run([str(self.wine_run), "--prefix", str(self.prefix), *argv], cwd=cwd,
+                           env=full_env, capture_output=True, text=True, errors="replace", timeout=600)
+        if check and r.returncode != 0:
+            raise AssertionError(f"{argv} ended with {r.returncode}\n{r.stdout}\n{r.stderr}")
+        return r
+
+    def stop(self):
+        subprocess.run([str(self.wine_run), "--prefix", str(self.prefix), "--stop"], check=False)
+
+    @property
+    def drive_c(self):
+        return self.prefix / "drive_c"
+
+    def host(self, windows_path):
+        drive, _, rest = windows_path.partition(":\\")
+        assert drive.upper() == "C", windows_path
+        return self.drive_c.joinpath(*[p for p in rest.split("\\") if p])
+
+    def windows(self, host_path):
+        return "C:\\" + "\\".join(pathlib.Path(host_path).relative_to(self.drive_c).parts)
+
+    def start(self):
+        """Makes the prefix and keeps its wineserver and services up between
+        the many short runs, which saves their start-up each time; stop() ends
+        them. They are started with no pipes of ours, which they would keep
+        open for their whole life."""
+        quiet = {"stdout": subprocess.DEVNULL, "stderr": subprocess.DEVNULL, "check": True}
+        subprocess.run([str(self.wine_run), "--prefix", str(self.prefix), "cmd", "/c", "exit 0"], **quiet)
+        server_env = dict(os.environ, WINEPREFIX=str(self.prefix))
+        subprocess.run([WINESERVER, "-w"], env=server_env, **quiet)  # until the first one has gone
+        subprocess.run([WINESERVER, "-p"], env=server_env, **quiet)
+        subprocess.run([str(self.wine_run), "--prefix", str(self.prefix), "cmd", "/c", "exit 0"], **quiet)
+
+    def msiexec(self, *argv, log_name):
+        """msiexec with a full log beside the test's output; returns its exit
+        code as far as a host exit status carries it (the low byte)."""
+        log = self.logs / log_name
+        r = self.run("msiexec", *argv, "/qn", "/l*v", "Z:" + str(log).replace("/", "\\"), check=False)
+        if r.returncode != 0:
+            print(f"msiexec {argv} ended with {r.returncode}; log in {log}", file=sys.stderr)
+        return r.returncode
+
+    def reg_values(self, key):
+        """The values of a registry key as {name: (type, data)}, '' naming the
+        default value; None when the key is missing."""
+        r = self.run("reg", "query", key, check=False)
+        if r.returncode != 0:
+            return None
+        values = {}
+        for line in r.stdout.splitlines():
+            m = re.match(r"^    (.*?)    (REG_\w+)(?:    (.*))?$", line)
+            if m:
+                name = "" if m.group(1) == "(Default)" else m.group(1)
+                values[name] = (m.group(2), m.group(3) or "")
+        return values
+
+    def installed_products(self):
+        """{product code: DisplayVersion} of every installed Tessaron."""
+        r = self.run("reg", "query", UNINSTALL_KEY, "/s", check=False)
+        products, key, block = {}, None, {}
+        for line in r.stdout.splitlines() + ["HKEY_END"]:
+            if line.startswith("HKEY_"):
+                if key and block.get("DisplayName") == "Tessaron":
+                    products[key.rsplit("\\", 1)[1]] = block.get("DisplayVersion")
+                key, block = line.strip(), {}
+            else:
+                m = re.match(r"^    (.*?)    REG_\w+    (.*)$", line)
+                if m:
+                    block[m.group(1)] = m.group(2)
+        return products
+
+    def snapshot(self):
+        """Every registry key and value of the software of the machine and of
+        the user, and every path on C:, as sets of lines. (The rest of the
+        registry is the system's: Wine adds display adapters there whenever a
+        program starts.)"""
+        lines = set()
+        for hive in ["HKEY_LOCAL_MACHINE", "HKEY_CURRENT_USER"]:
+            out = self.logs / f"snapshot-{hive}.reg"
+            self.run("regedit", "/E", "Z:" + str(out).replace("/", "\\"), hive + "\\Software")
+            text = out.read_bytes().decode("utf-16").replace("\\\r\n", "").replace("\r\n", "\n")
+            key = None
+            for line in text.splitlines():
+                if line.startswith("["):
+                    key = line[1:-1]
+                    lines.add(key)
+                elif line and key and not line.startswith("#"):
+                    lines.add(f"{key} | {line}")
+        paths = {str(p.relative_to(self.drive_c)) for p in self.drive_c.rglob("*")}
+        return lines, paths
+
+
+class PackageTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.logs = args.prefix.parent / "logs"
+        shutil.rmtree(args.prefix, ignore_errors=True)
+        shutil.rmtree(cls.logs, ignore_errors=True)
+        cls.logs.mkdir(parents=True)
+        cls.wine = Wine(args.wine_run, args.prefix, cls.logs)
+        cls.wine.start()
+        cls.documents = cls.wine.drive_c / "users" / "Public" / "Documents" / "Tessaron test"
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.wine.stop()
+
+    def setUp(self):
+        self.assertEqual(self.wine.installed_products(), {}, "a package is still installed")
+        self.addCleanup(self.uninstall_everything)
+
+    def uninstall_everything(self):
+        for code in self.wine.installed_products():
+            self.wine.msiexec("/x", code, log_name=f"cleanup-{code}.log")
+
+    def install(self, package, log_name):
+        return self.wine.msiexec("/i", "Z:" + str(package).replace("/", "\\"), log_name=log_name)
+
+    # -- what the user sees after installing ---------------------------------
+
+    def assert_installed(self, version):
+        self.assertEqual(list(self.wine.installed_products().values()), [version])
+        folder = self.wine.host(INSTALL_DIR)
+        expected = ["Duonel.exe", "libgcrypt-20.dll", "libgpg-error-0.dll"]
+        if args.frontend:
+            expected.append("Tessaron.exe")
+        self.assertEqual(sorted(p.name for p in folder.iterdir()), sorted(expected))
+        for name in expected:
+            self.assertEqual(sha256(folder / name), sha256(args.stage / name), name)
+        # A 64-bit package writes the value in the 64-bit view only.
+        self.assertEqual(self.wine.reg_values(INSTALL_KEY), {"InstallPath": ("REG_SZ", INSTALL_DIR + "\\")})
+        self.assertIsNone(self.wine.reg_values(INSTALL_KEY_32))
+
+    def assert_verbs(self):
+        if not args.frontend:
+            self.assertIsNone(self.wine.reg_values(PROTECT_KEY))
+            self.assertIsNone(self.wine.reg_values(RESTORE_KEY))
+            return
+        front_end = INSTALL_DIR + r"\Tessaron.exe"
+        command = {"": ("REG_SZ", f'"{front_end}" "%1"')}
+        self.assertEqual(self.wine.reg_values(PROTECT_KEY), {
+            "": ("REG_SZ", "Protect with Tessaron"), "Icon": ("REG_SZ", front_end + ",0")})
+        self.assertEqual(self.wine.reg_values(PROTECT_KEY + r"\command"), command)
+        self.assertEqual(self.wine.reg_values(RESTORE_KEY), {
+            "": ("REG_SZ", "Restore with Tessaron"), "Icon": ("REG_SZ", front_end + ",0"),
+            "AppliesTo": ("REG_SZ", 'System.FileName:~<"Vesk"')})
+        self.assertEqual(self.wine.reg_values(RESTORE_KEY + r"\command"), command)
+
+    # -- using the installed programs ----------------------------------------
+
+    def start_on(self, target):
+        """Starts what the installed package offers for a path (the share tool
+        as the front-end starts it: from the folder "InstallPath" names, in the
+        target's folder, with the operation and the target's name)."""
+        install_path = self.wine.reg_values(INSTALL_KEY)["InstallPath"][1]
+        tool = install_path + "\\Duonel.exe"  # the front-end's "%s\Duonel.exe", used unchanged
+        folder, name = target.rsplit("\\", 1)
+        operation = "COMBINE" if self.wine.host(target).is_dir() else "SPLIT"
+        r = self.wine.run(tool, cwd=self.wine.host(folder), check=False,
+                          env={"VESKOPERATION": operation, "VESKFILELIST": name})
+        self.assertEqual(r.returncode, 0, f"{operation} {target}:\n{r.stdout}")
+
+    def protect_and_restore(self):
+        """Protects a file, loses it and one share folder, and restores it
+        from another share folder. Returns the file's contents."""
+        shutil.rmtree(self.documents, ignore_errors=True)
+        self.documents.mkdir(parents=True)
+        name = "annual report 2024.final.pdf"
+        seed = random.randrange(1 << 32)
+        print(f"test file seed {seed}")
+        original = random.Random(seed).randbytes(300_000)
+        (self.documents / name).write_bytes(original)
+
+        self.start_on(self.wine.windows(self.documents / name))
+        shares = [f"Vesk{i}_{name.replace('.', '_')}" for i in (1, 2, 3)]
+        self.assertEqual(sorted(p.name for p in self.documents.iterdir()), sorted([name] + shares))
+        self.assertEqual((self.documents / name).read_bytes(), original, "protecting changed the file")
+
+        (self.documents / name).unlink()
+        shutil.rmtree(self.documents / shares[0])
+        self.start_on(self.wine.windows(self.documents / shares[1]))
+        self.assertEqual((self.documents / name).read_bytes(), original)
+
+    def user_files(self):
+        return {str(p.relative_to(self.documents)): sha256(p) if p.is_file() else None
+                for p in self.documents.rglob("*")}
+
+    # -- the tests ------------------------------------------------------------
+
+    def test_install_protect_restore_uninstall(self):
+        registry_before, paths_before = self.wine.snapshot()
+
+        self.assertEqual(self.install(args.msi, "install.log"), 0)
+        self.assert_installed(args.version)
+        self.assert_verbs()
+
+        self.protect_and_restore()
+        user_files = self.user_files()
+
+        self.assertEqual(self.wine.msiexec("/x", "Z:" + str(args.msi).replace("/", "\\"),
+                                           log_name="uninstall.log"), 0)
+        self.assertEqual(self.wine.installed_products(), {})
+        self.assertEqual(self.user_files(), user_files, "uninstalling changed the user's files")
+
+        registry_after, paths_after = self.wine.snapshot()
+        user_folder = str(self.documents.relative_to(self.wine.drive_c))
+        self.maxDiff = None
+        left = sorted(line for line in registry_after - registry_before
+                      if not (line.startswith(INSTALLER_BOOKKEEPING) and " | " not in line))
+        self.assertEqual(left, [], "uninstalling left registry keys or values behind")
+        self.assertEqual(sorted(registry_before - registry_after), [], "uninstalling removed registry entries it had not made")
+        left = sorted(p for p in paths_after - paths_before
+                      if not p.startswith(user_folder) and not
+                      (p == os.path.join("windows", "Installer") and not any((self.wine.drive_c / p).iterdir())))
+        self.assertEqual(left, [], "uninstalling left files behind")
+        self.assertEqual(sorted(paths_before - paths_after), [])
+
+    def test_upgrade_replaces_older_versions(self):
+        for version, package in args.older:
+            with self.subTest(installed=version):
+                self.assertEqual(self.install(package, f"install-{version}.log"), 0)
+                self.assert_installed(version)
+                self.assertEqual(self.install(args.msi, f"upgrade-from-{version}.log"), 0)
+                self.assert_installed(args.version)
+                self.assert_verbs()
+                self.uninstall_everything()
+                self.assertEqual(self.wine.installed_products(), {})
+                self.assertIsNone(self.wine.reg_values(INSTALL_KEY))
+                self.assertFalse(self.wine.host(INSTALL_DIR).exists())
+
+    def test_newer_version_is_kept(self):
+        version, package = args.newer
+        self.assertEqual(self.install(package, f"install-{version}.log"), 0)
+        self.assertEqual(self.install(args.msi, f"downgrade-to-{args.version}.log"), MSI_ERROR_INSTALL_FAILURE & 0xFF)
+        self.assert_installed(version)
+
+
+def version_and_package(text):
+    version, _, package = text.partition("=")
+    return version, pathlib.Path(package)
+
+
+def main():
+    global args
+    p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    p.add_argument("--wine-run", required=True, type=pathlib.Path)
+    p.add_argument("--prefix", required=True, type=pathlib.Path)
+    p.add_argument("--msi", required=True, type=pathlib.Path)
+    p.add_argument("--version", required=True)
+    p.add_argument("--stage", required=True, type=pathlib.Path)
+    p.add_argument("--older", required=True, nargs="+", type=version_and_package)
+    p.add_argument("--newer", required=True, type=version_and_package)
+    p.add_argument("--frontend", action="store_true")
+    args, rest = p.parse_known_args()
+    args.prefix = args.prefix.resolve()
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+
+
+if __name__ == "__main__":
+    main()
