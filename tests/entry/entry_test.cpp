@@ -1,0 +1,93 @@
+// The run protocol with stand-in stages: inputs, dispatch, pauses, exit codes.
+#include "entry.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+struct Harness {
+    std::map<std::string, std::string> env;
+    std::vector<std::string> calls;  // stage names and "pause N" in order
+    std::map<std::string, bool> results{
+        {"CreateShareFolders", true}, {"SplitFile", true}, {"CombineAndVerifySplittedFiles", true}, {"CombineFiles", true}};
+
+    entry::Stage stage(const std::string& name) {
+        return [this, name](const std::string& fileName) {
+            calls.push_back(name + "(" + fileName + ")");
+            return results[name];
+        };
+    }
+
+    int run() {
+        entry::RunContext ctx;
+        ctx.stages = {stage("CreateShareFolders"), stage("SplitFile"), stage("CombineAndVerifySplittedFiles"),
+                      stage("CombineFiles")};
+        ctx.getEnv = [this](const char* name) {
+            auto it = env.find(name);
+            return it == env.end() ? std::string() : it->second;
+        };
+        ctx.pause = [this](unsigned ms) { calls.push_back("pause " + std::to_string(ms)); };
+        ctx.prepare = [this] { calls.push_back("prepare"); };
+        return entry::run(ctx);
+    }
+};
+
+TEST(Entry, InputsDecideWhatRuns) {
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> env;
+        int code;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"nothing set", {}, 2, {}},
+        {"operation empty", {{"VESKOPERATION", ""}, {"VESKFILELIST", "a.txt"}}, 2, {}},
+        {"file name empty", {{"VESKOPERATION", "SPLIT"}, {"VESKFILELIST", ""}}, 2, {}},
+        {"file name unset", {{"VESKOPERATION", "COMBINE"}}, 2, {}},
+        {"lower-case operation", {{"VESKOPERATION", "split"}, {"VESKFILELIST", "a.txt"}}, 0, {"prepare", "pause 2000"}},
+        {"unknown operation", {{"VESKOPERATION", "SPLIT "}, {"VESKFILELIST", "a.txt"}}, 0, {"prepare", "pause 2000"}},
+        {"split",
+         {{"VESKOPERATION", "SPLIT"}, {"VESKFILELIST", "r.pdf"}},
+         0,
+         {"prepare", "CreateShareFolders(r.pdf)", "pause 1000", "SplitFile(r.pdf)", "pause 1000",
+          "CombineAndVerifySplittedFiles(r.pdf)", "pause 2000"}},
+        {"combine",
+         {{"VESKOPERATION", "COMBINE"}, {"VESKFILELIST", "Vesk2_r_pdf"}},
+         0,
+         {"prepare", "CombineFiles(Vesk2_r_pdf)", "pause 2000"}},
+    };
+    for (const Case& c : cases) {
+        Harness h;
+        h.env = c.env;
+        EXPECT_EQ(h.run(), c.code) << c.name;
+        EXPECT_EQ(h.calls, c.calls) << c.name;
+    }
+}
+
+TEST(Entry, AFailedStageEndsTheRunAtOnceWithItsCode) {
+    struct Case {
+        const char* operation;
+        const char* failing;
+        int code;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"SPLIT", "CreateShareFolders", 20, {"prepare", "CreateShareFolders(f)"}},
+        {"SPLIT", "SplitFile", 21, {"prepare", "CreateShareFolders(f)", "pause 1000", "SplitFile(f)"}},
+        {"SPLIT",
+         "CombineAndVerifySplittedFiles",
+         22,
+         {"prepare", "CreateShareFolders(f)", "pause 1000", "SplitFile(f)", "pause 1000",
+          "CombineAndVerifySplittedFiles(f)"}},
+        {"COMBINE", "CombineFiles", 23, {"prepare", "CombineFiles(f)"}},
+    };
+    for (const Case& c : cases) {
+        Harness h;
+        h.env = {{"VESKOPERATION", c.operation}, {"VESKFILELIST", "f"}};
+        h.results[c.failing] = false;
+        EXPECT_EQ(h.run(), c.code) << c.failing;
+        EXPECT_EQ(h.calls, c.calls) << c.failing;
+    }
+}
+
+}  // namespace
