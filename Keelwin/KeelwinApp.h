@@ -1,0 +1,15 @@
+#pragma once
+// The application: one global object; its InitInstance is the program's
+// whole life.
+#include "framework/Framework.h"
+
+class CKeelwinApp : public CWinApp {
+public:
+    CKeelwinApp();
+
+    BOOL InitInstance() override;
+
+    DECLARE_MESSAGE_MAP()
+};
+
+extern CKeelwinApp theApp;

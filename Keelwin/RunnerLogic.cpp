@@ -1,0 +1,119 @@
+#include "RunnerLogic.h"
+
+namespace keelwin {
+
+namespace {
+
+bool isDriveLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
+
+void appendCodePoint(std::u16string& out, char32_t cp) {
+    if (cp < 0x10000) {
+        out += static_cast<char16_t>(cp);
+    } else {
+        cp -= 0x10000;
+        out += static_cast<char16_t>(0xD800 + (cp >> 10));
+        out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+    }
+}
+
+// How a lead byte starts a sequence: the number of continuation bytes, its
+// own payload bits, and the range its first continuation byte must lie in
+// (narrower than 0x80..0xBF where the shortest form, the surrogates or the
+// end of Unicode would otherwise be passed).
+struct Lead {
+    int continuations;
+    char32_t bits;
+    unsigned char low, high;
+};
+
+bool classify(unsigned char b, Lead& lead) {
+    if (b >= 0xC2 && b <= 0xDF) lead = {1, b & 0x1Fu, 0x80, 0xBF};
+    else if (b == 0xE0) lead = {2, b & 0x0Fu, 0xA0, 0xBF};
+    else if (b == 0xED) lead = {2, b & 0x0Fu, 0x80, 0x9F};
+    else if (b >= 0xE1 && b <= 0xEF) lead = {2, b & 0x0Fu, 0x80, 0xBF};
+    else if (b == 0xF0) lead = {3, b & 0x07u, 0x90, 0xBF};
+    else if (b >= 0xF1 && b <= 0xF3) lead = {3, b & 0x07u, 0x80, 0xBF};
+    else if (b == 0xF4) lead = {3, b & 0x07u, 0x80, 0x8F};
+    else return false;
+    return true;
+}
+
+}  // namespace
+
+TargetLocation SplitTargetPath(std::u16string_view path) {
+    const std::size_t slash = path.rfind(u'\\');
+    if (slash == std::u16string_view::npos || slash == 0) return {false, {}, std::u16string(path)};
+    TargetLocation where{true, std::u16string(path.substr(0, slash)), std::u16string(path.substr(slash + 1))};
+    if (where.folder.size() == 2 && where.folder[1] == u':' && isDriveLetter(where.folder[0])) where.folder += u'\\';
+    return where;
+}
+
+std::u16string_view StatusTextOf(std::u16string_view chunk) {
+    const std::size_t tab = chunk.find(u'\t');
+    return tab == std::u16string_view::npos ? chunk : chunk.substr(tab + 1);
+}
+
+std::u16string Utf8ChunkDecoder::Decode(std::string_view chunk) {
+    const std::size_t zero = chunk.find('\0');
+    const bool cutShort = zero != std::string_view::npos;
+    if (cutShort) chunk = chunk.substr(0, zero);
+
+    std::string bytes = std::move(pending_);
+    pending_.clear();
+    bytes.append(chunk);
+
+    std::u16string out;
+    out.reserve(bytes.size());
+    const std::size_t n = bytes.size();
+    std::size_t i = 0;
+    while (i < n) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b < 0x80) {
+            out += static_cast<char16_t>(b);
+            ++i;
+            continue;
+        }
+        Lead lead;
+        if (!classify(b, lead)) {
+            out += u'\uFFFD';
+            ++i;
+            continue;
+        }
+        char32_t cp = lead.bits;
+        std::size_t j = i + 1;
+        bool complete = true;
+        for (int k = 0; k < lead.continuations; ++k, ++j) {
+            if (j == n) {
+                // The sequence runs past the end of what has arrived.
+                if (!cutShort) {
+                    pending_.assign(bytes, i, n - i);
+                    return out;
+                }
+                complete = false;
+                break;
+            }
+            const auto c = static_cast<unsigned char>(bytes[j]);
+            const unsigned char low = k == 0 ? lead.low : 0x80;
+            const unsigned char high = k == 0 ? lead.high : 0xBF;
+            if (c < low || c > high) {
+                complete = false;
+                break;
+            }
+            cp = (cp << 6) | (c & 0x3Fu);
+        }
+        if (complete) appendCodePoint(out, cp);
+        else out += u'\uFFFD';
+        i = j;
+    }
+    return out;
+}
+
+ChunkRelay::Shown ChunkRelay::Take(std::string_view chunk) {
+    const std::u16string text = decoder_.Decode(chunk);
+    status_ = StatusTextOf(text);
+    log_ += status_;
+    log_ += u"\r\n";
+    return {log_, status_};
+}
+
+}  // namespace keelwin

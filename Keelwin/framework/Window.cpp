@@ -1,0 +1,102 @@
+#include "Window.h"
+
+#include "Application.h"
+
+BOOL CString::LoadString(UINT id) {
+    // With a zero buffer size the call hands out a pointer into the resource
+    // itself, so strings of any length load whole.
+    const wchar_t* text = nullptr;
+    const int length = ::LoadStringW(AfxGetResourceHandle(), id, reinterpret_cast<LPWSTR>(&text), 0);
+    if (length <= 0 || text == nullptr) {
+        clear();
+        return FALSE;
+    }
+    assign(text, static_cast<std::size_t>(length));
+    return TRUE;
+}
+
+BOOL CMenu::AppendMenu(UINT nFlags, UINT_PTR nIDNewItem, LPCWSTR lpszNewItem) {
+    return ::AppendMenuW(m_hMenu, nFlags, nIDNewItem, lpszNewItem);
+}
+
+CWnd* CWnd::GetDlgItem(int nID) {
+    HWND child = ::GetDlgItem(m_hWnd, nID);
+    if (child == nullptr) return nullptr;
+    std::unique_ptr<CWnd>& wrapper = m_children[nID];
+    if (!wrapper) wrapper = std::make_unique<CWnd>(child);
+    wrapper->m_hWnd = child;
+    return wrapper.get();
+}
+
+CMenu* CWnd::GetSystemMenu(BOOL bRevert) {
+    m_systemMenu.m_hMenu = ::GetSystemMenu(m_hWnd, bRevert);
+    return m_systemMenu.m_hMenu != nullptr ? &m_systemMenu : nullptr;
+}
+
+LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    return ::SendMessageW(m_hWnd, message, wParam, lParam);
+}
+
+BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    return ::PostMessageW(m_hWnd, message, wParam, lParam);
+}
+
+void CWnd::SetWindowText(LPCWSTR lpszString) { ::SetWindowTextW(m_hWnd, lpszString); }
+
+HICON CWnd::SetIcon(HICON hIcon, BOOL bBigIcon) {
+    return reinterpret_cast<HICON>(
+        SendMessage(WM_SETICON, bBigIcon ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(hIcon)));
+}
+
+BOOL CWnd::IsIconic() const { return ::IsIconic(m_hWnd); }
+
+void CWnd::GetClientRect(LPRECT lpRect) const { ::GetClientRect(m_hWnd, lpRect); }
+
+bool CWnd::DispatchMessageToMap(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    UINT commandId = 0;
+    if (message == WM_COMMAND) {
+        // Menus, accelerators and button clicks are commands; other control
+        // notifications are not.
+        if (HIWORD(wParam) > 1) return false;
+        commandId = LOWORD(wParam);
+    }
+    const MessageMapEntry* entry = FindMessageEntry(message, commandId);
+    if (entry == nullptr) {
+        if (message != WM_COMMAND) return false;
+        // Commands no window handles go to the application.
+        CWinApp* app = AfxGetApp();
+        if (app == nullptr || !app->OnCmdMsg(commandId)) return false;
+        result = 0;
+        return true;
+    }
+    // Handlers may run nested modal loops that dispatch further messages to
+    // this window, so the flag is kept per message.
+    const bool outer = m_defaultRequested;
+    m_defaultRequested = false;
+    result = entry->handler(*this, wParam, lParam);
+    const bool wantsDefault = m_defaultRequested;
+    m_defaultRequested = outer;
+    return !wantsDefault;
+}
+
+LRESULT CWnd::Default() {
+    m_defaultRequested = true;
+    return 0;
+}
+
+void CWnd::OnSysCommand(UINT, LPARAM) { Default(); }
+void CWnd::OnPaint() { Default(); }
+void CWnd::OnDestroy() { Default(); }
+
+void CWnd::PostNcDestroy() {
+    for (auto& [id, child] : m_children) child->m_hWnd = nullptr;
+    m_systemMenu.m_hMenu = nullptr;
+    m_hWnd = nullptr;
+    if (CWinApp* app = AfxGetApp(); app != nullptr && app->m_pMainWnd == this) app->m_pMainWnd = nullptr;
+}
+
+CPaintDC::CPaintDC(CWnd* pWnd) : m_hWnd(pWnd->m_hWnd), m_hDC(::BeginPaint(m_hWnd, &m_ps)) {}
+
+CPaintDC::~CPaintDC() { ::EndPaint(m_hWnd, &m_ps); }
+
+BOOL CPaintDC::DrawIcon(int x, int y, HICON hIcon) { return ::DrawIcon(m_hDC, x, y, hIcon); }

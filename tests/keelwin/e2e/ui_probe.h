@@ -1,0 +1,105 @@
+#pragma once
+// Drives Tessaron.exe from outside, as a user would see it: starts it, finds
+// its windows (the progress dialog, message boxes, the About box), reads the
+// texts and states of their controls and what is on the screen. Every wait
+// is bounded: it polls until a condition holds or its time is up.
+#include <windows.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace probe {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// Environment given by the case runner.
+std::wstring env(const wchar_t* name);
+fs::path tessaronExe();
+fs::path duonelExe();
+fs::path workFolder();  // a fresh folder for this case
+std::wstring scratchDrive();  // "T:", a drive of its own for this case
+
+// Polls the condition until it holds or the time is up; true when it held.
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = 60s);
+
+// A started program: its process handle and id.
+class Process {
+public:
+    Process() = default;
+    Process(HANDLE process, DWORD id) : process_(process), id_(id) {}
+    Process(Process&& other) noexcept;
+    Process& operator=(Process&& other) noexcept;
+    ~Process();
+
+    DWORD id() const { return id_; }
+    HANDLE handle() const { return process_; }
+    bool running() const;
+    // The exit code once it has ended within the limit.
+    std::optional<DWORD> waitForExit(std::chrono::milliseconds limit);
+
+private:
+    HANDLE process_ = nullptr;
+    DWORD id_ = 0;
+};
+
+// Starts Tessaron.exe with the given argument text (quoted by the caller as
+// needed) in the given current folder.
+Process startTessaron(const std::wstring& arguments, const fs::path& currentFolder);
+// Runs the share tool directly, as the front-end would, and waits for it.
+DWORD runDuonel(const wchar_t* operation, const std::wstring& target, const fs::path& currentFolder);
+// The share tool processes started by the given process.
+std::vector<Process> childShareTools(DWORD parentId);
+
+// A visible top-level window of the process with the given caption.
+HWND findWindow(DWORD processId, const std::wstring& caption);
+HWND waitForWindow(DWORD processId, const std::wstring& caption, std::chrono::milliseconds limit = 60s);
+
+// The progress dialog's controls.
+constexpr int kStatusLine = 1002;
+constexpr int kProgressBar = 1003;
+constexpr int kLogBox = 1004;
+
+std::wstring textOf(HWND window);
+std::wstring controlText(HWND dialog, int id);
+int progressPosition(HWND dialog);
+COLORREF progressBarColour(HWND dialog);
+
+// The share of the progress bar's client area that shows the colour on the
+// screen, 0 to 1.
+double shareOnScreen(HWND window, COLORREF colour);
+
+// A message box: its text (the static text beside the icon) and which of
+// the system's icons it shows, judged from the screen.
+enum class StockIcon { None, Error, Information, Warning, Question };
+const char* nameOf(StockIcon icon);
+std::wstring messageBoxText(HWND box);
+StockIcon messageBoxIcon(HWND box);
+
+// The system's message text for an error number, as the front-end asks for it.
+std::wstring systemText(DWORD error);
+
+// Presses a button or key of a dialog: IDOK for Enter, IDCANCEL for Esc.
+void command(HWND window, int id);
+
+// The static texts of a dialog, in child order.
+std::vector<std::wstring> staticTexts(HWND dialog);
+
+// The screen inside the window rectangles, composed on a plain background
+// with a margin, as a 32-bit top-down BGRA image.
+struct Image {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;
+};
+Image captureWindows(const std::vector<HWND>& windows, int margin);
+void writeBmp(const Image& image, const fs::path& file);
+
+std::string readBytes(const fs::path& file);
+void writeBytes(const fs::path& file, const std::string& bytes);
+
+}  // namespace probe
