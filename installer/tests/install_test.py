@@ -7,7 +7,12 @@ uninstalled without a trace and without touching the user's files.
 
     install_test.py --wine-run scripts/wine-run --prefix DIR --msi PACKAGE
                     --version V --stage FOLDER --older V=PACKAGE... --newer V=PACKAGE
-                    [--frontend]
+                    [--verb-driver installer_verb.exe]
+
+With --verb-driver the package holds the front-end: each run starts an
+Explorer verb on a display of its own (Xvfb) and the driver plays the user on
+Tessaron.exe's windows. Without it the package holds the share tool alone,
+which the test then starts as the front-end would.
 """
 import argparse
 import hashlib
@@ -142,6 +147,21 @@ class Wine:
         return lines, paths
 
 
+def start_display():
+    """An Xvfb display of our own, for the run's whole life; Xvfb picks a free
+    number and writes it to the descriptor it is given."""
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x900x24", "-nolisten", "tcp"],
+                            pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    with os.fdopen(read_end) as f:
+        number = f.readline().strip()
+    if not number:
+        xvfb.kill()
+        raise RuntimeError("Xvfb gave no display")
+    return xvfb, ":" + number
+
+
 class PackageTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -149,6 +169,10 @@ class PackageTest(unittest.TestCase):
         shutil.rmtree(args.prefix, ignore_errors=True)
         shutil.rmtree(cls.logs, ignore_errors=True)
         cls.logs.mkdir(parents=True)
+        cls.xvfb = None
+        if args.frontend:
+            cls.xvfb, os.environ["DISPLAY"] = start_display()
+            os.environ.pop("WAYLAND_DISPLAY", None)
         cls.wine = Wine(args.wine_run, args.prefix, cls.logs)
         cls.wine.start()
         cls.documents = cls.wine.drive_c / "users" / "Public" / "Documents" / "Tessaron test"
@@ -156,6 +180,9 @@ class PackageTest(unittest.TestCase):
     @classmethod
     def tearDownClass(cls):
         cls.wine.stop()
+        if cls.xvfb:
+            cls.xvfb.kill()
+            cls.xvfb.wait()
 
     def setUp(self):
         self.assertEqual(self.wine.installed_products(), {}, "a package is still installed")
@@ -201,13 +228,23 @@ class PackageTest(unittest.TestCase):
     # -- using the installed programs ----------------------------------------
 
     def start_on(self, target):
-        """Starts what the installed package offers for a path (the share tool
-        as the front-end starts it: from the folder "InstallPath" names, in the
-        target's folder, with the operation and the target's name)."""
+        """Does what a user of the installed package does with a path: the
+        Explorer verb for a file or a folder, which starts Tessaron.exe, which
+        finds the share tool through "InstallPath"."""
+        is_folder = self.wine.host(target).is_dir()
+        if args.frontend:
+            verb = "TessaronRestore" if is_folder else "TessaronProtect"
+            r = self.wine.run(str(args.verb_driver), verb, target, check=False)
+            print(f"{verb}: {r.stdout.splitlines()[0] if r.stdout else ''}")
+            self.assertEqual(r.returncode, 0, f"{verb} {target}:\n{r.stdout}{r.stderr}")
+            return
+        # Without the front-end: the share tool as the front-end starts it,
+        # from the folder "InstallPath" names, in the target's folder, with
+        # the operation and the target's name.
         install_path = self.wine.reg_values(INSTALL_KEY)["InstallPath"][1]
         tool = install_path + "\\Duonel.exe"  # the front-end's "%s\Duonel.exe", used unchanged
         folder, name = target.rsplit("\\", 1)
-        operation = "COMBINE" if self.wine.host(target).is_dir() else "SPLIT"
+        operation = "COMBINE" if is_folder else "SPLIT"
         r = self.wine.run(tool, cwd=self.wine.host(folder), check=False,
                           env={"VESKOPERATION": operation, "VESKFILELIST": name})
         self.assertEqual(r.returncode, 0, f"{operation} {target}:\n{r.stdout}")
@@ -302,8 +339,9 @@ def main():
     p.add_argument("--stage", required=True, type=pathlib.Path)
     p.add_argument("--older", required=True, nargs="+", type=version_and_package)
     p.add_argument("--newer", required=True, type=version_and_package)
-    p.add_argument("--frontend", action="store_true")
+    p.add_argument("--verb-driver", type=pathlib.Path)
     args, rest = p.parse_known_args()
+    args.frontend = args.verb_driver is not None
     args.prefix = args.prefix.resolve()
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 
