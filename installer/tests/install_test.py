@@ -1,18 +1,19 @@
 #!/usr/bin/env python3
-"""The 64-bit package under Wine, in a private prefix made afresh for the run:
-installed silently with msiexec, used the way a user uses it (protect a file,
-restore it from a share folder, both started the way Explorer starts the
-verbs), upgraded over older versions, refused over a newer one, and
-uninstalled without a trace and without touching the user's files.
+"""A package under Wine, in a private prefix made afresh for the run: installed
+silently with msiexec, used the way a user uses it, upgraded over older
+versions, refused over a newer one, and uninstalled without a trace and
+without touching the user's files.
 
-    install_test.py --wine-run scripts/wine-run --prefix DIR --msi PACKAGE
+    install_test.py --wine-run scripts/wine-run --prefix DIR --msi PACKAGE --arch x64|x86
                     --version V --stage FOLDER --older V=PACKAGE... --newer V=PACKAGE
+                    --frontend|--no-frontend --runs verbs|share-tool|none
                     [--verb-driver installer_verb.exe]
 
-With --verb-driver the package holds the front-end: each run starts an
-Explorer verb on a display of its own (Xvfb) and the driver plays the user on
-Tessaron.exe's windows. Without it the package holds the share tool alone,
-which the test then starts as the front-end would.
+--runs says how the installed programs are used: "verbs" protects and restores
+a file through the Explorer verbs and Tessaron.exe, on a display of our own
+(Xvfb), with the driver playing the user; "share-tool" (a package without the
+front-end) starts the share tool the way the front-end would; "none" is for
+the 32-bit package, whose programs cannot run here.
 """
 import argparse
 import hashlib
@@ -26,18 +27,24 @@ import sys
 import unittest
 
 INSTALL_KEY = r"HKLM\SOFTWARE\Orvane Inc.\Tessaron"
-INSTALL_KEY_32 = r"HKLM\SOFTWARE\WOW6432Node\Orvane Inc.\Tessaron"
 PROTECT_KEY = r"HKLM\SOFTWARE\Classes\*\shell\TessaronProtect"
 RESTORE_KEY = r"HKLM\SOFTWARE\Classes\Directory\shell\TessaronRestore"
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall"
-INSTALL_DIR = r"C:\Program Files\Tessaron"
+# Where each package installs, and the registry view its values land in (on
+# 64-bit Windows a 32-bit package writes "InstallPath" under WOW6432Node).
+INSTALL_DIR = {"x64": r"C:\Program Files\Tessaron", "x86": r"C:\Program Files (x86)\Tessaron"}
+VIEW = {"x64": "/reg:64", "x86": "/reg:32"}
+OTHER_VIEW = {"x64": "/reg:32", "x86": "/reg:64"}
 MSI_ERROR_INSTALL_FAILURE = 1603
 WINESERVER = "/usr/lib/wine/wineserver"
 
-# Windows Installer keeps its own books in these keys; it leaves them behind,
-# empty, after the last product is gone.
+# Windows Installer keeps its own books in these keys, and lists products for
+# Add or Remove Programs in the last two; it leaves them behind, empty, after
+# the last product is gone.
 INSTALLER_BOOKKEEPING = (r"HKEY_LOCAL_MACHINE\Software\Classes\Installer",
-                         r"HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Installer")
+                         r"HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Installer",
+                         r"HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Uninstall",
+                         r"HKEY_LOCAL_MACHINE\Software\Wow6432Node\Microsoft\Windows\CurrentVersion\Uninstall")
 
 args = None  # the command line, read in main()
 
@@ -97,10 +104,11 @@ class Wine:
             print(f"msiexec {argv} ended with {r.returncode}; log in {log}", file=sys.stderr)
         return r.returncode
 
-    def reg_values(self, key):
-        """The values of a registry key as {name: (type, data)}, '' naming the
-        default value; None when the key is missing."""
-        r = self.run("reg", "query", key, check=False)
+    def reg_values(self, key, view):
+        """The values of a registry key in one view (/reg:32 or /reg:64) as
+        {name: (type, data)}, '' naming the default value; None when the key
+        is missing."""
+        r = self.run("reg", "query", key, view, check=False)
         if r.returncode != 0:
             return None
         values = {}
@@ -112,18 +120,21 @@ class Wine:
         return values
 
     def installed_products(self):
-        """{product code: DisplayVersion} of every installed Tessaron."""
-        r = self.run("reg", "query", UNINSTALL_KEY, "/s", check=False)
-        products, key, block = {}, None, {}
-        for line in r.stdout.splitlines() + ["HKEY_END"]:
-            if line.startswith("HKEY_"):
-                if key and block.get("DisplayName") == "Tessaron":
-                    products[key.rsplit("\\", 1)[1]] = block.get("DisplayVersion")
-                key, block = line.strip(), {}
-            else:
-                m = re.match(r"^    (.*?)    REG_\w+    (.*)$", line)
-                if m:
-                    block[m.group(1)] = m.group(2)
+        """{product code: DisplayVersion} of every installed Tessaron, 32- or
+        64-bit (each is listed in its own registry view)."""
+        products = {}
+        for view in ["/reg:64", "/reg:32"]:
+            r = self.run("reg", "query", UNINSTALL_KEY, "/s", view, check=False)
+            key, block = None, {}
+            for line in r.stdout.splitlines() + ["HKEY_END"]:
+                if line.startswith("HKEY_"):
+                    if key and block.get("DisplayName") == "Tessaron":
+                        products[key.rsplit("\\", 1)[1]] = block.get("DisplayVersion")
+                    key, block = line.strip(), {}
+                else:
+                    m = re.match(r"^    (.*?)    REG_\w+    (.*)$", line)
+                    if m:
+                        block[m.group(1)] = m.group(2)
         return products
 
     def snapshot(self):
@@ -170,12 +181,13 @@ class PackageTest(unittest.TestCase):
         shutil.rmtree(cls.logs, ignore_errors=True)
         cls.logs.mkdir(parents=True)
         cls.xvfb = None
-        if args.frontend:
+        if args.runs == "verbs":
             cls.xvfb, os.environ["DISPLAY"] = start_display()
             os.environ.pop("WAYLAND_DISPLAY", None)
         cls.wine = Wine(args.wine_run, args.prefix, cls.logs)
         cls.wine.start()
         cls.documents = cls.wine.drive_c / "users" / "Public" / "Documents" / "Tessaron test"
+        cls.install_dir = INSTALL_DIR[args.arch]
 
     @classmethod
     def tearDownClass(cls):
@@ -199,31 +211,35 @@ class PackageTest(unittest.TestCase):
 
     def assert_installed(self, version):
         self.assertEqual(list(self.wine.installed_products().values()), [version])
-        folder = self.wine.host(INSTALL_DIR)
+        folder = self.wine.host(self.install_dir)
         expected = ["Duonel.exe", "libgcrypt-20.dll", "libgpg-error-0.dll"]
         if args.frontend:
             expected.append("Tessaron.exe")
         self.assertEqual(sorted(p.name for p in folder.iterdir()), sorted(expected))
         for name in expected:
             self.assertEqual(sha256(folder / name), sha256(args.stage / name), name)
-        # A 64-bit package writes the value in the 64-bit view only.
-        self.assertEqual(self.wine.reg_values(INSTALL_KEY), {"InstallPath": ("REG_SZ", INSTALL_DIR + "\\")})
-        self.assertIsNone(self.wine.reg_values(INSTALL_KEY_32))
+        self.assertEqual(self.wine.reg_values(INSTALL_KEY, VIEW[args.arch]),
+                         {"InstallPath": ("REG_SZ", self.install_dir + "\\")})
+        self.assertIsNone(self.wine.reg_values(INSTALL_KEY, OTHER_VIEW[args.arch]))
 
     def assert_verbs(self):
+        # Read in the package's own view. On Windows 7 and later HKLM\SOFTWARE\Classes
+        # is one key in both views, so Explorer sees a 32-bit package's verbs; Wine
+        # keeps a separate WOW6432Node copy of it for 32-bit writers.
+        view = VIEW[args.arch]
         if not args.frontend:
-            self.assertIsNone(self.wine.reg_values(PROTECT_KEY))
-            self.assertIsNone(self.wine.reg_values(RESTORE_KEY))
+            self.assertIsNone(self.wine.reg_values(PROTECT_KEY, view))
+            self.assertIsNone(self.wine.reg_values(RESTORE_KEY, view))
             return
-        front_end = INSTALL_DIR + r"\Tessaron.exe"
+        front_end = self.install_dir + r"\Tessaron.exe"
         command = {"": ("REG_SZ", f'"{front_end}" "%1"')}
-        self.assertEqual(self.wine.reg_values(PROTECT_KEY), {
+        self.assertEqual(self.wine.reg_values(PROTECT_KEY, view), {
             "": ("REG_SZ", "Protect with Tessaron"), "Icon": ("REG_SZ", front_end + ",0")})
-        self.assertEqual(self.wine.reg_values(PROTECT_KEY + r"\command"), command)
-        self.assertEqual(self.wine.reg_values(RESTORE_KEY), {
+        self.assertEqual(self.wine.reg_values(PROTECT_KEY + r"\command", view), command)
+        self.assertEqual(self.wine.reg_values(RESTORE_KEY, view), {
             "": ("REG_SZ", "Restore with Tessaron"), "Icon": ("REG_SZ", front_end + ",0"),
             "AppliesTo": ("REG_SZ", 'System.FileName:~<"Vesk"')})
-        self.assertEqual(self.wine.reg_values(RESTORE_KEY + r"\command"), command)
+        self.assertEqual(self.wine.reg_values(RESTORE_KEY + r"\command", view), command)
 
     # -- using the installed programs ----------------------------------------
 
@@ -232,7 +248,7 @@ class PackageTest(unittest.TestCase):
         Explorer verb for a file or a folder, which starts Tessaron.exe, which
         finds the share tool through "InstallPath"."""
         is_folder = self.wine.host(target).is_dir()
-        if args.frontend:
+        if args.runs == "verbs":
             verb = "TessaronRestore" if is_folder else "TessaronProtect"
             r = self.wine.run(str(args.verb_driver), verb, target, check=False)
             print(f"{verb}: {r.stdout.splitlines()[0] if r.stdout else ''}")
@@ -241,7 +257,7 @@ class PackageTest(unittest.TestCase):
         # Without the front-end: the share tool as the front-end starts it,
         # from the folder "InstallPath" names, in the target's folder, with
         # the operation and the target's name.
-        install_path = self.wine.reg_values(INSTALL_KEY)["InstallPath"][1]
+        install_path = self.wine.reg_values(INSTALL_KEY, VIEW[args.arch])["InstallPath"][1]
         tool = install_path + "\\Duonel.exe"  # the front-end's "%s\Duonel.exe", used unchanged
         folder, name = target.rsplit("\\", 1)
         operation = "COMBINE" if is_folder else "SPLIT"
@@ -251,9 +267,7 @@ class PackageTest(unittest.TestCase):
 
     def protect_and_restore(self):
         """Protects a file, loses it and one share folder, and restores it
-        from another share folder. Returns the file's contents."""
-        shutil.rmtree(self.documents, ignore_errors=True)
-        self.documents.mkdir(parents=True)
+        from another share folder."""
         name = "annual report 2024.final.pdf"
         seed = random.randrange(1 << 32)
         print(f"test file seed {seed}")
@@ -283,7 +297,13 @@ class PackageTest(unittest.TestCase):
         self.assert_installed(args.version)
         self.assert_verbs()
 
-        self.protect_and_restore()
+        shutil.rmtree(self.documents, ignore_errors=True)
+        self.documents.mkdir(parents=True)
+        if args.runs == "none":
+            print("32-bit programs cannot run here: no protect and restore")
+            (self.documents / "notes.txt").write_text("a file of the user's")
+        else:
+            self.protect_and_restore()
         user_files = self.user_files()
 
         self.assertEqual(self.wine.msiexec("/x", "Z:" + str(args.msi).replace("/", "\\"),
@@ -314,8 +334,8 @@ class PackageTest(unittest.TestCase):
                 self.assert_verbs()
                 self.uninstall_everything()
                 self.assertEqual(self.wine.installed_products(), {})
-                self.assertIsNone(self.wine.reg_values(INSTALL_KEY))
-                self.assertFalse(self.wine.host(INSTALL_DIR).exists())
+                self.assertIsNone(self.wine.reg_values(INSTALL_KEY, VIEW[args.arch]))
+                self.assertFalse(self.wine.host(self.install_dir).exists())
 
     def test_newer_version_is_kept(self):
         version, package = args.newer
@@ -339,9 +359,14 @@ def main():
     p.add_argument("--stage", required=True, type=pathlib.Path)
     p.add_argument("--older", required=True, nargs="+", type=version_and_package)
     p.add_argument("--newer", required=True, type=version_and_package)
+    p.add_argument("--arch", required=True, choices=["x64", "x86"])
+    p.add_argument("--frontend", action=argparse.BooleanOptionalAction, required=True,
+                   help="whether the package holds Tessaron.exe and the verbs")
+    p.add_argument("--runs", required=True, choices=["verbs", "share-tool", "none"])
     p.add_argument("--verb-driver", type=pathlib.Path)
     args, rest = p.parse_known_args()
-    args.frontend = args.verb_driver is not None
+    if args.runs == "verbs" and (args.verb_driver is None or not args.frontend):
+        p.error("--runs verbs needs the front-end and --verb-driver")
     args.prefix = args.prefix.resolve()
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 
