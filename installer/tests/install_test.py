@@ -173,6 +173,11 @@ def start_display():
     return xvfb, ":" + number
 
 
+def end_process(process):
+    process.kill()
+    process.wait()
+
+
 class PackageTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -180,21 +185,15 @@ class PackageTest(unittest.TestCase):
         shutil.rmtree(args.prefix, ignore_errors=True)
         shutil.rmtree(cls.logs, ignore_errors=True)
         cls.logs.mkdir(parents=True)
-        cls.xvfb = None
         if args.runs == "verbs":
-            cls.xvfb, os.environ["DISPLAY"] = start_display()
+            xvfb, os.environ["DISPLAY"] = start_display()
             os.environ.pop("WAYLAND_DISPLAY", None)
+            cls.addClassCleanup(end_process, xvfb)
         cls.wine = Wine(args.wine_run, args.prefix, cls.logs)
+        cls.addClassCleanup(cls.wine.stop)
         cls.wine.start()
         cls.documents = cls.wine.drive_c / "users" / "Public" / "Documents" / "Tessaron test"
         cls.install_dir = INSTALL_DIR[args.arch]
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.wine.stop()
-        if cls.xvfb:
-            cls.xvfb.kill()
-            cls.xvfb.wait()
 
     def setUp(self):
         self.assertEqual(self.wine.installed_products(), {}, "a package is still installed")
