@@ -360,10 +360,13 @@ void writeBmp(const Image& image, const fs::path& file) {
     header.bfType = 0x4D42;
     header.bfOffBits = sizeof(header) + sizeof(info);
     header.bfSize = header.bfOffBits + dataSize;
+    // The screen has no alpha: every pixel is opaque.
+    std::vector<std::uint32_t> opaque(image.pixels);
+    for (std::uint32_t& p : opaque) p |= 0xFF000000u;
     std::ofstream out(file, std::ios::binary);
     out.write(reinterpret_cast<const char*>(&header), sizeof(header));
     out.write(reinterpret_cast<const char*>(&info), sizeof(info));
-    out.write(reinterpret_cast<const char*>(image.pixels.data()), dataSize);
+    out.write(reinterpret_cast<const char*>(opaque.data()), dataSize);
 }
 
 std::string readBytes(const fs::path& file) {
