@@ -2,6 +2,7 @@
 #include "shamir.h"
 #include "stream.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace pair_search {
@@ -30,7 +31,9 @@ struct Search::Impl {
     std::array<std::uint8_t, 3> xs{};  // last byte of each file share, once read
 
     bool hashed = false;
-    std::optional<Error> readError;
+    // A share that failed while it was read; the pairs that need it fail
+    // with that error, the others go on without it.
+    std::array<std::optional<Error>, 3> readErrors;
     std::array<crypto::Digest, 3> combinedHashes{};
     std::array<int, 3> streamClass{};  // pairs with the same class have byte-identical combined files
 
@@ -41,6 +44,11 @@ struct Search::Impl {
             if (s) secureWipe(s->data(), s->size());
         for (auto& k : keyPairs)
             if (k && *k) secureWipe((*k)->SecretBytes.data(), (*k)->SecretBytes.size());
+    }
+
+    const std::optional<Error>& pairReadError(int p) const {
+        const auto [a, b] = kPairs[p];
+        return readErrors[a] ? readErrors[a] : readErrors[b];
     }
 
     Status readX(int share) {
@@ -60,7 +68,7 @@ struct Search::Impl {
         Status s = shamir::checkParts(lengths, {});
         if (s) {
             for (int share : {a, b})
-                if (auto r = readX(share); !r) readError = r.error();
+                if (auto r = readX(share); !r && !readErrors[share]) readErrors[share] = r.error();
             std::array<std::uint8_t, 2> lastBytes{xs[a], xs[b]};
             s = shamir::checkParts(lengths, lastBytes);
         }
@@ -90,11 +98,12 @@ struct Search::Impl {
     }
 
     // One pass over the file shares: combines the pairs in hashPairs (hashing
-    // each distinct stream once) and runs the job, if any.
-    void runPass(std::span<const int> hashPairs, std::optional<OpenJob> job);
+    // each distinct stream once) and runs the job, if any. False when a share
+    // failed while it was read: the pass is then abandoned.
+    bool runPass(std::span<const int> hashPairs, std::optional<OpenJob> job);
 };
 
-void Search::Impl::runPass(std::span<const int> hashPairs, std::optional<OpenJob> job) {
+bool Search::Impl::runPass(std::span<const int> hashPairs, std::optional<OpenJob> job) {
     std::array<bool, 3> combinePair{}, readShare{};
     for (int p : hashPairs) combinePair[p] = true;
     if (job) combinePair[job->pair] = true;
@@ -135,17 +144,23 @@ void Search::Impl::runPass(std::span<const int> hashPairs, std::optional<OpenJob
     }
     Bytes plain(job ? kChunkSize : 0);
 
-    for (std::uint64_t offset = 0; offset < dataSize && !readError; offset += kChunkSize) {
+    bool readFailed = false;
+    for (std::uint64_t offset = 0; offset < dataSize && !readFailed; offset += kChunkSize) {
         const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(kChunkSize, dataSize - offset));
         for (int i = 0; i < 3; ++i) {
             if (!readShare[i]) continue;
             auto got = fileShares[i]->file.readAt(offset, ByteSpan(in[i]).first(n));
+            std::optional<Error> e;
             if (!got)
-                readError = got.error();
+                e = got.error();
             else if (*got != n)
-                readError = Error{"the share file became shorter while it was read"};
+                e = Error{"the share file became shorter while it was read"};
+            if (e) {
+                readFailed = true;
+                if (!readErrors[i]) readErrors[i] = std::move(e);
+            }
         }
-        if (readError) break;
+        if (readFailed) break;
         for (int p = 0; p < 3; ++p) {
             if (!combinePair[p]) continue;
             const auto [a, b] = kPairs[p];
@@ -184,6 +199,7 @@ void Search::Impl::runPass(std::span<const int> hashPairs, std::optional<OpenJob
         }
     }
     secureWipe(plain.data(), plain.size());
+    if (readFailed) return false;
 
     if (!hashPairs.empty()) {
         std::array<crypto::Digest, 3> digests{};
@@ -194,10 +210,11 @@ void Search::Impl::runPass(std::span<const int> hashPairs, std::optional<OpenJob
             streamClass[p] = cls[p];
         }
     }
-    if (opener && !job->result->decryptError && !readError) {
+    if (opener && !job->result->decryptError) {
         if (auto s = opener->finish(); !s) job->result->decryptError = s.error();
         job->result->plainHash = plainHash->finish();
     }
+    return true;
 }
 
 Search::Search(std::array<std::optional<Bytes>, 3> keyShares, std::array<std::optional<ShareFile>, 3> fileShares,
@@ -267,35 +284,38 @@ Status Search::checkFilePair(int fp) { return impl_->checkFilePair(fp); }
 
 Result<crypto::Digest> Search::combinedHash(int fp, int kp) {
     Impl& m = *impl_;
-    if (!m.hashed) {
-        m.hashed = true;
+    // A pass that a share fails part way is made again without the pairs
+    // that need that share; each retry has one share fewer.
+    while (!m.hashed) {
         std::vector<int> valid;
         for (int p = 0; p < 3; ++p)
-            if (filePairPresent(p) && m.checkFilePair(p)) valid.push_back(p);
-        if (m.readError) return fail(*m.readError);
+            if (filePairPresent(p) && m.checkFilePair(p) && !m.pairReadError(p)) valid.push_back(p);
         // The pair asked about is opened in the same pass: with an intact
         // set that is the only opening needed.
         std::unique_ptr<Opened> first;
         std::optional<OpenJob> job;
-        if (m.checkFilePair(fp) && m.keyPairs[kp] && *m.keyPairs[kp] && m.ciphers[(*m.keyPairs[kp])->keyId]) {
+        if (std::ranges::find(valid, fp) != valid.end() && m.keyPairs[kp] && *m.keyPairs[kp] &&
+            m.ciphers[(*m.keyPairs[kp])->keyId]) {
             first = m.newOpened();
             job = m.jobFor(kp, fp, first.get());
         }
-        m.runPass(valid, job);
-        if (first && !m.readError) m.remember(kp, fp, std::move(first));
+        if (m.runPass(valid, job)) {
+            m.hashed = true;
+            if (first) m.remember(kp, fp, std::move(first));
+        }
     }
-    if (m.readError) return fail(*m.readError);
+    if (const auto& e = m.pairReadError(fp)) return fail(*e);
     return m.combinedHashes[fp];
 }
 
 Result<Opened*> Search::open(int kp, int fp) {
     Impl& m = *impl_;
+    if (const auto& e = m.pairReadError(fp)) return fail(*e);
     const KeyPairInfo& info = **m.keyPairs[kp];
     auto it = m.opened.find({info.keyId, m.streamClass[fp]});
     if (it != m.opened.end()) return it->second.get();
     auto result = m.newOpened();
-    m.runPass({}, m.jobFor(kp, fp, result.get()));
-    if (m.readError) return fail(*m.readError);
+    if (!m.runPass({}, m.jobFor(kp, fp, result.get()))) return fail(*m.pairReadError(fp));
     Opened* out = result.get();
     m.remember(kp, fp, std::move(result));
     return out;

@@ -57,11 +57,10 @@ public:
 
 private:
     std::string path_;
-#ifdef _WIN32
-    void* handle_ = nullptr;
-#else
-    int fd_ = -1;
-#endif
+    // The system's handle: a file descriptor, or a Windows HANDLE; -1 when
+    // closed (which is also INVALID_HANDLE_VALUE).
+    std::intptr_t handle_ = -1;
+    int fd() const { return static_cast<int>(handle_); }
 };
 
 // Reads a whole file, refusing one longer than maxSize bytes.

@@ -27,23 +27,23 @@ std::unexpected<Error> lastError() { return fail(systemErrorText(static_cast<uns
 
 }  // namespace
 
-File::File(File&& o) noexcept : path_(std::move(o.path_)), fd_(o.fd_) { o.fd_ = -1; }
+File::File(File&& o) noexcept : path_(std::move(o.path_)), handle_(o.handle_) { o.handle_ = -1; }
 
 File& File::operator=(File&& o) noexcept {
     if (this != &o) {
-        if (fd_ >= 0) ::close(fd_);
+        if (handle_ >= 0) ::close(fd());
         path_ = std::move(o.path_);
-        fd_ = o.fd_;
-        o.fd_ = -1;
+        handle_ = o.handle_;
+        o.handle_ = -1;
     }
     return *this;
 }
 
 File::~File() {
-    if (fd_ >= 0) ::close(fd_);
+    if (handle_ >= 0) ::close(fd());
 }
 
-bool File::isOpen() const { return fd_ >= 0; }
+bool File::isOpen() const { return handle_ >= 0; }
 
 Result<File> File::openRead(const std::string& path) {
     TESSARON_FAULT(Op::OpenRead, path);
@@ -61,7 +61,7 @@ Result<File> File::openRead(const std::string& path) {
     }
     File f;
     f.path_ = path;
-    f.fd_ = fd;
+    f.handle_ = fd;
     return f;
 }
 
@@ -71,13 +71,13 @@ Result<File> File::createNew(const std::string& path, unsigned perm) {
     if (fd < 0) return lastError();
     File f;
     f.path_ = path;
-    f.fd_ = fd;
+    f.handle_ = fd;
     return f;
 }
 
 Result<std::uint64_t> File::size() const {
     struct stat st;
-    if (::fstat(fd_, &st) != 0) return lastError();
+    if (::fstat(fd(), &st) != 0) return lastError();
     return static_cast<std::uint64_t>(st.st_size);
 }
 
@@ -85,7 +85,7 @@ Result<std::size_t> File::read(ByteSpan buf) {
     TESSARON_FAULT(Op::Read, path_);
     std::size_t done = 0;
     while (done < buf.size()) {
-        ssize_t n = ::read(fd_, buf.data() + done, buf.size() - done);
+        ssize_t n = ::read(fd(), buf.data() + done, buf.size() - done);
         if (n < 0) {
             if (errno == EINTR) continue;
             return lastError();
@@ -100,7 +100,7 @@ Result<std::size_t> File::readAt(std::uint64_t offset, ByteSpan buf) {
     TESSARON_FAULT(Op::Read, path_);
     std::size_t done = 0;
     while (done < buf.size()) {
-        ssize_t n = ::pread(fd_, buf.data() + done, buf.size() - done, static_cast<off_t>(offset + done));
+        ssize_t n = ::pread(fd(), buf.data() + done, buf.size() - done, static_cast<off_t>(offset + done));
         if (n < 0) {
             if (errno == EINTR) continue;
             return lastError();
@@ -112,7 +112,7 @@ Result<std::size_t> File::readAt(std::uint64_t offset, ByteSpan buf) {
 }
 
 Status File::seek(std::uint64_t offset) {
-    if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) return lastError();
+    if (::lseek(fd(), static_cast<off_t>(offset), SEEK_SET) < 0) return lastError();
     return {};
 }
 
@@ -120,7 +120,7 @@ Status File::write(ConstByteSpan data) {
     TESSARON_FAULT(Op::Write, path_);
     std::size_t done = 0;
     while (done < data.size()) {
-        ssize_t n = ::write(fd_, data.data() + done, data.size() - done);
+        ssize_t n = ::write(fd(), data.data() + done, data.size() - done);
         if (n < 0) {
             if (errno == EINTR) continue;
             return lastError();
@@ -132,16 +132,20 @@ Status File::write(ConstByteSpan data) {
 
 Status File::flush() {
     TESSARON_FAULT(Op::Flush, path_);
-    if (::fsync(fd_) != 0) return lastError();
+    if (::fsync(fd()) != 0) return lastError();
     return {};
 }
 
 Status File::close() {
-    if (fd_ < 0) return {};
-    int fd = fd_;
-    fd_ = -1;
+    if (handle_ < 0) return {};
+    int fd = this->fd();
+    handle_ = -1;
+    // The descriptor is released even when close reports an error; an
+    // injected failure releases it too.
+    const int rc = ::close(fd);
+    const int err = errno;
     TESSARON_FAULT(Op::Close, path_);
-    if (::close(fd) != 0) return lastError();
+    if (rc != 0) return fail(systemErrorText(static_cast<unsigned long>(err)));
     return {};
 }
 

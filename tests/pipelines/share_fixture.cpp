@@ -106,7 +106,7 @@ std::vector<std::string> leftoverTemporaries(const fs::path& root) {
 void flipByte(const fs::path& p, std::uint64_t at) {
     Bytes b = testing_support::readFile(p);
     ASSERT_LT(at, b.size());
-    b[at] ^= 0x5A;
+    b[static_cast<std::size_t>(at)] ^= 0x5A;
     testing_support::writeFile(p, b);
 }
 
