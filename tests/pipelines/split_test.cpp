@@ -49,6 +49,7 @@ TEST(Split, WritesTheExactLogAndAShareSetThatAnyTwoRestore) {
         {"README", 2 * kChunkSize + 5},
         {"Bericht \xC3\xBC\xC3\x9F \xE6\x97\xA5\xE6\x9C\xAC.txt", 33},
         {"my_notes.txt", 16},
+        {std::string(240, 'n') + ".txt", 100},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -212,6 +213,28 @@ TEST(Split, AFileThatGrowsWhileItIsReadRestoresToTheBytesThatWereRead) {
     ASSERT_GT(restored->size(), start.size());
     EXPECT_TRUE(std::equal(restored->begin(), restored->end(), now.begin()));
     EXPECT_EQ(log.messages()[5], "\tThe original file's hash is: " + toHex(crypto::sha256(*restored)) + "\n");
+}
+
+}  // namespace
+
+namespace {
+
+// The longest names still protect and restore: the temporary files that
+// carry the final name plus a suffix would pass the 255-byte limit.
+TEST(Split, ALongNameProtectsAndRestores) {
+    ScratchDir dir;
+    const std::string name = std::string(240, 'n') + ".txt";
+    const Bytes content = testing_support::pseudoRandomBytes(1000, 91);
+    splitFile(name, content);
+    {
+        CapturedLog log;
+        ASSERT_TRUE(CombineAndVerifySplittedFiles(name));
+    }
+    fs::remove(name);
+    CapturedLog log;
+    ASSERT_TRUE(CombineFiles(folder(2, name)));
+    EXPECT_EQ(testing_support::readFile(name), content);
+    EXPECT_TRUE(leftoverTemporaries().empty());
 }
 
 }  // namespace
