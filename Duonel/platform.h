@@ -77,6 +77,11 @@ Status removeFile(const std::string& path);
 
 bool exists(const std::string& path);
 
+// Fills buf from the operating system's cryptographically secure random
+// source (getrandom, BCryptGenRandom), in as few requests as the system
+// allows. A failure is reported, never replaced by another source.
+Status systemRandom(ByteSpan buf);
+
 // Creates a new file whose name is base + a random suffix, for writing.
 Result<File> createTemporary(const std::string& base, unsigned perm);
 

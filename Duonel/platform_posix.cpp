@@ -1,5 +1,6 @@
 #include "platform.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -177,6 +178,23 @@ Status removeFile(const std::string& path) {
 bool exists(const std::string& path) {
     struct stat st;
     return ::lstat(path.c_str(), &st) == 0;
+}
+
+Status systemRandom(ByteSpan buf) {
+    // One request returns at most 32 MiB; it is never short for less than that
+    // once the pool is ready, but a signal may cut a large one short.
+    constexpr std::size_t kMaxRequest = 32u << 20;
+    std::size_t done = 0;
+    while (done < buf.size()) {
+        const std::size_t want = std::min(kMaxRequest, buf.size() - done);
+        ssize_t n = ::getrandom(buf.data() + done, want, 0);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return fail("the system's random source failed: " + systemErrorText(static_cast<unsigned long>(errno)));
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return {};
 }
 
 Result<File> createTemporary(const std::string& base, unsigned perm) {

@@ -5,6 +5,7 @@
 #include <bcrypt.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 namespace platform {
@@ -190,6 +191,22 @@ Status removeFile(const std::string& path) {
 }
 
 bool exists(const std::string& path) { return GetFileAttributesW(winPath(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+Status systemRandom(ByteSpan buf) {
+    constexpr std::size_t kMaxRequest = 1u << 30;  // the length is a ULONG
+    for (std::size_t done = 0; done < buf.size();) {
+        const std::size_t want = std::min(kMaxRequest, buf.size() - done);
+        const NTSTATUS status =
+            BCryptGenRandom(nullptr, buf.data() + done, static_cast<ULONG>(want), BCRYPT_USE_SYSTEM_PREFERRED_RNG);
+        if (!BCRYPT_SUCCESS(status)) {
+            char code[16];
+            std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(status));
+            return fail(std::string("the system's random source failed with status ") + code);
+        }
+        done += want;
+    }
+    return {};
+}
 
 Result<File> createTemporary(const std::string& base, unsigned perm) {
     for (int attempt = 0; attempt < 100; ++attempt) {
