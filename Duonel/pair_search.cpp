@@ -1,6 +1,7 @@
 #include "pair_search.h"
 #include "shamir.h"
 #include "stream.h"
+#include "worker.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,6 +9,17 @@
 namespace pair_search {
 
 namespace {
+
+// One chunk of a pass over the file shares: the shares as read, each pair's
+// combination and, when a pair is being opened, its decryption.
+struct PassSlot {
+    std::array<Bytes, 3> in, combined;
+    Bytes plain;
+    std::size_t plainCount = 0;
+    Worker::Ticket ticket = 0;
+    bool pending = false;  // the worker may still be hashing it
+    ~PassSlot() { secureWipe(plain.data(), plain.size()); }
+};
 
 // A decryption to run during a pass.
 struct OpenJob {
@@ -137,19 +149,30 @@ bool Search::Impl::runPass(std::span<const int> hashPairs, std::optional<OpenJob
         }
     }
 
-    std::array<Bytes, 3> in, combined;
-    for (int i = 0; i < 3; ++i) {
-        if (readShare[i]) in[i].resize(kChunkSize);
-        if (combinePair[i]) combined[i].resize(kChunkSize);
+    // Two threads share the pass: this one reads, combines, compares and
+    // decrypts (and writes what it decrypted); the worker does the hashing,
+    // a few chunks behind. The hashes are the worker's until it has drained.
+    constexpr std::size_t kSlots = 3;
+    std::array<PassSlot, kSlots> slots;
+    for (auto& slot : slots) {
+        for (int i = 0; i < 3; ++i) {
+            if (readShare[i]) slot.in[i].resize(kChunkSize);
+            if (combinePair[i]) slot.combined[i].resize(kChunkSize);
+        }
+        if (job) slot.plain.resize(kChunkSize);
     }
-    Bytes plain(job ? kChunkSize : 0);
+    Worker worker;  // after what its jobs use, so that it ends first
 
     bool readFailed = false;
-    for (std::uint64_t offset = 0; offset < dataSize && !readFailed; offset += kChunkSize) {
+    std::size_t index = 0;
+    for (std::uint64_t offset = 0; offset < dataSize && !readFailed; offset += kChunkSize, ++index) {
+        PassSlot& slot = slots[index % kSlots];
+        if (slot.pending) worker.waitFor(slot.ticket);
+        slot.pending = false;
         const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(kChunkSize, dataSize - offset));
         for (int i = 0; i < 3; ++i) {
             if (!readShare[i]) continue;
-            auto got = fileShares[i]->file.readAt(offset, ByteSpan(in[i]).first(n));
+            auto got = fileShares[i]->file.readAt(offset, ByteSpan(slot.in[i]).first(n));
             std::optional<Error> e;
             if (!got)
                 e = got.error();
@@ -164,41 +187,47 @@ bool Search::Impl::runPass(std::span<const int> hashPairs, std::optional<OpenJob
         for (int p = 0; p < 3; ++p) {
             if (!combinePair[p]) continue;
             const auto [a, b] = kPairs[p];
-            std::array<ConstByteSpan, 2> ys{ConstByteSpan(in[a]).first(n), ConstByteSpan(in[b]).first(n)};
-            combiners[p]->combineChunk(ys, ByteSpan(combined[p]).first(n));
+            std::array<ConstByteSpan, 2> ys{ConstByteSpan(slot.in[a]).first(n), ConstByteSpan(slot.in[b]).first(n)};
+            combiners[p]->combineChunk(ys, ByteSpan(slot.combined[p]).first(n));
         }
         // Refine the classes: a pair stays with the earlier pair of its class
         // whose chunk is equal; one that parts takes a copy of its class's
-        // hash so far.
+        // hash so far (in the worker, which holds the hashes).
         std::array<int, 3> next = cls;
         for (std::size_t i = 0; i < hashPairs.size(); ++i) {
             const int p = hashPairs[i];
             next[p] = p;
             for (std::size_t j = 0; j < i; ++j) {
                 const int q = hashPairs[j];
-                if (cls[q] == cls[p] && std::memcmp(combined[q].data(), combined[p].data(), n) == 0) {
+                if (cls[q] == cls[p] && std::memcmp(slot.combined[q].data(), slot.combined[p].data(), n) == 0) {
                     next[p] = next[q];
                     break;
                 }
             }
-            if (next[p] == p && cls[p] != p) hashes[p].emplace(*hashes[cls[p]]);
         }
-        cls = next;
-        for (int p : hashPairs)
-            if (cls[p] == p) hashes[p]->update(ConstByteSpan(combined[p]).first(n));
 
+        slot.plainCount = 0;
         if (opener && !job->result->decryptError) {
-            auto got = opener->update(ConstByteSpan(combined[job->pair]).first(n), plain);
+            auto got = opener->update(ConstByteSpan(slot.combined[job->pair]).first(n), slot.plain);
             if (!got)
                 job->result->decryptError = got.error();
             else {
-                ConstByteSpan out = ConstByteSpan(plain).first(*got);
-                plainHash->update(out);
-                if (job->result->output) job->result->output->write(out);
+                slot.plainCount = *got;
+                if (job->result->output) job->result->output->write(ConstByteSpan(slot.plain).first(*got));
             }
         }
+
+        slot.ticket = worker.post([&hashes, &plainHash, &slot, hashPairs, prev = cls, next, n] {
+            for (int p : hashPairs)
+                if (next[p] == p && prev[p] != p) hashes[p].emplace(*hashes[prev[p]]);
+            for (int p : hashPairs)
+                if (next[p] == p) hashes[p]->update(ConstByteSpan(slot.combined[p]).first(n));
+            if (slot.plainCount) plainHash->update(ConstByteSpan(slot.plain).first(slot.plainCount));
+        });
+        slot.pending = true;
+        cls = next;
     }
-    secureWipe(plain.data(), plain.size());
+    worker.drain();
     if (readFailed) return false;
 
     if (!hashPairs.empty()) {
