@@ -61,6 +61,9 @@ private:
     // closed (which is also INVALID_HANDLE_VALUE).
     std::intptr_t handle_ = -1;
     int fd() const { return static_cast<int>(handle_); }
+    // Bytes written, and how many of them the disk has been asked to take
+    // already (see File::write on POSIX).
+    std::uint64_t written_ = 0, scheduled_ = 0;
 };
 
 // Reads a whole file, refusing one longer than maxSize bytes.

@@ -28,13 +28,18 @@ std::unexpected<Error> lastError() { return fail(systemErrorText(static_cast<uns
 
 }  // namespace
 
-File::File(File&& o) noexcept : path_(std::move(o.path_)), handle_(o.handle_) { o.handle_ = -1; }
+File::File(File&& o) noexcept
+    : path_(std::move(o.path_)), handle_(o.handle_), written_(o.written_), scheduled_(o.scheduled_) {
+    o.handle_ = -1;
+}
 
 File& File::operator=(File&& o) noexcept {
     if (this != &o) {
         if (handle_ >= 0) ::close(fd());
         path_ = std::move(o.path_);
         handle_ = o.handle_;
+        written_ = o.written_;
+        scheduled_ = o.scheduled_;
         o.handle_ = -1;
     }
     return *this;
@@ -127,6 +132,17 @@ Status File::write(ConstByteSpan data) {
             return lastError();
         }
         done += static_cast<std::size_t>(n);
+    }
+    // Every file we write is flushed before it is put in place. Asking the
+    // disk to start on what is written so far lets it work while the rest is
+    // computed, instead of all at once in flush(). Only a hint: a failure here
+    // shows up in flush() if it matters.
+    written_ += data.size();
+    constexpr std::uint64_t kWritebackStep = 8u << 20;
+    if (written_ - scheduled_ >= kWritebackStep) {
+        (void)::sync_file_range(fd(), static_cast<off_t>(scheduled_), static_cast<off_t>(written_ - scheduled_),
+                                SYNC_FILE_RANGE_WRITE);
+        scheduled_ = written_;
     }
     return {};
 }
