@@ -153,23 +153,24 @@ bool Search::Impl::runPass(std::span<const int> hashPairs, std::optional<OpenJob
     // decrypts (and writes what it decrypted); the worker does the hashing,
     // a few chunks behind. The hashes are the worker's until it has drained.
     constexpr std::size_t kSlots = 3;
+    const std::size_t chunk = chunkSizeFor(dataSize);
     std::array<PassSlot, kSlots> slots;
     for (auto& slot : slots) {
         for (int i = 0; i < 3; ++i) {
-            if (readShare[i]) slot.in[i].resize(kChunkSize);
-            if (combinePair[i]) slot.combined[i].resize(kChunkSize);
+            if (readShare[i]) slot.in[i].resize(chunk);
+            if (combinePair[i]) slot.combined[i].resize(chunk);
         }
-        if (job) slot.plain.resize(kChunkSize);
+        if (job) slot.plain.resize(chunk);
     }
     Worker worker;  // after what its jobs use, so that it ends first
 
     bool readFailed = false;
     std::size_t index = 0;
-    for (std::uint64_t offset = 0; offset < dataSize && !readFailed; offset += kChunkSize, ++index) {
+    for (std::uint64_t offset = 0; offset < dataSize && !readFailed; offset += chunk, ++index) {
         PassSlot& slot = slots[index % kSlots];
         if (slot.pending) worker.waitFor(slot.ticket);
         slot.pending = false;
-        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(kChunkSize, dataSize - offset));
+        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(chunk, dataSize - offset));
         for (int i = 0; i < 3; ++i) {
             if (!readShare[i]) continue;
             auto got = fileShares[i]->file.readAt(offset, ByteSpan(slot.in[i]).first(n));

@@ -113,9 +113,12 @@ void prepare(PassState& st, PassOutcome& out, const std::string& FileName) {
 // worker then hashes sealed and splits it into the shares; the reading thread
 // writes the shares.
 struct Slot {
-    Bytes plain = Bytes(kChunkSize), sealed = Bytes(kChunkSize), opened = Bytes(kChunkSize),
-          combined = Bytes(kChunkSize);
-    std::array<Bytes, kParts> share{Bytes(kChunkSize), Bytes(kChunkSize), Bytes(kChunkSize)};
+    explicit Slot(std::size_t chunk)
+        : plain(chunk), sealed(chunk), opened(chunk), combined(chunk), share{Bytes(chunk), Bytes(chunk), Bytes(chunk)} {}
+    Slot(const Slot&) = delete;
+    Slot& operator=(const Slot&) = delete;
+    Bytes plain, sealed, opened, combined;
+    std::array<Bytes, kParts> share;
     std::size_t n = 0;
     bool sealedReady = false;  // sealed holds this chunk's ciphertext
     bool sharesReady = false;  // share holds its split
@@ -209,9 +212,10 @@ bool cryptoFailed(const PassOutcome& o) {
 // one reads, hashes the original, seals, opens and writes; the worker hashes
 // the encrypted file and splits it (drawing the random coefficients), a few
 // chunks behind. The shares are written in the order of the chunks.
-void runPass(platform::File& file, PassState& st, PassOutcome& out, share_set::FileInfo& info) {
+void runPass(platform::File& file, std::uint64_t size, PassState& st, PassOutcome& out, share_set::FileInfo& info) {
     constexpr std::size_t kSlots = 3;
-    std::array<Slot, kSlots> slots;
+    const std::size_t chunk = chunkSizeFor(size);
+    std::array<Slot, kSlots> slots{Slot(chunk), Slot(chunk), Slot(chunk)};
     WorkerOutcome w;
     Worker worker;  // after what its jobs use, so that it ends first
 
@@ -381,7 +385,7 @@ bool SplitFile(const std::string& FileName) {
     PassState st;
     PassOutcome outcome;
     prepare(st, outcome, FileName);
-    runPass(*file, st, outcome, origFile);
+    runPass(*file, *size, st, outcome, origFile);
     if (!reportPass(outcome, origFile, st)) return false;
     if (!placeFileShares(outcome, st, FileName)) return false;
     return splitKeyRecord(st.secret, origFile, FileName);
