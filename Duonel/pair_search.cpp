@@ -42,7 +42,7 @@ struct Search::Impl {
     std::array<std::optional<Status>, 3> fileChecks;
     std::array<std::uint8_t, 3> xs{};  // last byte of each file share, once read
 
-    bool hashed = false;
+    std::array<bool, 3> hashedPairs{};
     // A share that failed while it was read; the pairs that need it fail
     // with that error, the others go on without it.
     std::array<std::optional<Error>, 3> readErrors;
@@ -149,9 +149,10 @@ bool Search::Impl::runPass(std::span<const int> hashPairs, std::optional<OpenJob
         }
     }
 
-    // Two threads share the pass: this one reads, combines, compares and
-    // decrypts (and writes what it decrypted); the worker does the hashing,
-    // a few chunks behind. The hashes are the worker's until it has drained.
+    // Two threads share the pass: this one reads, combines and decrypts (and
+    // writes what it decrypted); the worker compares and hashes, a few chunks
+    // behind. The classes and the hashes are the worker's until it has
+    // drained.
     constexpr std::size_t kSlots = 3;
     const std::size_t chunk = chunkSizeFor(dataSize);
     std::array<PassSlot, kSlots> slots;
@@ -191,22 +192,6 @@ bool Search::Impl::runPass(std::span<const int> hashPairs, std::optional<OpenJob
             std::array<ConstByteSpan, 2> ys{ConstByteSpan(slot.in[a]).first(n), ConstByteSpan(slot.in[b]).first(n)};
             combiners[p]->combineChunk(ys, ByteSpan(slot.combined[p]).first(n));
         }
-        // Refine the classes: a pair stays with the earlier pair of its class
-        // whose chunk is equal; one that parts takes a copy of its class's
-        // hash so far (in the worker, which holds the hashes).
-        std::array<int, 3> next = cls;
-        for (std::size_t i = 0; i < hashPairs.size(); ++i) {
-            const int p = hashPairs[i];
-            next[p] = p;
-            for (std::size_t j = 0; j < i; ++j) {
-                const int q = hashPairs[j];
-                if (cls[q] == cls[p] && std::memcmp(slot.combined[q].data(), slot.combined[p].data(), n) == 0) {
-                    next[p] = next[q];
-                    break;
-                }
-            }
-        }
-
         slot.plainCount = 0;
         if (opener && !job->result->decryptError) {
             auto got = opener->update(ConstByteSpan(slot.combined[job->pair]).first(n), slot.plain);
@@ -218,15 +203,29 @@ bool Search::Impl::runPass(std::span<const int> hashPairs, std::optional<OpenJob
             }
         }
 
-        slot.ticket = worker.post([&hashes, &plainHash, &slot, hashPairs, prev = cls, next, n] {
+        slot.ticket = worker.post([&cls, &hashes, &plainHash, &slot, hashPairs, n] {
+            // Refine the classes: a pair stays with the earlier pair of its
+            // class whose chunk is equal; one that parts takes a copy of its
+            // class's hash so far.
+            std::array<int, 3> next = cls;
+            for (std::size_t i = 0; i < hashPairs.size(); ++i) {
+                const int p = hashPairs[i];
+                next[p] = p;
+                for (std::size_t j = 0; j < i; ++j) {
+                    const int q = hashPairs[j];
+                    if (cls[q] == cls[p] && std::memcmp(slot.combined[q].data(), slot.combined[p].data(), n) == 0) {
+                        next[p] = next[q];
+                        break;
+                    }
+                }
+                if (next[p] == p && cls[p] != p) hashes[p].emplace(*hashes[cls[p]]);
+            }
+            cls = next;
             for (int p : hashPairs)
-                if (next[p] == p && prev[p] != p) hashes[p].emplace(*hashes[prev[p]]);
-            for (int p : hashPairs)
-                if (next[p] == p) hashes[p]->update(ConstByteSpan(slot.combined[p]).first(n));
+                if (cls[p] == p) hashes[p]->update(ConstByteSpan(slot.combined[p]).first(n));
             if (slot.plainCount) plainHash->update(ConstByteSpan(slot.plain).first(slot.plainCount));
         });
         slot.pending = true;
-        cls = next;
     }
     worker.drain();
     if (readFailed) return false;
@@ -314,23 +313,29 @@ Status Search::checkFilePair(int fp) { return impl_->checkFilePair(fp); }
 
 Result<crypto::Digest> Search::combinedHash(int fp, int kp) {
     Impl& m = *impl_;
-    // A pass that a share fails part way is made again without the pairs
-    // that need that share; each retry has one share fewer.
-    while (!m.hashed) {
-        std::vector<int> valid;
+    // The verification asks about every pair, so its first ask hashes them
+    // all in one pass. A restore stops at the first pair that passes, so it
+    // hashes the pair asked about alone: an intact set costs it one pass over
+    // two shares. A pass that a share fails part way is made again without
+    // the pairs that need that share; each retry has one share fewer.
+    while (!m.hashedPairs[fp] && !m.pairReadError(fp)) {
+        std::vector<int> pairs;
         for (int p = 0; p < 3; ++p)
-            if (filePairPresent(p) && m.checkFilePair(p) && !m.pairReadError(p)) valid.push_back(p);
+            if ((p == fp || m.outputPath.empty()) && !m.hashedPairs[p] && filePairPresent(p) && m.checkFilePair(p) &&
+                !m.pairReadError(p))
+                pairs.push_back(p);
         // The pair asked about is opened in the same pass: with an intact
         // set that is the only opening needed.
         std::unique_ptr<Opened> first;
         std::optional<OpenJob> job;
-        if (std::ranges::find(valid, fp) != valid.end() && m.keyPairs[kp] && *m.keyPairs[kp] &&
+        if (std::ranges::find(pairs, fp) != pairs.end() && m.keyPairs[kp] && *m.keyPairs[kp] &&
             m.ciphers[(*m.keyPairs[kp])->keyId]) {
             first = m.newOpened();
             job = m.jobFor(kp, fp, first.get());
         }
-        if (m.runPass(valid, job)) {
-            m.hashed = true;
+        if (m.runPass(pairs, job)) {
+            for (int p : pairs) m.hashedPairs[p] = true;
+            m.hashedPairs[fp] = true;  // also when it cannot be combined: there is nothing to hash
             if (first) m.remember(kp, fp, std::move(first));
         }
     }
