@@ -3,10 +3,15 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 void secureWipe(void* data, std::size_t size) {
-    volatile auto* p = static_cast<volatile std::uint8_t*>(data);
-    for (std::size_t i = 0; i < size; ++i) p[i] = 0;
+    if (size == 0) return;
+    std::memset(data, 0, size);
+    // The optimiser must assume the memory is read afterwards, so the memset
+    // stays; unlike a volatile byte loop it runs at full speed on the large
+    // buffers the passes wipe.
+    __asm__ __volatile__("" : : "r"(data) : "memory");
 }
 
 std::string toHex(ConstByteSpan bytes) {

@@ -1,4 +1,5 @@
 #include "crypto.h"
+#include "platform.h"
 
 #include <gcrypt.h>
 
@@ -164,9 +165,14 @@ Status GcmOpener::finish() {
     return cipher_.checkTag(tag_);
 }
 
+// The operating system's generator, asked for whole batches. Measured on
+// 1 MiB requests it is some twenty times faster than libgcrypt's
+// gcry_randomize(GCRY_STRONG_RANDOM), which mixes its pool and polls the
+// system on every call (bench/primitives.cpp prints both); a split draws one
+// random byte per byte of the file, so that difference is the whole run.
 Status randomBytes(ByteSpan buf) {
-    if (!buf.empty()) gcry_randomize(buf.data(), buf.size(), GCRY_STRONG_RANDOM);
-    return {};
+    if (buf.empty()) return {};
+    return platform::systemRandom(buf);
 }
 
 Result<Bytes> seal(ConstByteSpan key, ConstByteSpan nonce, ConstByteSpan plain) {

@@ -1,6 +1,7 @@
 #pragma once
-// Our interface to the cryptography: SHA-256, AES-256-GCM and the secure
-// random source, all served by libgcrypt. Nothing here is written by hand.
+// Our interface to the cryptography: SHA-256 and AES-256-GCM served by
+// libgcrypt, and the secure random source, which is the operating system's.
+// Nothing here is written by hand.
 //
 // The interfaces are incremental because files stream through in chunks; the
 // one-shot helpers at the end are built on them.
@@ -93,7 +94,8 @@ private:
     Tag tag_{};
 };
 
-// Fills buf from the cryptographically secure random source.
+// Fills buf from the cryptographically secure random source, the operating
+// system's (platform::systemRandom). Ask for large batches.
 Status randomBytes(ByteSpan buf);
 
 // Whole-buffer helpers: seal gives ciphertext then tag.

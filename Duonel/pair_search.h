@@ -3,13 +3,15 @@
 // set, the pairs (1 and 2, 2 and 3, 3 and 1) and, for a key pair and a file
 // pair, the steps "combine, hash, decrypt, hash" with their outcomes.
 //
-// The file shares stream. The first time a combined file's hash is asked
-// for, one pass combines every valid file pair, hashes each distinct
-// combined stream once (the pairs of an intact set give byte-identical
-// streams) and opens the pair being asked about with its key. Later asks are
-// served from what was found, and only a pair that still needs opening under
-// a key costs another pass. Results depend only on the bytes combined, so
-// this is the same work the readers describe, without doing any of it twice.
+// The file shares stream. In the verification, the first time a combined
+// file's hash is asked for, one pass combines every valid file pair, hashes
+// each distinct combined stream once (the pairs of an intact set give
+// byte-identical streams) and opens the pair being asked about with its key.
+// A restore, which stops at the first pair that passes, hashes and opens the
+// pair asked about alone. Later asks are served from what was found, and only
+// a pair not yet hashed, or one that still needs opening under a key, costs
+// another pass. Results depend only on the bytes combined, so this is the
+// same work the readers describe, without doing any of it twice.
 #include "crypto.h"
 #include "platform.h"
 #include "share_set.h"

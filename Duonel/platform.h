@@ -57,11 +57,13 @@ public:
 
 private:
     std::string path_;
-#ifdef _WIN32
-    void* handle_ = nullptr;
-#else
-    int fd_ = -1;
-#endif
+    // The system's handle: a file descriptor, or a Windows HANDLE; -1 when
+    // closed (which is also INVALID_HANDLE_VALUE).
+    std::intptr_t handle_ = -1;
+    int fd() const { return static_cast<int>(handle_); }
+    // Bytes written, and how many of them the disk has been asked to take
+    // already (see File::write on POSIX).
+    std::uint64_t written_ = 0, scheduled_ = 0;
 };
 
 // Reads a whole file, refusing one longer than maxSize bytes.
@@ -77,6 +79,11 @@ Status moveIntoPlace(const std::string& from, const std::string& to);
 Status removeFile(const std::string& path);
 
 bool exists(const std::string& path);
+
+// Fills buf from the operating system's cryptographically secure random
+// source (getrandom, BCryptGenRandom), in as few requests as the system
+// allows. A failure is reported, never replaced by another source.
+Status systemRandom(ByteSpan buf);
 
 // Creates a new file whose name is base + a random suffix, for writing.
 Result<File> createTemporary(const std::string& base, unsigned perm);

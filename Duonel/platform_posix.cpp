@@ -1,5 +1,6 @@
 #include "platform.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -27,23 +28,28 @@ std::unexpected<Error> lastError() { return fail(systemErrorText(static_cast<uns
 
 }  // namespace
 
-File::File(File&& o) noexcept : path_(std::move(o.path_)), fd_(o.fd_) { o.fd_ = -1; }
+File::File(File&& o) noexcept
+    : path_(std::move(o.path_)), handle_(o.handle_), written_(o.written_), scheduled_(o.scheduled_) {
+    o.handle_ = -1;
+}
 
 File& File::operator=(File&& o) noexcept {
     if (this != &o) {
-        if (fd_ >= 0) ::close(fd_);
+        if (handle_ >= 0) ::close(fd());
         path_ = std::move(o.path_);
-        fd_ = o.fd_;
-        o.fd_ = -1;
+        handle_ = o.handle_;
+        written_ = o.written_;
+        scheduled_ = o.scheduled_;
+        o.handle_ = -1;
     }
     return *this;
 }
 
 File::~File() {
-    if (fd_ >= 0) ::close(fd_);
+    if (handle_ >= 0) ::close(fd());
 }
 
-bool File::isOpen() const { return fd_ >= 0; }
+bool File::isOpen() const { return handle_ >= 0; }
 
 Result<File> File::openRead(const std::string& path) {
     TESSARON_FAULT(Op::OpenRead, path);
@@ -61,7 +67,7 @@ Result<File> File::openRead(const std::string& path) {
     }
     File f;
     f.path_ = path;
-    f.fd_ = fd;
+    f.handle_ = fd;
     return f;
 }
 
@@ -71,13 +77,13 @@ Result<File> File::createNew(const std::string& path, unsigned perm) {
     if (fd < 0) return lastError();
     File f;
     f.path_ = path;
-    f.fd_ = fd;
+    f.handle_ = fd;
     return f;
 }
 
 Result<std::uint64_t> File::size() const {
     struct stat st;
-    if (::fstat(fd_, &st) != 0) return lastError();
+    if (::fstat(fd(), &st) != 0) return lastError();
     return static_cast<std::uint64_t>(st.st_size);
 }
 
@@ -85,7 +91,7 @@ Result<std::size_t> File::read(ByteSpan buf) {
     TESSARON_FAULT(Op::Read, path_);
     std::size_t done = 0;
     while (done < buf.size()) {
-        ssize_t n = ::read(fd_, buf.data() + done, buf.size() - done);
+        ssize_t n = ::read(fd(), buf.data() + done, buf.size() - done);
         if (n < 0) {
             if (errno == EINTR) continue;
             return lastError();
@@ -100,7 +106,7 @@ Result<std::size_t> File::readAt(std::uint64_t offset, ByteSpan buf) {
     TESSARON_FAULT(Op::Read, path_);
     std::size_t done = 0;
     while (done < buf.size()) {
-        ssize_t n = ::pread(fd_, buf.data() + done, buf.size() - done, static_cast<off_t>(offset + done));
+        ssize_t n = ::pread(fd(), buf.data() + done, buf.size() - done, static_cast<off_t>(offset + done));
         if (n < 0) {
             if (errno == EINTR) continue;
             return lastError();
@@ -112,7 +118,7 @@ Result<std::size_t> File::readAt(std::uint64_t offset, ByteSpan buf) {
 }
 
 Status File::seek(std::uint64_t offset) {
-    if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) return lastError();
+    if (::lseek(fd(), static_cast<off_t>(offset), SEEK_SET) < 0) return lastError();
     return {};
 }
 
@@ -120,28 +126,43 @@ Status File::write(ConstByteSpan data) {
     TESSARON_FAULT(Op::Write, path_);
     std::size_t done = 0;
     while (done < data.size()) {
-        ssize_t n = ::write(fd_, data.data() + done, data.size() - done);
+        ssize_t n = ::write(fd(), data.data() + done, data.size() - done);
         if (n < 0) {
             if (errno == EINTR) continue;
             return lastError();
         }
         done += static_cast<std::size_t>(n);
     }
+    // Every file we write is flushed before it is put in place. Asking the
+    // disk to start on what is written so far lets it work while the rest is
+    // computed, instead of all at once in flush(). Only a hint: a failure here
+    // shows up in flush() if it matters.
+    written_ += data.size();
+    constexpr std::uint64_t kWritebackStep = 8u << 20;
+    if (written_ - scheduled_ >= kWritebackStep) {
+        (void)::sync_file_range(fd(), static_cast<off_t>(scheduled_), static_cast<off_t>(written_ - scheduled_),
+                                SYNC_FILE_RANGE_WRITE);
+        scheduled_ = written_;
+    }
     return {};
 }
 
 Status File::flush() {
     TESSARON_FAULT(Op::Flush, path_);
-    if (::fsync(fd_) != 0) return lastError();
+    if (::fsync(fd()) != 0) return lastError();
     return {};
 }
 
 Status File::close() {
-    if (fd_ < 0) return {};
-    int fd = fd_;
-    fd_ = -1;
+    if (handle_ < 0) return {};
+    int fd = this->fd();
+    handle_ = -1;
+    // The descriptor is released even when close reports an error; an
+    // injected failure releases it too.
+    const int rc = ::close(fd);
+    const int err = errno;
     TESSARON_FAULT(Op::Close, path_);
-    if (::close(fd) != 0) return lastError();
+    if (rc != 0) return fail(systemErrorText(static_cast<unsigned long>(err)));
     return {};
 }
 
@@ -173,6 +194,23 @@ Status removeFile(const std::string& path) {
 bool exists(const std::string& path) {
     struct stat st;
     return ::lstat(path.c_str(), &st) == 0;
+}
+
+Status systemRandom(ByteSpan buf) {
+    // One request returns at most 32 MiB; it is never short for less than that
+    // once the pool is ready, but a signal may cut a large one short.
+    constexpr std::size_t kMaxRequest = 32u << 20;
+    std::size_t done = 0;
+    while (done < buf.size()) {
+        const std::size_t want = std::min(kMaxRequest, buf.size() - done);
+        ssize_t n = ::getrandom(buf.data() + done, want, 0);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return fail("the system's random source failed: " + systemErrorText(static_cast<unsigned long>(errno)));
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return {};
 }
 
 Result<File> createTemporary(const std::string& base, unsigned perm) {

@@ -5,6 +5,7 @@
 #include <bcrypt.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 namespace platform {
@@ -35,28 +36,30 @@ std::unexpected<Error> lastError() { return fail(systemErrorText(GetLastError())
 // Windows takes "/" as a separator too; only the encoding changes.
 std::wstring winPath(const std::string& path) { return widen(path); }
 
+HANDLE native(std::intptr_t h) { return reinterpret_cast<HANDLE>(h); }
+
 // Reads and writes go in pieces that a DWORD can count.
 constexpr DWORD kMaxIo = 1u << 30;
 
 }  // namespace
 
-File::File(File&& o) noexcept : path_(std::move(o.path_)), handle_(o.handle_) { o.handle_ = nullptr; }
+File::File(File&& o) noexcept : path_(std::move(o.path_)), handle_(o.handle_) { o.handle_ = -1; }
 
 File& File::operator=(File&& o) noexcept {
     if (this != &o) {
-        if (handle_) CloseHandle(handle_);
+        if (isOpen()) CloseHandle(native(handle_));
         path_ = std::move(o.path_);
         handle_ = o.handle_;
-        o.handle_ = nullptr;
+        o.handle_ = -1;
     }
     return *this;
 }
 
 File::~File() {
-    if (handle_) CloseHandle(handle_);
+    if (isOpen()) CloseHandle(native(handle_));
 }
 
-bool File::isOpen() const { return handle_ != nullptr; }
+bool File::isOpen() const { return handle_ != -1; }
 
 Result<File> File::openRead(const std::string& path) {
     TESSARON_FAULT(Op::OpenRead, path);
@@ -70,7 +73,7 @@ Result<File> File::openRead(const std::string& path) {
     }
     File f;
     f.path_ = path;
-    f.handle_ = h;
+    f.handle_ = reinterpret_cast<std::intptr_t>(h);
     return f;
 }
 
@@ -81,13 +84,13 @@ Result<File> File::createNew(const std::string& path, unsigned perm) {
     if (h == INVALID_HANDLE_VALUE) return lastError();
     File f;
     f.path_ = path;
-    f.handle_ = h;
+    f.handle_ = reinterpret_cast<std::intptr_t>(h);
     return f;
 }
 
 Result<std::uint64_t> File::size() const {
     LARGE_INTEGER size;
-    if (!GetFileSizeEx(handle_, &size)) return lastError();
+    if (!GetFileSizeEx(native(handle_), &size)) return lastError();
     return static_cast<std::uint64_t>(size.QuadPart);
 }
 
@@ -97,7 +100,7 @@ Result<std::size_t> File::read(ByteSpan buf) {
     while (done < buf.size()) {
         DWORD want = static_cast<DWORD>(std::min<std::size_t>(buf.size() - done, kMaxIo));
         DWORD got = 0;
-        if (!ReadFile(handle_, buf.data() + done, want, &got, nullptr)) return lastError();
+        if (!ReadFile(native(handle_), buf.data() + done, want, &got, nullptr)) return lastError();
         if (got == 0) break;
         done += got;
     }
@@ -114,7 +117,7 @@ Result<std::size_t> File::readAt(std::uint64_t offset, ByteSpan buf) {
         at.OffsetHigh = static_cast<DWORD>(pos >> 32);
         DWORD want = static_cast<DWORD>(std::min<std::size_t>(buf.size() - done, kMaxIo));
         DWORD got = 0;
-        if (!ReadFile(handle_, buf.data() + done, want, &got, &at)) {
+        if (!ReadFile(native(handle_), buf.data() + done, want, &got, &at)) {
             if (GetLastError() == ERROR_HANDLE_EOF) break;
             return lastError();
         }
@@ -127,7 +130,7 @@ Result<std::size_t> File::readAt(std::uint64_t offset, ByteSpan buf) {
 Status File::seek(std::uint64_t offset) {
     LARGE_INTEGER to;
     to.QuadPart = static_cast<LONGLONG>(offset);
-    if (!SetFilePointerEx(handle_, to, nullptr, FILE_BEGIN)) return lastError();
+    if (!SetFilePointerEx(native(handle_), to, nullptr, FILE_BEGIN)) return lastError();
     return {};
 }
 
@@ -137,7 +140,7 @@ Status File::write(ConstByteSpan data) {
     while (done < data.size()) {
         DWORD want = static_cast<DWORD>(std::min<std::size_t>(data.size() - done, kMaxIo));
         DWORD put = 0;
-        if (!WriteFile(handle_, data.data() + done, want, &put, nullptr)) return lastError();
+        if (!WriteFile(native(handle_), data.data() + done, want, &put, nullptr)) return lastError();
         done += put;
     }
     return {};
@@ -145,16 +148,20 @@ Status File::write(ConstByteSpan data) {
 
 Status File::flush() {
     TESSARON_FAULT(Op::Flush, path_);
-    if (!FlushFileBuffers(handle_)) return lastError();
+    if (!FlushFileBuffers(native(handle_))) return lastError();
     return {};
 }
 
 Status File::close() {
-    if (!handle_) return {};
-    HANDLE h = handle_;
-    handle_ = nullptr;
+    if (!isOpen()) return {};
+    HANDLE h = native(handle_);
+    handle_ = -1;
+    // A failed close still gives the handle back: an injected failure must
+    // too, or the file could not be removed while the process runs.
+    const bool closed = CloseHandle(h);
+    const DWORD err = closed ? 0 : GetLastError();
     TESSARON_FAULT(Op::Close, path_);
-    if (!CloseHandle(h)) return lastError();
+    if (!closed) return fail(systemErrorText(err));
     return {};
 }
 
@@ -184,6 +191,22 @@ Status removeFile(const std::string& path) {
 }
 
 bool exists(const std::string& path) { return GetFileAttributesW(winPath(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+Status systemRandom(ByteSpan buf) {
+    constexpr std::size_t kMaxRequest = 1u << 30;  // the length is a ULONG
+    for (std::size_t done = 0; done < buf.size();) {
+        const std::size_t want = std::min(kMaxRequest, buf.size() - done);
+        const NTSTATUS status =
+            BCryptGenRandom(nullptr, buf.data() + done, static_cast<ULONG>(want), BCRYPT_USE_SYSTEM_PREFERRED_RNG);
+        if (!BCRYPT_SUCCESS(status)) {
+            char code[16];
+            std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(status));
+            return fail(std::string("the system's random source failed with status ") + code);
+        }
+        done += want;
+    }
+    return {};
+}
 
 Result<File> createTemporary(const std::string& base, unsigned perm) {
     for (int attempt = 0; attempt < 100; ++attempt) {

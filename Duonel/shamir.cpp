@@ -12,8 +12,9 @@ namespace shamir {
 
 namespace {
 
-// Coefficients are drawn in batches of at most this many bytes.
-constexpr std::size_t kRandomBatch = 64 * 1024;
+// Coefficients are drawn in batches of at most this many bytes: the system
+// call costs less the more it returns at once.
+constexpr std::size_t kRandomBatch = 256 * 1024;
 
 // The x-coordinates come from a non-cryptographic generator reseeded from
 // the clock at every split: they are public in every share anyway.

@@ -14,6 +14,7 @@
 #include "share_set.h"
 #include "staged_file.h"
 #include "stream.h"
+#include "worker.h"
 
 #include <array>
 #include <cstring>
@@ -107,59 +108,94 @@ void prepare(PassState& st, PassOutcome& out, const std::string& FileName) {
     st.cryptoReady = true;
 }
 
-// Buffers for one chunk of every stream of the pass.
-struct Buffers {
-    Bytes plain = Bytes(kChunkSize), sealed = Bytes(kChunkSize), opened = Bytes(kChunkSize),
-          combined = Bytes(kChunkSize);
-    std::array<Bytes, kParts> share{Bytes(kChunkSize), Bytes(kChunkSize), Bytes(kChunkSize)};
-    ~Buffers() {
+// One chunk of the file on its way through the pass. The reading thread
+// fills plain, hashes it, seals it into sealed and opens that into opened; the
+// worker then hashes sealed and splits it into the shares; the reading thread
+// writes the shares.
+struct Slot {
+    explicit Slot(std::size_t chunk)
+        : plain(chunk), sealed(chunk), opened(chunk), combined(chunk), share{Bytes(chunk), Bytes(chunk), Bytes(chunk)} {}
+    Slot(const Slot&) = delete;
+    Slot& operator=(const Slot&) = delete;
+    Bytes plain, sealed, opened, combined;
+    std::array<Bytes, kParts> share;
+    std::size_t n = 0;
+    bool sealedReady = false;  // sealed holds this chunk's ciphertext
+    bool sharesReady = false;  // share holds its split
+    Worker::Ticket ticket = 0;
+    bool pending = false;  // posted to the worker, shares not yet written
+    ~Slot() {
         secureWipe(plain.data(), plain.size());
         secureWipe(opened.data(), opened.size());
     }
 };
 
-// Carries one piece of the encrypted file through the self-tests and the
-// split, and stages its shares.
-void splitPiece(PassState& st, PassOutcome& out, Buffers& b, ConstByteSpan sealed) {
+// What the worker finds out; read by the pass only after the worker is done.
+struct WorkerOutcome {
+    std::optional<Error> splitError;
+    bool combinedMatches = true;  // the three shares combine to the encrypted file
+};
+
+// Splits one piece of the encrypted file into the three share buffers and
+// proves the split by combining them again.
+bool splitPiece(PassState& st, WorkerOutcome& w, ConstByteSpan sealed, std::array<Bytes, kParts>& share, Bytes& combined) {
     const std::size_t n = sealed.size();
-    if (out.splitError) return;
+    if (w.splitError) return false;
     std::array<ByteSpan, kParts> shares;
-    for (int k = 0; k < kParts; ++k) shares[k] = ByteSpan(b.share[k]).first(n);
-    if (auto s = st.splitter->splitChunk(sealed, shares); !s) return void(out.splitError = s.error());
+    for (int k = 0; k < kParts; ++k) shares[k] = ByteSpan(share[k]).first(n);
+    if (auto s = st.splitter->splitChunk(sealed, shares); !s) return w.splitError = s.error(), false;
     std::array<ConstByteSpan, kParts> ys{shares[0], shares[1], shares[2]};
-    st.combiner->combineChunk(ys, ByteSpan(b.combined).first(n));
+    st.combiner->combineChunk(ys, ByteSpan(combined).first(n));
     // Equal bytes have equal hashes: comparing proves the combination
     // without hashing the same stream twice.
-    if (out.combinedMatches && std::memcmp(b.combined.data(), sealed.data(), n) != 0) out.combinedMatches = false;
+    if (w.combinedMatches && std::memcmp(combined.data(), sealed.data(), n) != 0) w.combinedMatches = false;
+    return true;
+}
+
+// The worker's part of a chunk: the encrypted file's hash and the split.
+void hashAndSplit(PassState& st, WorkerOutcome& w, Slot& s) {
+    if (!s.sealedReady) return;
+    ConstByteSpan sealed = ConstByteSpan(s.sealed).first(s.n);
+    st.encryptedHash.update(sealed);
+    s.sharesReady = splitPiece(st, w, sealed, s.share, s.combined);
+}
+
+// The reading thread's part: seal the chunk and open it again at once, the
+// decryption self-test.
+void encryptPiece(PassState& st, PassOutcome& out, Slot& s) {
+    ConstByteSpan plain = ConstByteSpan(s.plain).first(s.n);
+    ByteSpan sealed = ByteSpan(s.sealed).first(s.n);
+    if (auto r = st.sealer.encrypt(plain, sealed); !r) return void(out.blockError = r.error());
+    s.sealedReady = true;
+    if (!out.decryptError) {
+        ByteSpan opened = ByteSpan(s.opened).first(s.n);
+        if (auto r = st.opener.decrypt(sealed, opened); !r)
+            out.decryptError = r.error();
+        else if (out.decryptedMatches && std::memcmp(opened.data(), plain.data(), s.n) != 0)
+            out.decryptedMatches = false;
+    }
+}
+
+void stageShares(PassState& st, const PassOutcome& out, std::array<ConstByteSpan, kParts> shares) {
     for (int k = 0; k < kParts; ++k)
         if (!out.writeError[k]) st.shares[k].write(shares[k]);
 }
 
-void encryptPiece(PassState& st, PassOutcome& out, Buffers& b, std::size_t n) {
-    ConstByteSpan plain = ConstByteSpan(b.plain).first(n);
-    ByteSpan sealed = ByteSpan(b.sealed).first(n);
-    if (auto s = st.sealer.encrypt(plain, sealed); !s) return void(out.blockError = s.error());
-    st.encryptedHash.update(sealed);
-    if (!out.decryptError) {
-        ByteSpan opened = ByteSpan(b.opened).first(n);
-        if (auto s = st.opener.decrypt(sealed, opened); !s)
-            out.decryptError = s.error();
-        else if (out.decryptedMatches && std::memcmp(opened.data(), plain.data(), n) != 0)
-            out.decryptedMatches = false;
-    }
-    splitPiece(st, out, b, sealed);
-}
-
 // The sealed message ends with the tag: it is hashed, checked by the
-// self-test and split like every other byte of the encrypted file.
-void finishSealing(PassState& st, PassOutcome& out, Buffers& b) {
+// self-test and split like every other byte of the encrypted file. Runs once
+// the worker is idle.
+void finishSealing(PassState& st, PassOutcome& out, WorkerOutcome& w, Slot& s) {
     auto tag = st.sealer.tag();
     if (!tag) return void(out.blockError = tag.error());
     st.encryptedHash.update(*tag);
     if (!out.decryptError) {
-        if (auto s = st.opener.checkTag(*tag); !s) out.decryptError = s.error();
+        if (auto r = st.opener.checkTag(*tag); !r) out.decryptError = r.error();
     }
-    splitPiece(st, out, b, *tag);
+    if (splitPiece(st, w, *tag, s.share, s.combined)) {
+        std::array<ConstByteSpan, kParts> shares;
+        for (int k = 0; k < kParts; ++k) shares[k] = ConstByteSpan(s.share[k]).first(crypto::kTagSize);
+        stageShares(st, out, shares);
+    }
     for (int k = 0; k < kParts; ++k) {
         if (out.writeError[k]) continue;
         const std::uint8_t x = st.splitter->xCoordinate(k);
@@ -172,24 +208,65 @@ bool cryptoFailed(const PassOutcome& o) {
 }
 
 // Reads the file once: hashes it and, when the cipher is ready, encrypts,
-// self-tests, splits and stages the shares.
-void runPass(platform::File& file, PassState& st, PassOutcome& out, share_set::FileInfo& info) {
-    Buffers b;
+// self-tests, splits and stages the shares. Two threads share the work: this
+// one reads, hashes the original, seals, opens and writes; the worker hashes
+// the encrypted file and splits it (drawing the random coefficients), a few
+// chunks behind. The shares are written in the order of the chunks.
+void runPass(platform::File& file, std::uint64_t size, PassState& st, PassOutcome& out, share_set::FileInfo& info) {
+    constexpr std::size_t kSlots = 3;
+    const std::size_t chunk = chunkSizeFor(size);
+    std::array<Slot, kSlots> slots{Slot(chunk), Slot(chunk), Slot(chunk)};
+    WorkerOutcome w;
+    Worker worker;  // after what its jobs use, so that it ends first
+
+    const auto retire = [&](Slot& s) {
+        if (!s.pending) return;
+        worker.waitFor(s.ticket);
+        s.pending = false;
+        if (!s.sharesReady) return;
+        std::array<ConstByteSpan, kParts> shares;
+        for (int k = 0; k < kParts; ++k) shares[k] = ConstByteSpan(s.share[k]).first(s.n);
+        stageShares(st, out, shares);
+    };
+
     std::uint64_t total = 0;
-    for (;;) {
-        auto got = file.read(b.plain);
-        if (!got) return void(out.readError = got.error());
+    std::size_t next = 0;
+    for (;; ++next) {
+        Slot& s = slots[next % kSlots];
+        retire(s);
+        auto got = file.read(s.plain);
+        if (!got) {
+            out.readError = got.error();
+            break;
+        }
         if (*got == 0) break;
         total += *got;
-        if (total > crypto::kMaxMessageSize) return void(out.readError = Error{"the file grew beyond the largest size that can be protected"});
-        ConstByteSpan plain = ConstByteSpan(b.plain).first(*got);
-        st.plainHash.update(plain);
-        if (st.cryptoReady && !cryptoFailed(out)) encryptPiece(st, out, b, *got);
+        if (total > crypto::kMaxMessageSize) {
+            out.readError = Error{"the file grew beyond the largest size that can be protected"};
+            break;
+        }
+        s.n = *got;
+        s.sealedReady = s.sharesReady = false;
+        st.plainHash.update(ConstByteSpan(s.plain).first(s.n));
+        if (st.cryptoReady && !cryptoFailed(out)) encryptPiece(st, out, s);
+        if (s.sealedReady) {
+            s.ticket = worker.post([&st, &w, &s] { hashAndSplit(st, w, s); });
+            s.pending = true;
+        }
     }
+    for (std::size_t k = 1; k <= kSlots; ++k) retire(slots[(next + k) % kSlots]);
+    if (w.splitError) out.splitError = w.splitError;
+    out.combinedMatches = w.combinedMatches;
+    if (out.readError) return;
+
     info.PlainSize = total;
     // A share that could not be written completely reports it when it is
     // moved into place, in the order of the shares.
-    if (st.cryptoReady && !cryptoFailed(out)) finishSealing(st, out, b);
+    if (st.cryptoReady && !cryptoFailed(out)) {
+        finishSealing(st, out, w, slots[0]);
+        if (w.splitError) out.splitError = w.splitError;
+        out.combinedMatches = w.combinedMatches;
+    }
 }
 
 // Logs the outcome of steps 2 to 15 in order; false at the first failure.
@@ -308,7 +385,7 @@ bool SplitFile(const std::string& FileName) {
     PassState st;
     PassOutcome outcome;
     prepare(st, outcome, FileName);
-    runPass(*file, st, outcome, origFile);
+    runPass(*file, *size, st, outcome, origFile);
     if (!reportPass(outcome, origFile, st)) return false;
     if (!placeFileShares(outcome, st, FileName)) return false;
     return splitKeyRecord(st.secret, origFile, FileName);

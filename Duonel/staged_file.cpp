@@ -16,7 +16,16 @@ StagedFile& StagedFile::operator=(StagedFile&& other) noexcept {
 StagedFile::~StagedFile() { discard(); }
 
 Result<StagedFile> StagedFile::create(const std::string& finalPath, unsigned perm) {
-    auto f = platform::createTemporary(finalPath + ".part-", perm);
+    // The temporary name is the final one with a suffix, so that a stray one
+    // shows what it was for. A name too long to take the suffix (a name may
+    // have 255 bytes at most) gets a short one in the same folder instead.
+    constexpr std::size_t kMaxName = 255, kSuffix = 6 + 12;
+    const std::size_t slash = finalPath.rfind('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const std::string base = finalPath.size() - nameStart + kSuffix <= kMaxName
+                                 ? finalPath + ".part-"
+                                 : finalPath.substr(0, nameStart) + ".part-";
+    auto f = platform::createTemporary(base, perm);
     if (!f) return fail(f.error());
     StagedFile s;
     s.finalPath_ = finalPath;

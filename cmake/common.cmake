@@ -5,6 +5,12 @@ target_compile_options(tessaron_flags INTERFACE -Wall -Wextra -Wshadow -Wconvers
 if(TESSARON_WERROR)
   target_compile_options(tessaron_flags INTERFACE -Werror)
 endif()
+if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 4)
+  # The shipped 32-bit build: there size_t is 32 bits, and a narrowing can
+  # cut a file length or offset past 4 GiB. Always an error, whatever
+  # TESSARON_WERROR says.
+  target_compile_options(tessaron_flags INTERFACE -Werror=conversion)
+endif()
 if(TESSARON_SANITIZE)
   target_compile_options(tessaron_flags INTERFACE -fsanitize=${TESSARON_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
   target_link_options(tessaron_flags INTERFACE -fsanitize=${TESSARON_SANITIZE})

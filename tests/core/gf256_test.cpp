@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -62,30 +65,102 @@ TEST(FieldDeathTest, DivisionByZeroStopsTheTool) {
     EXPECT_DEATH(gf256::div(7, 0), "divide by zero");
 }
 
-// Every kernel this processor offers gives the base path's bytes, for every
-// length up to several vectors and at odd alignments.
-TEST(FieldKernels, EveryVariantEqualsTheBase) {
+// The kernels to check: every one this processor offers.
+std::vector<const gf256::Kernel*> kernelsHere() {
     const gf256::Kernel* kernels[8];
     const std::size_t count = gf256::availableKernels(kernels, 8);
-    ASSERT_GE(count, 1u);
-    EXPECT_STREQ(kernels[count - 1]->name, "base");
-    std::vector<std::uint8_t> src(300), dst(300), expect(300);
-    for (std::size_t i = 0; i < src.size(); ++i) src[i] = static_cast<std::uint8_t>(i * 37 + 11);
-    for (std::size_t k = 0; k < count; ++k) {
-        SCOPED_TRACE(kernels[k]->name);
-        for (int c : {0, 1, 2, 0x53, 0xE5, 0xFF}) {
-            for (std::size_t offset : {0, 1, 3}) {
-                for (std::size_t n = 0; n + offset <= 260; ++n) {
-                    for (std::size_t i = 0; i < n; ++i) expect[i] = gf256::mult(std::uint8_t(c), src[offset + i]);
-                    kernels[k]->mulSet(dst.data() + offset, src.data() + offset, n, std::uint8_t(c));
-                    ASSERT_TRUE(std::equal(expect.begin(), expect.begin() + n, dst.begin() + offset))
-                        << "mulSet n=" << n << " offset=" << offset << " c=" << int(c);
-                    for (std::size_t i = 0; i < n; ++i) expect[i] = dst[offset + i] ^ gf256::mult(std::uint8_t(c), src[offset + i]);
-                    kernels[k]->mulAdd(dst.data() + offset, src.data() + offset, n, std::uint8_t(c));
-                    ASSERT_TRUE(std::equal(expect.begin(), expect.begin() + n, dst.begin() + offset))
-                        << "mulAdd n=" << n << " offset=" << offset << " c=" << int(c);
+    return {kernels, kernels + count};
+}
+
+TEST(FieldKernels, BaseIsOfferedLastAndTheFirstIsInUse) {
+    const auto kernels = kernelsHere();
+    ASSERT_GE(kernels.size(), 1u);
+    EXPECT_STREQ(kernels.back()->name, "base");
+    EXPECT_EQ(gf256::kernelName(), kernels.front()->name);
+    for (std::size_t i = 0; i < kernels.size(); ++i)
+        for (std::size_t j = i + 1; j < kernels.size(); ++j) EXPECT_STRNE(kernels[i]->name, kernels[j]->name);
+    // A list too short for all still ends with the base kernel.
+    const gf256::Kernel* one[1];
+    ASSERT_EQ(gf256::availableKernels(one, 1), 1u);
+    EXPECT_STREQ(one[0]->name, "base");
+}
+
+void setEnvironment(const char* name, const char* value) {
+#ifdef _WIN32
+    _putenv_s(name, value ? value : "");
+#else
+    if (value)
+        setenv(name, value, 1);
+    else
+        unsetenv(name);
+#endif
+}
+
+TEST(FieldKernels, TheSwitchForcesTheBasePath) {
+    const std::size_t all = kernelsHere().size();
+    setEnvironment("TESSARON_GF_BASE", "1");
+    const auto forced = kernelsHere();
+    setEnvironment("TESSARON_GF_BASE", "0");
+    const std::size_t withZero = kernelsHere().size();
+    setEnvironment("TESSARON_GF_BASE", nullptr);
+    ASSERT_EQ(forced.size(), 1u);
+    EXPECT_STREQ(forced[0]->name, "base");
+    EXPECT_EQ(withZero, all);
+}
+
+// Every kernel gives the base path's bytes, for every length from zero to
+// several of the widest vectors (64 bytes, four at a time) plus one, with
+// source and destination at odd alignments of their own, and in place.
+TEST(FieldKernels, EveryVariantEqualsTheBase) {
+    constexpr std::size_t kMaxLength = 4 * 64 * 2 + 65;
+    constexpr std::size_t kMaxOffset = 63;
+    std::vector<std::uint8_t> src(kMaxLength + kMaxOffset), dst(src.size()), expect(src.size());
+    for (std::size_t i = 0; i < src.size(); ++i) src[i] = static_cast<std::uint8_t>(i * 37 + 11 + (i >> 8));
+    for (const gf256::Kernel* k : kernelsHere()) {
+        SCOPED_TRACE(k->name);
+        for (int c : {0, 1, 2, 0x53, 0x80, 0xE5, 0xFF}) {
+            const auto cb = static_cast<std::uint8_t>(c);
+            for (auto [srcOffset, dstOffset] : {std::pair<std::size_t, std::size_t>{0, 0}, {1, 1}, {3, 0}, {0, 5}, {31, 63}, {63, 17}}) {
+                for (std::size_t n = 0; n <= kMaxLength; ++n) {
+                    const std::uint8_t* s = src.data() + srcOffset;
+                    std::uint8_t* d = dst.data() + dstOffset;
+                    // Bytes around the span must stay as they are.
+                    std::fill(dst.begin(), dst.end(), std::uint8_t{0xA5});
+                    k->mulSet(d, s, n, cb);
+                    for (std::size_t i = 0; i < n; ++i) expect[i] = gf256::mult(cb, s[i]);
+                    ASSERT_TRUE(std::equal(expect.begin(), expect.begin() + n, d))
+                        << "mulSet n=" << n << " offsets " << srcOffset << "/" << dstOffset << " c=" << c;
+                    ASSERT_TRUE(std::all_of(dst.begin(), dst.begin() + dstOffset, [](auto b) { return b == 0xA5; }));
+                    ASSERT_TRUE(std::all_of(dst.begin() + dstOffset + n, dst.end(), [](auto b) { return b == 0xA5; }));
+
+                    for (std::size_t i = 0; i < n; ++i) expect[i] = d[i] ^ gf256::mult(cb, s[i]);
+                    k->mulAdd(d, s, n, cb);
+                    ASSERT_TRUE(std::equal(expect.begin(), expect.begin() + n, d))
+                        << "mulAdd n=" << n << " offsets " << srcOffset << "/" << dstOffset << " c=" << c;
+                    ASSERT_TRUE(std::all_of(dst.begin() + dstOffset + n, dst.end(), [](auto b) { return b == 0xA5; }));
                 }
             }
+        }
+    }
+}
+
+TEST(FieldKernels, EveryVariantWorksInPlaceForEveryConstant) {
+    constexpr std::size_t n = 64 * 4 + 64 + 33;
+    std::vector<std::uint8_t> original(n + 1), buf(n + 1), expect(n);
+    for (std::size_t i = 0; i < original.size(); ++i) original[i] = static_cast<std::uint8_t>(i * 101 + 7);
+    for (const gf256::Kernel* k : kernelsHere()) {
+        SCOPED_TRACE(k->name);
+        for (unsigned c = 0; c < 256; ++c) {
+            const auto cb = static_cast<std::uint8_t>(c);
+            buf = original;
+            std::uint8_t* p = buf.data() + 1;
+            for (std::size_t i = 0; i < n; ++i) expect[i] = gf256::mult(cb, p[i]);
+            k->mulSet(p, p, n, cb);
+            ASSERT_TRUE(std::equal(expect.begin(), expect.end(), p)) << "mulSet c=" << c;
+            // x + c*x
+            for (std::size_t i = 0; i < n; ++i) expect[i] = p[i] ^ gf256::mult(cb, p[i]);
+            k->mulAdd(p, p, n, cb);
+            ASSERT_TRUE(std::equal(expect.begin(), expect.end(), p)) << "mulAdd c=" << c;
         }
     }
 }

@@ -47,6 +47,9 @@ private:
     std::shared_ptr<std::vector<std::string>> entries_;
 };
 
+// A path from UTF-8 text, on every platform.
+inline fs::path u8path(std::string_view s) { return fs::path(std::u8string(s.begin(), s.end())); }
+
 void writeFile(const fs::path& p, ConstByteSpan data);
 void writeFile(const fs::path& p, std::string_view text);
 Bytes readFile(const fs::path& p);

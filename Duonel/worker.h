@@ -1,0 +1,38 @@
+#pragma once
+// A second thread for the streaming passes. The pass hands it jobs, which it
+// runs one after the other in the order given, and waits for a job by the
+// ticket that post() returned. Everything a job touches belongs to the job
+// until the pass has waited for it.
+//
+// The worker does only computation (hashing, ciphers, field arithmetic, the
+// random source): files are read and written by the pass's own thread, so the
+// platform layer sees its calls in the same order as from a single thread.
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+class Worker {
+public:
+    Worker();
+    ~Worker();  // runs what was posted, then ends the thread
+    Worker(const Worker&) = delete;
+    Worker& operator=(const Worker&) = delete;
+
+    using Ticket = std::uint64_t;
+    Ticket post(std::function<void()> job);
+    // Returns once the job with this ticket, and every job before it, has run.
+    void waitFor(Ticket t);
+    void drain();
+
+private:
+    void loop();
+    std::mutex lock_;
+    std::condition_variable wake_, done_;
+    std::deque<std::function<void()>> jobs_;
+    Ticket posted_ = 0, finished_ = 0;
+    bool stopping_ = false;
+    std::thread thread_;
+};

@@ -1,0 +1,249 @@
+#!/usr/bin/env python3
+"""The built share tool against a full disk.
+
+Each scenario runs the tool in a private mount namespace (unshare -m) whose
+working folder is a small tmpfs sized so that the disk fills at one chosen
+write: each of the three file shares and three key shares of a split, and
+the restored file. The table gives the exit code, the last log entry and the
+files that must be on the disk afterwards; every scenario also checks that
+nothing is lost: the original untouched, no temporary file left, an existing
+file of the restored name byte for byte intact, a restored file exact.
+
+  disk_full.py --duonel PATH --work DIR                       native
+  disk_full.py --duonel Duonel.exe --work DIR --wine-run scripts/wine-run
+                                                              through Wine
+
+With Wine, each scenario starts its own wineserver inside the namespace (in a
+prefix of its own under DIR, so that no server outside can serve it) and ends
+it with wineserver -k before the namespace goes.
+"""
+import argparse
+import hashlib
+import os
+import random
+import re
+import shlex
+import shutil
+import subprocess
+import sys
+
+PAGE = os.sysconf("SC_PAGE_SIZE")
+NAME = "report.pdf"
+SUFFIX = "report_pdf"
+SIZE = 256 * PAGE  # the original: a whole number of pages
+TEMPORARY = re.compile(r"\.part-[0-9a-f]{12}$")
+
+
+def pages(n):
+    return (n + PAGE - 1) // PAGE
+
+
+def share_paths():
+    out = {}
+    for n in (1, 2, 3):
+        folder = f"Vesk{n}_{SUFFIX}"
+        out[f"F{n}"] = f"{folder}/F{n}10_{NAME}"
+        out[f"S{n}"] = f"{folder}/S{n}10_{NAME}"
+    return out
+
+
+ORIGINAL_PAGES = pages(SIZE)
+FILE_SHARE_PAGES = pages(SIZE + 17)
+KEY_SHARE_PAGES = pages(512)
+# A split writes the three file shares side by side, chunk by chunk, so their
+# first SIZE bytes take 3 * ORIGINAL_PAGES; the last 17 bytes of each share
+# (tag and x-coordinate) then take one more page per share, in share order.
+# The key shares follow one by one.
+SPLIT_BEFORE_TAGS = ORIGINAL_PAGES + 3 * ORIGINAL_PAGES
+SHARE_SET_PAGES = 3 * FILE_SHARE_PAGES + 3 * KEY_SHARE_PAGES
+
+
+def scenarios(nospace):
+    all_files = ["F1", "F2", "F3"]
+    out = []
+    for n in (1, 2, 3):
+        out.append(dict(
+            name=f"split: disk full at file share {n}", op="SPLIT",
+            capacity=SPLIT_BEFORE_TAGS + (n - 1), exit=21,
+            last=f"\tWriteFile faliure:  {nospace}", placed=all_files[: n - 1]))
+    for n in (1, 2, 3):
+        out.append(dict(
+            name=f"split: disk full at key share {n}", op="SPLIT",
+            capacity=ORIGINAL_PAGES + 3 * FILE_SHARE_PAGES + (n - 1), exit=21,
+            last=f"\tWriteFile falure:  {nospace}", placed=all_files + [f"S{k}" for k in range(1, n)]))
+    out.append(dict(
+        name="split: room for every share", op="SPLIT",
+        capacity=ORIGINAL_PAGES + SHARE_SET_PAGES, exit=0,
+        last="\tGreat!", placed=all_files + ["S1", "S2", "S3"]))
+    out.append(dict(
+        name="restore: disk full", op="COMBINE",
+        capacity=SHARE_SET_PAGES + ORIGINAL_PAGES // 2, exit=23,
+        last=f"\tWriteFile failure:  {nospace}", existing=None))
+    out.append(dict(
+        name="restore: disk full, a file of that name exists", op="COMBINE",
+        capacity=SHARE_SET_PAGES + 2 + ORIGINAL_PAGES // 2, exit=23,
+        last=f"\tWriteFile failure:  {nospace}", existing=os.urandom(2 * PAGE)))
+    out.append(dict(
+        name="restore: room enough, a file of that name exists", op="COMBINE",
+        capacity=SHARE_SET_PAGES + 2 + ORIGINAL_PAGES, exit=0,
+        last="\tGreat!", existing=os.urandom(2 * PAGE)))
+    return out
+
+
+class Runner:
+    def __init__(self, args):
+        self.duonel = os.path.abspath(args.duonel)
+        self.work = os.path.abspath(args.work)
+        self.wine_run = os.path.abspath(args.wine_run) if args.wine_run else None
+        self.prefix = os.path.join(self.work, "wineprefix") if self.wine_run else None
+
+    def command(self):
+        if self.wine_run:
+            return f"{shlex.quote(self.wine_run)} --prefix {shlex.quote(self.prefix)} {shlex.quote(self.duonel)}"
+        return shlex.quote(self.duonel)
+
+    def stop(self):
+        if self.wine_run:
+            return f"; {shlex.quote(self.wine_run)} --prefix {shlex.quote(self.prefix)} --stop"
+        return ""
+
+    def prepare(self):
+        if self.wine_run:
+            # Make the prefix once, outside any namespace, and end its server.
+            subprocess.run([self.wine_run, "--prefix", self.prefix, "cmd", "/c", "exit", "0"],
+                           check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            subprocess.run([self.wine_run, "--prefix", self.prefix, "--stop"], check=True)
+            env = dict(os.environ, WINEPREFIX=self.prefix)
+            subprocess.run(["/usr/lib/wine/wineserver", "-w"], env=env, check=False)
+
+    def run(self, stage, capacity_pages, operation, target, out):
+        """Copies stage onto a fresh tmpfs of the given size, runs the tool
+        there and copies what it left to out/after."""
+        os.makedirs(out, exist_ok=True)
+        mnt = os.path.join(out, "mnt")
+        after = os.path.join(out, "after")
+        os.makedirs(mnt, exist_ok=True)
+        script = f"""
+set -e
+mount -t tmpfs -o size={capacity_pages * PAGE},mode=0755 tmpfs {shlex.quote(mnt)}
+cp -a {shlex.quote(stage)}/. {shlex.quote(mnt)}/
+cd {shlex.quote(mnt)}
+set +e
+VESKOPERATION={operation} VESKFILELIST={shlex.quote(target)} {self.command()} \
+  >{shlex.quote(out)}/stdout 2>{shlex.quote(out)}/stderr
+echo $? >{shlex.quote(out)}/rc{self.stop()}
+cd /
+mkdir -p {shlex.quote(after)}
+cp -a {shlex.quote(mnt)}/. {shlex.quote(after)}/
+"""
+        subprocess.run(["unshare", "-m", "--propagation", "private", "sh", "-c", script], check=True)
+        with open(os.path.join(out, "rc")) as f:
+            rc = int(f.read())
+        with open(os.path.join(out, "stdout"), "rb") as f:
+            entries = [line[20:].decode("utf-8", "replace").rstrip("\r") for line in f.read().split(b"\n") if line]
+        return rc, entries, after
+
+
+def sha(path):
+    with open(path, "rb") as f:
+        return hashlib.sha256(f.read()).hexdigest()
+
+
+def temporaries(root):
+    out = []
+    for dirpath, dirnames, filenames in os.walk(root):
+        out += [os.path.join(dirpath, n) for n in filenames + dirnames if TEMPORARY.search(n)]
+    return out
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--duonel", required=True)
+    ap.add_argument("--work", required=True)
+    ap.add_argument("--wine-run")
+    args = ap.parse_args()
+    runner = Runner(args)
+    shutil.rmtree(runner.work, ignore_errors=True)
+    os.makedirs(runner.work)
+    runner.prepare()
+    # The system's own text for the error: strerror(ENOSPC), or Wine's text
+    # for ERROR_DISK_FULL (Windows itself words it differently).
+    nospace = "Disk full." if runner.wine_run else "No space left on device"
+
+    rng = random.Random(20240601)
+    original = bytes(rng.getrandbits(8) for _ in range(SIZE))
+    split_stage = os.path.join(runner.work, "stage-split")
+    os.makedirs(split_stage)
+    with open(os.path.join(split_stage, NAME), "wb") as f:
+        f.write(original)
+
+    # The share set the restores start from: a split with room to spare.
+    rc, entries, made = runner.run(split_stage, ORIGINAL_PAGES + SHARE_SET_PAGES + 64, "SPLIT", NAME,
+                                   os.path.join(runner.work, "make-shares"))
+    if rc != 0:
+        print("disk_full: the split that makes the shares failed:", rc, entries[-1:] or "")
+        return 1
+    restore_stage = os.path.join(runner.work, "stage-restore")
+    os.makedirs(restore_stage)
+    for n in (1, 2, 3):
+        shutil.copytree(os.path.join(made, f"Vesk{n}_{SUFFIX}"), os.path.join(restore_stage, f"Vesk{n}_{SUFFIX}"))
+
+    failures = 0
+    table = scenarios(nospace)
+    for i, sc in enumerate(table):
+        out = os.path.join(runner.work, f"scenario-{i}")
+        problems = []
+        if sc["op"] == "SPLIT":
+            rc, entries, after = runner.run(split_stage, sc["capacity"], "SPLIT", NAME, out)
+            placed = sorted(k for k, p in share_paths().items() if os.path.isfile(os.path.join(after, p)))
+            if placed != sorted(sc["placed"]):
+                problems.append(f"share files on disk {placed}, expected {sorted(sc['placed'])}")
+            if sha(os.path.join(after, NAME)) != hashlib.sha256(original).hexdigest():
+                problems.append("the original file changed")
+            for k in placed:
+                if k.startswith("F") and os.path.getsize(os.path.join(after, share_paths()[k])) != SIZE + 17:
+                    problems.append(f"file share {k} is not whole")
+        else:
+            stage = os.path.join(out, "stage")
+            shutil.copytree(restore_stage, stage)
+            if sc["existing"] is not None:
+                with open(os.path.join(stage, NAME), "wb") as f:
+                    f.write(sc["existing"])
+            rc, entries, after = runner.run(stage, sc["capacity"], "COMBINE", f"Vesk2_{SUFFIX}", out)
+            restored = os.path.join(after, NAME)
+            if sc["exit"] == 0:
+                expected = hashlib.sha256(original).hexdigest()
+            elif sc["existing"] is not None:
+                expected = hashlib.sha256(sc["existing"]).hexdigest()
+            else:
+                expected = None
+            got = sha(restored) if os.path.exists(restored) else None
+            if got != expected:
+                problems.append("restored name holds " + ("nothing" if got is None else "other bytes")
+                                + " (expected " + ("nothing" if expected is None else "the right bytes") + ")")
+            for k, p in share_paths().items():
+                if sha(os.path.join(after, p)) != sha(os.path.join(restore_stage, p)):
+                    problems.append(f"share {k} changed")
+        if rc != sc["exit"]:
+            problems.append(f"exit code {rc}, expected {sc['exit']}")
+        if not entries or entries[-1] != sc["last"]:
+            problems.append(f"last entry {entries[-1:]!r}, expected {sc['last']!r}")
+        left = temporaries(after)
+        if left:
+            problems.append(f"temporary files left: {left}")
+        status = "ok" if not problems else "FAILED"
+        print(f"{status:6} {sc['name']} (tmpfs {sc['capacity']} pages): exit {rc}, last entry {entries[-1:]!r}")
+        for p in problems:
+            print("         " + p)
+        if problems:
+            failures += 1
+            with open(os.path.join(out, "stdout"), "rb") as f:
+                sys.stdout.write(f.read().decode("utf-8", "replace"))
+        else:
+            shutil.rmtree(out, ignore_errors=True)
+    print(f"{len(table) - failures} passed, {failures} failed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
