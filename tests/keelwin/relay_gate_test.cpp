@@ -5,12 +5,34 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <semaphore>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace {
 
 using keelwin::RelayGate;
+
+// A one-time signal that may be raised before anybody waits for it.
+class Signal {
+public:
+    void raise() {
+        {
+            std::lock_guard lock(mutex_);
+            raised_ = true;
+        }
+        changed_.notify_all();
+    }
+    void wait() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return raised_; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool raised_ = false;
+};
 
 TEST(RelayGate, ClosingWhileTheRunnerIsOutsideNeedsNoWait) {
     int wakes = 0;
@@ -52,8 +74,8 @@ TEST(RelayGate, ClosingTwiceIsHarmless) {
 // closes it: after Close() returns the runner is never inside again.
 TEST(RelayGate, NoPassageAfterCloseReturns) {
     for (int round = 0; round < 200; ++round) {
-        std::binary_semaphore left(0);
-        RelayGate gate([&] { left.release(); });
+        Signal left;
+        RelayGate gate([&] { left.raise(); });
         std::atomic<bool> inside{false}, closed{false}, violated{false};
         std::atomic<int> passages{0};
         std::thread runner([&] {
@@ -66,7 +88,7 @@ TEST(RelayGate, NoPassageAfterCloseReturns) {
             }
         });
         while (passages.load() < round % 7) std::this_thread::yield();
-        gate.Close([&] { left.acquire(); });
+        gate.Close([&] { left.wait(); });
         closed = true;
         if (inside) violated = true;
         runner.join();

@@ -140,7 +140,11 @@ TEST_F(FrontEnd, WithoutAPathShowsAnEmptyDialogAndOffersTheAboutBox) {
     EXPECT_NE(SendMessageTimeoutW(dialog, WM_SYSCOMMAND, 0x0020, 0, SMTO_ABORTIFHUNG, 10000, &ignored), 0);
     EXPECT_EQ(probe::findWindow(app.id(), L"About Tessaron"), nullptr);
 
-    closeAll(nullptr);
+    // Close from the system menu (the system's own handling of the command).
+    PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+    const auto code = app.waitForExit(30s);
+    ASSERT_TRUE(code.has_value()) << "the front-end did not end";
+    EXPECT_EQ(*code, 0u);
 }
 
 TEST_F(FrontEnd, SplitsAFileAndReportsSuccess) {
@@ -327,6 +331,24 @@ TEST_F(FrontEnd, ClosingTheDialogDuringARunLeavesTheToolToFinish) {
     fs::remove(folder / L"archive.zip");
     EXPECT_EQ(probe::runDuonel(L"COMBINE", L"Vesk3_archive_zip", folder), 0u);
     EXPECT_TRUE(probe::readBytes(folder / L"archive.zip") == original);
+}
+
+// Closing right after the start (the runner may not have started the tool
+// yet) and while the outcome message box is up: the program ends either way.
+TEST_F(FrontEnd, ClosingTheDialogAtOtherMomentsEndsTheProgram) {
+    makeFile(L"memo.txt", 1000, 13);
+    for (bool waitForTheOutcome : {false, true}) {
+        SCOPED_TRACE(waitForTheOutcome ? "with the outcome shown" : "right after the start");
+        ASSERT_NO_FATAL_FAILURE(open(quoted(folder / L"memo.txt"), folder));
+        if (waitForTheOutcome) {
+            std::wstring caption;
+            ASSERT_NE(waitForOutcome(caption), nullptr);
+        }
+        probe::command(dialog, IDCANCEL);
+        const auto code = app.waitForExit(30s);
+        ASSERT_TRUE(code.has_value()) << "the front-end did not end";
+        EXPECT_EQ(*code, 0u);
+    }
 }
 
 }  // namespace
