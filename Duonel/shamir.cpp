@@ -85,30 +85,41 @@ Result<Splitter> Splitter::create(int parts, int threshold, RandomSource random)
     return sp;
 }
 
-Status Splitter::splitChunk(ConstByteSpan secret, std::span<const ByteSpan> shares) {
+Status Splitter::drawCoefficients(ByteSpan coefficients) const {
+    if (auto s = random_(coefficients); !s) {
+        secureWipe(coefficients.data(), coefficients.size());
+        return fail("failed to generate polynomial: " + s.error().text);
+    }
+    return {};
+}
+
+void Splitter::splitWith(ConstByteSpan secret, ConstByteSpan coefficients, std::span<const ByteSpan> shares) const {
+    const std::size_t n = secret.size();
     const std::size_t degree = static_cast<std::size_t>(threshold_ - 1);
+    if (coefficients.size() != coefficientCount(n)) panic("Splitter::splitWith: wrong number of coefficients");
+    // Each share is built with whole-span operations: Horner's rule, row by
+    // row, from the highest power down.
+    for (int k = 0; k < parts_; ++k) {
+        ByteSpan out = shares[static_cast<std::size_t>(k)].first(n);
+        const std::uint8_t x = xs_[static_cast<std::size_t>(k)];
+        std::copy_n(coefficients.data() + (degree - 1) * n, n, out.data());
+        for (std::size_t row = degree - 1; row-- > 0;) {
+            gf256::mulSet(out, out, x);
+            for (std::size_t i = 0; i < n; ++i) out[i] ^= coefficients[row * n + i];
+        }
+        gf256::mulSet(out, out, x);
+        for (std::size_t i = 0; i < n; ++i) out[i] ^= secret[i];
+    }
+}
+
+Status Splitter::splitChunk(ConstByteSpan secret, std::span<const ByteSpan> shares) {
+    std::array<ByteSpan, 255> parts;
     for (std::size_t start = 0; start < secret.size(); start += kRandomBatch) {
         const std::size_t n = std::min(kRandomBatch, secret.size() - start);
-        // Coefficient row k-1 holds the x^k coefficient of every byte's
-        // polynomial, so each share is built with whole-span operations:
-        // Horner's rule, row by row, from the highest power down.
-        coefficients_.resize(n * degree);
-        if (auto s = random_(coefficients_); !s) {
-            secureWipe(coefficients_.data(), coefficients_.size());
-            return fail("failed to generate polynomial: " + s.error().text);
-        }
-        ConstByteSpan secretPart = secret.subspan(start, n);
-        for (int k = 0; k < parts_; ++k) {
-            ByteSpan out = shares[static_cast<std::size_t>(k)].subspan(start, n);
-            const std::uint8_t x = xs_[static_cast<std::size_t>(k)];
-            std::copy_n(coefficients_.data() + (degree - 1) * n, n, out.data());
-            for (std::size_t row = degree - 1; row-- > 0;) {
-                gf256::mulSet(out, out, x);
-                for (std::size_t i = 0; i < n; ++i) out[i] ^= coefficients_[row * n + i];
-            }
-            gf256::mulSet(out, out, x);
-            for (std::size_t i = 0; i < n; ++i) out[i] ^= secretPart[i];
-        }
+        coefficients_.resize(coefficientCount(n));
+        if (auto s = drawCoefficients(coefficients_); !s) return s;
+        for (int k = 0; k < parts_; ++k) parts[static_cast<std::size_t>(k)] = shares[static_cast<std::size_t>(k)].subspan(start, n);
+        splitWith(secret.subspan(start, n), coefficients_, std::span(parts).first(static_cast<std::size_t>(parts_)));
     }
     secureWipe(coefficients_.data(), coefficients_.size());
     return {};

@@ -61,6 +61,16 @@ public:
     // random source does, with "failed to generate polynomial: ...".
     Status splitChunk(ConstByteSpan secret, std::span<const ByteSpan> shares);
 
+    // The same in two steps, so that the random coefficients for a chunk can
+    // be drawn ahead, on another thread. coefficients holds
+    // coefficientCount(n) bytes for a chunk of n secret bytes: row k - 1 (n
+    // bytes) holds the x^k coefficient of every byte's polynomial. Drawing
+    // fails like splitChunk. Both are safe to call from several threads on
+    // different buffers.
+    std::size_t coefficientCount(std::size_t n) const { return n * static_cast<std::size_t>(threshold_ - 1); }
+    Status drawCoefficients(ByteSpan coefficients) const;
+    void splitWith(ConstByteSpan secret, ConstByteSpan coefficients, std::span<const ByteSpan> shares) const;
+
 private:
     int parts_ = 0;
     int threshold_ = 0;

@@ -114,19 +114,23 @@ void prepare(PassState& st, PassOutcome& out, const std::string& FileName) {
 // writes the shares.
 struct Slot {
     explicit Slot(std::size_t chunk)
-        : plain(chunk), sealed(chunk), opened(chunk), combined(chunk), share{Bytes(chunk), Bytes(chunk), Bytes(chunk)} {}
+        : plain(chunk), sealed(chunk), opened(chunk), combined(chunk),
+          coefficients(chunk * (kThreshold - 1)), share{Bytes(chunk), Bytes(chunk), Bytes(chunk)} {}
     Slot(const Slot&) = delete;
     Slot& operator=(const Slot&) = delete;
-    Bytes plain, sealed, opened, combined;
+    Bytes plain, sealed, opened, combined, coefficients;
     std::array<Bytes, kParts> share;
     std::size_t n = 0;
     bool sealedReady = false;  // sealed holds this chunk's ciphertext
+    bool drawn = false;        // coefficients hold this chunk's, or drawError says why not
+    std::optional<Error> drawError;
     bool sharesReady = false;  // share holds its split
     Worker::Ticket ticket = 0;
     bool pending = false;  // posted to the worker, shares not yet written
     ~Slot() {
         secureWipe(plain.data(), plain.size());
         secureWipe(opened.data(), opened.size());
+        secureWipe(coefficients.data(), coefficients.size());
     }
 };
 
@@ -136,19 +140,30 @@ struct WorkerOutcome {
     bool combinedMatches = true;  // the three shares combine to the encrypted file
 };
 
-// Splits one piece of the encrypted file into the three share buffers and
+// Draws the random coefficients for the slot's chunk of n bytes.
+void drawCoefficients(PassState& st, Slot& s, std::size_t n) {
+    const std::size_t count = st.splitter->coefficientCount(n);
+    if (auto r = st.splitter->drawCoefficients(ByteSpan(s.coefficients).first(count)); !r) s.drawError = r.error();
+    s.drawn = true;
+}
+
+// Splits one piece of the encrypted file into the slot's share buffers and
 // proves the split by combining them again.
-bool splitPiece(PassState& st, WorkerOutcome& w, ConstByteSpan sealed, std::array<Bytes, kParts>& share, Bytes& combined) {
+bool splitPiece(PassState& st, WorkerOutcome& w, ConstByteSpan sealed, Slot& s) {
     const std::size_t n = sealed.size();
     if (w.splitError) return false;
+    if (!s.drawn) drawCoefficients(st, s, n);
+    if (s.drawError) return w.splitError = s.drawError, false;
     std::array<ByteSpan, kParts> shares;
-    for (int k = 0; k < kParts; ++k) shares[k] = ByteSpan(share[k]).first(n);
-    if (auto s = st.splitter->splitChunk(sealed, shares); !s) return w.splitError = s.error(), false;
+    for (int k = 0; k < kParts; ++k) shares[k] = ByteSpan(s.share[k]).first(n);
+    ConstByteSpan coefficients = ConstByteSpan(s.coefficients).first(st.splitter->coefficientCount(n));
+    st.splitter->splitWith(sealed, coefficients, shares);
+    secureWipe(s.coefficients.data(), coefficients.size());
     std::array<ConstByteSpan, kParts> ys{shares[0], shares[1], shares[2]};
-    st.combiner->combineChunk(ys, ByteSpan(combined).first(n));
+    st.combiner->combineChunk(ys, ByteSpan(s.combined).first(n));
     // Equal bytes have equal hashes: comparing proves the combination
     // without hashing the same stream twice.
-    if (w.combinedMatches && std::memcmp(combined.data(), sealed.data(), n) != 0) w.combinedMatches = false;
+    if (w.combinedMatches && std::memcmp(s.combined.data(), sealed.data(), n) != 0) w.combinedMatches = false;
     return true;
 }
 
@@ -157,7 +172,7 @@ void hashAndSplit(PassState& st, WorkerOutcome& w, Slot& s) {
     if (!s.sealedReady) return;
     ConstByteSpan sealed = ConstByteSpan(s.sealed).first(s.n);
     st.encryptedHash.update(sealed);
-    s.sharesReady = splitPiece(st, w, sealed, s.share, s.combined);
+    s.sharesReady = splitPiece(st, w, sealed, s);
 }
 
 // The reading thread's part: seal the chunk and open it again at once, the
@@ -191,7 +206,9 @@ void finishSealing(PassState& st, PassOutcome& out, WorkerOutcome& w, Slot& s) {
     if (!out.decryptError) {
         if (auto r = st.opener.checkTag(*tag); !r) out.decryptError = r.error();
     }
-    if (splitPiece(st, w, *tag, s.share, s.combined)) {
+    s.drawn = false;
+    s.drawError.reset();
+    if (splitPiece(st, w, *tag, s)) {
         std::array<ConstByteSpan, kParts> shares;
         for (int k = 0; k < kParts; ++k) shares[k] = ConstByteSpan(s.share[k]).first(crypto::kTagSize);
         stageShares(st, out, shares);
@@ -210,8 +227,9 @@ bool cryptoFailed(const PassOutcome& o) {
 // Reads the file once: hashes it and, when the cipher is ready, encrypts,
 // self-tests, splits and stages the shares. Two threads share the work: this
 // one reads, hashes the original, seals, opens and writes; the worker hashes
-// the encrypted file and splits it (drawing the random coefficients), a few
-// chunks behind. The shares are written in the order of the chunks.
+// the encrypted file and splits it (drawing the random coefficients unless
+// this thread did), a few chunks behind. The shares are written in the order
+// of the chunks.
 void runPass(platform::File& file, std::uint64_t size, PassState& st, PassOutcome& out, share_set::FileInfo& info) {
     constexpr std::size_t kSlots = 3;
     const std::size_t chunk = chunkSizeFor(size);
@@ -246,10 +264,14 @@ void runPass(platform::File& file, std::uint64_t size, PassState& st, PassOutcom
             break;
         }
         s.n = *got;
-        s.sealedReady = s.sharesReady = false;
+        s.sealedReady = s.sharesReady = s.drawn = false;
+        s.drawError.reset();
         st.plainHash.update(ConstByteSpan(s.plain).first(s.n));
         if (st.cryptoReady && !cryptoFailed(out)) encryptPiece(st, out, s);
         if (s.sealedReady) {
+            // Drawing the random coefficients is the worker's largest task;
+            // when it has fallen behind, this thread draws them for it.
+            if (worker.backlog() >= 2) drawCoefficients(st, s, s.n);
             s.ticket = worker.post([&st, &w, &s] { hashAndSplit(st, w, s); });
             s.pending = true;
         }

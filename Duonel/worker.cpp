@@ -32,6 +32,11 @@ void Worker::drain() {
     done_.wait(g, [&] { return finished_ >= posted_; });
 }
 
+std::uint64_t Worker::backlog() {
+    std::lock_guard g(lock_);
+    return posted_ - finished_;
+}
+
 void Worker::loop() {
     std::unique_lock g(lock_);
     for (;;) {

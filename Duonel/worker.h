@@ -26,6 +26,8 @@ public:
     // Returns once the job with this ticket, and every job before it, has run.
     void waitFor(Ticket t);
     void drain();
+    // Jobs posted and not yet finished (the one running included).
+    std::uint64_t backlog();
 
 private:
     void loop();

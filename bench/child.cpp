@@ -1,0 +1,56 @@
+// The share tool run through the entry's own dispatch, with the same stages,
+// environment names and exit codes, but with the fixed pauses between the
+// stages left out: the benchmark times the work, not the waiting.
+#include "bench.h"
+#include "crypto.h"
+#include "entry.h"
+#include "log.h"
+#include "pipelines.h"
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace bench {
+
+namespace {
+
+double cpuSeconds() {
+    struct rusage u {};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// A stage that also notes its wall and processor time on standard error
+// (the run's log file), for profiling.
+entry::Stage timed(const char* name, bool (*stage)(const std::string&)) {
+    return [name, stage](const std::string& target) {
+        const double wall = seconds(), cpu = cpuSeconds();
+        const bool ok = stage(target);
+        std::fprintf(stderr, "stage %s: %.3f s wall, %.3f s processor\n", name, seconds() - wall, cpuSeconds() - cpu);
+        return ok;
+    };
+}
+
+}  // namespace
+
+int runToolWithoutPauses(const std::string& operation, const std::string& target) {
+    entry::RunContext ctx;
+    ctx.stages = {timed("CreateShareFolders", CreateShareFolders), timed("SplitFile", SplitFile),
+                  timed("CombineAndVerifySplittedFiles", CombineAndVerifySplittedFiles),
+                  timed("CombineFiles", CombineFiles)};
+    ctx.getEnv = [&](const char* name) -> std::string {
+        if (std::strcmp(name, "VESKOPERATION") == 0) return operation;
+        if (std::strcmp(name, "VESKFILELIST") == 0) return target;
+        return {};
+    };
+    ctx.pause = [](unsigned) {};
+    ctx.prepare = [] {
+        if (auto s = crypto::init(); !s) tlog::tool().Fatal(s.error());
+    };
+    return entry::run(ctx);
+}
+
+}  // namespace bench

@@ -1,0 +1,337 @@
+// tessaron_bench: the share tool against gfsplit and gfcombine on the same warm
+// files, plus the field kernels and the crypto primitives. Run it through
+// scripts/bench; it is not part of the tests.
+//
+//   tessaron_bench [--dir DIR] [--sizes 256,1024] [--runs N] [--out DIR] [--no-programs]
+//
+// SPLIT is the whole operation (share folders, split, verification of every
+// pair) and COMBINE the whole restore, both through the entry's dispatch with
+// the fixed pauses left out. Every program runs as a child process of its own,
+// so each peak resident memory is that program's alone. Figures are medians.
+#include "bench.h"
+#include "crypto.h"
+#include "gf256.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+
+namespace bench {
+namespace {
+
+struct Options {
+    fs::path dir = "bench-work";
+    fs::path out;
+    std::vector<std::uint64_t> sizesMiB{256, 1024};
+    int runs = 5;
+    bool programs = true;
+};
+
+struct Series {
+    std::vector<double> seconds, processor, rss;
+    int failures = 0;
+    double MBs(std::uint64_t bytes) const {
+        const double s = median(seconds);
+        return s > 0 ? static_cast<double>(bytes) / 1e6 / s : 0;
+    }
+};
+
+[[noreturn]] void die(const std::string& what) {
+    std::cerr << "tessaron_bench: " << what << "\n";
+    std::exit(2);
+}
+
+std::string self() {
+    char buf[4096];
+    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) die("cannot find this program's own path");
+    return std::string(buf, static_cast<std::size_t>(n));
+}
+
+// A file of pseudo-random bytes (incompressible; the content does not change
+// the work), made once and reused while its size fits.
+void makeInput(const fs::path& p, std::uint64_t size) {
+    if (fs::exists(p) && fs::file_size(p) == size) return;
+    std::ofstream f(p, std::ios::binary | std::ios::trunc);
+    std::vector<std::uint64_t> block(1 << 17);
+    std::uint64_t x = 0x9E3779B97F4A7C15ull ^ size;
+    for (std::uint64_t done = 0; done < size;) {
+        for (auto& w : block) {
+            x ^= x << 13;
+            x ^= x >> 7;
+            x ^= x << 17;
+            w = x;
+        }
+        const std::uint64_t n = std::min<std::uint64_t>(size - done, block.size() * 8);
+        f.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(n));
+        done += n;
+    }
+    if (!f) die("cannot write " + p.string());
+}
+
+// Reads a file through once so that every run finds it in the page cache.
+void warm(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::vector<char> buf(1 << 20);
+    while (f.read(buf.data(), static_cast<std::streamsize>(buf.size())) || f.gcount() > 0) {
+    }
+}
+
+bool sameContent(const fs::path& a, const fs::path& b) {
+    if (!fs::exists(a) || !fs::exists(b) || fs::file_size(a) != fs::file_size(b)) return false;
+    std::ifstream fa(a, std::ios::binary), fb(b, std::ios::binary);
+    std::vector<char> x(1 << 20), y(1 << 20);
+    while (fa) {
+        fa.read(x.data(), static_cast<std::streamsize>(x.size()));
+        fb.read(y.data(), static_cast<std::streamsize>(y.size()));
+        if (fa.gcount() != fb.gcount() || std::memcmp(x.data(), y.data(), static_cast<std::size_t>(fa.gcount())) != 0)
+            return false;
+    }
+    return true;
+}
+
+void freshFolder(const fs::path& p) {
+    fs::remove_all(p);
+    fs::create_directories(p);
+}
+
+// Starts a run from the same state each time: nothing of earlier runs is
+// left waiting to be written back.
+void settle() { ::sync(); }
+
+void record(Series& s, const ChildResult& r, const fs::path& log) {
+    if (r.exitCode != 0) {
+        ++s.failures;
+        std::cerr << "  run failed with exit code " << r.exitCode << " (log: " << log.string() << ")\n";
+        return;
+    }
+    s.seconds.push_back(r.seconds);
+    s.processor.push_back(r.processorSeconds);
+    s.rss.push_back(r.peakRssMiB);
+}
+
+std::vector<fs::path> gfShares(const fs::path& dir, const std::string& name) {
+    std::vector<fs::path> v;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        const std::string n = e.path().filename().string();
+        if (n.size() == name.size() + 4 && n.compare(0, name.size() + 1, name + ".") == 0) v.push_back(e.path());
+    }
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+struct SizeResult {
+    std::uint64_t MiB = 0;
+    Series split, combine, gfsplit, gfcombine;
+};
+
+SizeResult benchSize(const Options& o, std::uint64_t MiB, bool peers) {
+    SizeResult res;
+    res.MiB = MiB;
+    const std::uint64_t bytes = MiB << 20;
+    const std::string name = "data" + std::to_string(MiB) + ".bin";
+    const std::string folder = "Vesk1_data" + std::to_string(MiB) + "_bin";
+    const fs::path in = o.dir / "input", splitDir = o.dir / ("split" + std::to_string(MiB)),
+                   combineDir = o.dir / ("combine" + std::to_string(MiB)),
+                   gfsplitDir = o.dir / ("gfsplit" + std::to_string(MiB)),
+                   gfcombineDir = o.dir / ("gfcombine" + std::to_string(MiB)), logs = o.dir / "logs";
+    fs::create_directories(in);
+    fs::create_directories(logs);
+    const fs::path original = in / name;
+    makeInput(original, bytes);
+    for (const fs::path& d : {splitDir, combineDir, gfsplitDir, gfcombineDir}) freshFolder(d);
+    fs::create_hard_link(original, splitDir / name);
+    fs::create_hard_link(original, gfsplitDir / name);
+    warm(original);
+
+    const std::string me = self();
+    const auto removeShareFolders = [&] {
+        for (int n = 1; n <= 3; ++n) fs::remove_all(splitDir / ("Vesk" + std::to_string(n) + "_data" + std::to_string(MiB) + "_bin"));
+    };
+    const auto removeGfShares = [&] {
+        for (const auto& p : gfShares(gfsplitDir, name)) fs::remove(p);
+    };
+
+    // One share set of each kind to restore from, made before the timed runs.
+    const fs::path setupLog = logs / ("setup" + std::to_string(MiB) + ".log");
+    if (runChild({me, "--run", "SPLIT", name}, splitDir, setupLog).exitCode != 0) die("the first split failed, see " + setupLog.string());
+    for (int n = 1; n <= 3; ++n) {
+        const std::string f = "Vesk" + std::to_string(n) + "_data" + std::to_string(MiB) + "_bin";
+        fs::rename(splitDir / f, combineDir / f);
+    }
+    if (peers) {
+        if (runChild({"gfsplit", "-n", "2", "-m", "3", name}, gfsplitDir, setupLog).exitCode != 0) die("gfsplit failed");
+        for (const auto& p : gfShares(gfsplitDir, name)) fs::rename(p, gfcombineDir / p.filename());
+    }
+    const auto gfInputs = gfShares(gfcombineDir, name);
+
+    for (int run = 0; run < o.runs; ++run) {
+        std::cerr << "  " << MiB << " MiB, run " << run + 1 << " of " << o.runs << "\n";
+        const fs::path log = logs / ("run" + std::to_string(MiB) + ".log");
+
+        removeShareFolders();
+        settle();
+        record(res.split, runChild({me, "--run", "SPLIT", name}, splitDir, log), log);
+
+        fs::remove(combineDir / name);
+        settle();
+        record(res.combine, runChild({me, "--run", "COMBINE", folder}, combineDir, log), log);
+        if (run == 0 && !sameContent(combineDir / name, original)) die("COMBINE did not restore the file");
+
+        if (!peers) continue;
+        removeGfShares();
+        settle();
+        record(res.gfsplit, runChild({"gfsplit", "-n", "2", "-m", "3", name}, gfsplitDir, log), log);
+
+        fs::remove(gfcombineDir / "out.bin");
+        settle();
+        if (gfInputs.size() >= 2)
+            record(res.gfcombine,
+                   runChild({"gfcombine", "-o", "out.bin", gfInputs[0].string(), gfInputs[1].string()}, gfcombineDir, log), log);
+        if (run == 0 && !sameContent(gfcombineDir / "out.bin", original)) die("gfcombine did not restore the file");
+    }
+    removeShareFolders();
+    removeGfShares();
+    for (const fs::path& d : {combineDir, gfcombineDir}) fs::remove_all(d);
+    return res;
+}
+
+std::string fixed(double v, int digits) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*f", digits, v);
+    return buf;
+}
+
+std::string programsTable(const std::vector<SizeResult>& results, bool peers) {
+    std::ostringstream t;
+    t << "| file | program | MB/s | seconds | processor s | peak RSS (MiB) | ours vs peer |\n"
+         "|---|---|---:|---:|---:|---:|---:|\n";
+    for (const auto& r : results) {
+        const std::uint64_t bytes = r.MiB << 20;
+        const auto row = [&](const char* label, const Series& s, const Series* peer) {
+            t << "| " << r.MiB << " MiB | " << label << " | " << fixed(s.MBs(bytes), 0) << " | "
+              << fixed(median(s.seconds), 2) << " | " << fixed(median(s.processor), 2) << " | "
+              << fixed(median(s.rss), 1) << " | ";
+            if (peer && peer->MBs(bytes) > 0) t << fixed(s.MBs(bytes) / peer->MBs(bytes), 2) << "×";
+            t << (s.failures ? " (" + std::to_string(s.failures) + " failed)" : "") << " |\n";
+        };
+        row("SPLIT (encrypt, split, verify all 9 pairs)", r.split, peers ? &r.gfsplit : nullptr);
+        if (peers) row("`gfsplit -n 2 -m 3`", r.gfsplit, nullptr);
+        row("COMBINE (restore, hashes and tag checked)", r.combine, peers ? &r.gfcombine : nullptr);
+        if (peers) row("`gfcombine`", r.gfcombine, nullptr);
+    }
+    return t.str();
+}
+
+std::string kernelTable(const std::vector<KernelFigure>& ks) {
+    std::ostringstream t;
+    double base = 0;
+    for (const auto& k : ks)
+        if (k.name == "base") base = k.inCacheGBs;
+    t << "| kernel | in cache (GB/s) | streaming (GB/s) | vs base (in cache) |\n|---|---:|---:|---:|\n";
+    for (const auto& k : ks)
+        t << "| " << k.name << " | " << fixed(k.inCacheGBs, 1) << " | " << fixed(k.streamingGBs, 1) << " | "
+          << (base > 0 ? fixed(k.inCacheGBs / base, 1) + "×" : "") << " |\n";
+    return t.str();
+}
+
+std::string primitiveTable(const std::vector<PrimitiveFigure>& ps) {
+    std::ostringstream t;
+    t << "| primitive | MB/s |\n|---|---:|\n";
+    for (const auto& p : ps) t << "| " << p.name << " | " << fixed(p.MBs, 0) << " |\n";
+    return t.str();
+}
+
+// The one-minute load average: the figures mean little on a busy machine.
+std::string loadAverage() {
+    std::ifstream f("/proc/loadavg");
+    std::string one;
+    f >> one;
+    return one.empty() ? "?" : one;
+}
+
+std::vector<std::uint64_t> parseSizes(const std::string& s) {
+    std::vector<std::uint64_t> v;
+    std::stringstream in(s);
+    std::string item;
+    while (std::getline(in, item, ',')) v.push_back(std::stoull(item));
+    if (v.empty()) die("--sizes needs a list such as 256,1024");
+    return v;
+}
+
+int benchMain(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto next = [&]() -> std::string {
+            if (i + 1 >= argc) die(a + " needs a value");
+            return argv[++i];
+        };
+        if (a == "--run") {
+            const std::string op = next();
+            return runToolWithoutPauses(op, next());
+        } else if (a == "--dir")
+            o.dir = next();
+        else if (a == "--out")
+            o.out = next();
+        else if (a == "--sizes")
+            o.sizesMiB = parseSizes(next());
+        else if (a == "--runs")
+            o.runs = std::max(1, std::stoi(next()));
+        else if (a == "--no-programs")
+            o.programs = false;
+        else
+            die("unknown argument " + a);
+    }
+    gf256::init();
+    if (auto s = crypto::init(); !s) die(s.error().text);
+    o.dir = fs::absolute(o.dir);
+    if (o.out.empty()) o.out = o.dir;
+    fs::create_directories(o.dir);
+    fs::create_directories(o.out);
+
+    const std::string loadBefore = loadAverage();
+    std::cerr << "field kernels...\n";
+    const auto kernels = measureKernels();
+    std::cerr << "crypto primitives and random sources...\n";
+    const auto primitives = measurePrimitives();
+
+    std::vector<SizeResult> results;
+    const bool peers = onPath("gfsplit") && onPath("gfcombine");
+    if (o.programs) {
+        if (!peers) std::cerr << "gfsplit/gfcombine not found (Debian package libgfshare-bin): measuring ours alone\n";
+        for (auto MiB : o.sizesMiB) results.push_back(benchSize(o, MiB, peers));
+    }
+
+    std::ostringstream report;
+    report << "Kernel in use: " << gf256::kernelName() << "; " << o.runs << " runs each, medians; work folder "
+           << o.dir.string() << "; load average before/after: " << loadBefore << " / " << loadAverage() << "\n\n";
+    if (o.programs) report << programsTable(results, peers) << "\n";
+    report << kernelTable(kernels) << "\n" << primitiveTable(primitives);
+    std::cout << report.str();
+    std::ofstream(o.out / "results.md") << report.str();
+
+    if (o.programs) {
+        std::ofstream dat(o.out / "throughput.dat");
+        dat << "# MiB  SPLIT  gfsplit  COMBINE  gfcombine   (MB/s)\n";
+        for (const auto& r : results) {
+            const std::uint64_t bytes = r.MiB << 20;
+            dat << r.MiB << " " << fixed(r.split.MBs(bytes), 1) << " " << fixed(r.gfsplit.MBs(bytes), 1) << " "
+                << fixed(r.combine.MBs(bytes), 1) << " " << fixed(r.gfcombine.MBs(bytes), 1) << "\n";
+        }
+    }
+    int failures = 0;
+    for (const auto& r : results) failures += r.split.failures + r.combine.failures;
+    return failures ? 1 : 0;
+}
+
+}  // namespace
+}  // namespace bench
+
+int main(int argc, char** argv) { return bench::benchMain(argc, argv); }
