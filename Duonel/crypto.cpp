@@ -3,6 +3,8 @@
 
 #include <gcrypt.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 
@@ -11,6 +13,14 @@ namespace crypto {
 namespace {
 
 std::unexpected<Error> gcryptError(gcry_error_t err) { return fail(gcry_strerror(err)); }
+
+// The library's own notes (such as hints about the system's entropy sources)
+// would land in the tool's output, which the front-end shows line by line.
+// Only its errors and worse reach standard error.
+void libraryLog(void*, int level, const char* format, va_list args) {
+    if (level < GCRY_LOG_ERROR) return;
+    std::vfprintf(stderr, format, args);
+}
 
 gcry_md_hd_t md(void* h) { return static_cast<gcry_md_hd_t>(h); }
 gcry_cipher_hd_t cipher(void* h) { return static_cast<gcry_cipher_hd_t>(h); }
@@ -21,6 +31,7 @@ Status init() {
     static std::once_flag once;
     static bool ok = false;
     std::call_once(once, [] {
+        gcry_set_log_handler(libraryLog, nullptr);
         if (!gcry_check_version(GCRYPT_VERSION)) return;
         // Keys live in ordinary memory that we wipe ourselves; the library's
         // locked pool would only add warnings for an unprivileged user.
