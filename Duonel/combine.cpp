@@ -7,12 +7,13 @@
 // complete and on disk; an existing file of that name is otherwise left as it
 // was.
 #include "log.h"
-#include "pair_search.h"
+#include "pair_engine.h"
 #include "pipelines.h"
-#include "share_set.h"
 
-using namespace share_set;
-using namespace pair_search;
+#include <optional>
+
+using namespace shares;
+using share_set::ShareSet;
 
 namespace {
 
@@ -22,49 +23,18 @@ bool isPlainName(const std::string& name) {
            name.find('\\') == std::string::npos;
 }
 
-enum class Try { Restored, Failed };
-
-// One file pair under one key pair: combine, hash, decrypt, hash, write.
-Try tryCombination(Search& search, int kp, int fp, const KeyRecordFields& fields, const std::string& FileName) {
+// The share set a folder name stands for, or nothing (the reason logged).
+std::optional<ShareSet> shareSetOf(const std::string& FolderName) {
     auto& log = tlog::tool();
-    if (auto s = search.checkFilePair(fp); !s) {
-        log.Printf("\tCould not combine File Share %d and File Share %d", {firstNumber(fp), secondNumber(fp)});
-        return Try::Failed;
-    }
-    log.Printf("\tCombined File Share %d and File Share %d successfully", {firstNumber(fp), secondNumber(fp)});
-    auto checkSum1 = search.combinedHash(fp, kp);
-    if (!checkSum1) return log.Joined("\tReadFile failure: ", checkSum1.error()), Try::Failed;
-    log.Printf("\tCombined File's (Encrypted one) hash: %x", {ConstByteSpan(*checkSum1)});
-    if (!std::ranges::equal(*checkSum1, fields.EncryptedFileHash))
-        return log.Printf("\tEncryptedFileHash mismatch!"), Try::Failed;
-    auto opened = search.open(kp, fp);
-    if (!opened) return log.Joined("\tReadFile failure: ", opened.error()), Try::Failed;
-    Opened& o = **opened;
-    if (o.blockError) return log.Joined("Block failure: ", *o.blockError), Try::Failed;
-    if (o.decryptError) return log.Joined("\tDecrypt failure: ", *o.decryptError), Try::Failed;
-    log.Printf("\tDecrypted file in memory successfully");
-    log.Printf("\tCombined File's (Decrypted one) hash: %x", {ConstByteSpan(o.plainHash)});
-    if (!std::ranges::equal(o.plainHash, fields.OrigFileHash)) return log.Printf("\tOrigFileHash mismatch!"), Try::Failed;
-    log.Printf("\tVerified that Original File can be re-created using 2 shares");
-    Status written = o.writeError ? Status(fail(*o.writeError)) : o.output->commit();
-    if (!written) return log.Joined("\tWriteFile failure: ", written.error()), Try::Failed;
-    log.Printf("\tRe-created the original file successfully: %s", {FileName});
-    log.Printf("\tGreat!");
-    return Try::Restored;
-}
-
-}  // namespace
-
-bool CombineFiles(const std::string& FolderName) {
-    auto& log = tlog::tool();
-    if (FolderName.compare(0, 4, FolderWord) != 0 || FolderName.size() < 4) {
-        log.Printf("\tFolder Name should start with %s but it is: %s", {FolderWord, FolderName});
-        return false;
+    const std::string_view word = share_set::FolderWord;
+    if (FolderName.compare(0, word.size(), word) != 0 || FolderName.size() < word.size()) {
+        log.Printf("\tFolder Name should start with %s but it is: %s", {word, FolderName});
+        return std::nullopt;
     }
     const std::size_t underscore = FolderName.find('_');
     if (underscore == std::string::npos) {
         log.Printf("\tFolder Name is not in expected format: %s", {FolderName});
-        return false;
+        return std::nullopt;
     }
     const std::string FolderSuffix = FolderName.substr(underscore + 1);
     std::string FileName = FolderSuffix;
@@ -72,78 +42,108 @@ bool CombineFiles(const std::string& FolderName) {
         if (c == '_') c = '.';
     if (!isPlainName(FileName)) {
         log.Printf("\tFolder Name does not name a file in this folder: %s", {FolderName});
+        return std::nullopt;
+    }
+    return ShareSet::inFolders(FolderSuffix, FileName);
+}
+
+// Reads the shares of one kind, logging each; false when fewer than two
+// could be read.
+template <class Read, class Slots>
+bool readShares(const ShareSet& set, share_set::Kind kind, Read read, Slots& slots,
+                const char* const (&missing)[3], const char* const (&readOk)[3]) {
+    auto& log = tlog::tool();
+    int count = 0;
+    for (int n = 1; n <= 3; ++n) {
+        const std::string path = set.path(kind, n);
+        auto share = read(path);
+        if (!share) {
+            log.Printf(missing[n - 1], {path});
+            continue;
+        }
+        slots[n - 1] = std::move(*share);
+        ++count;
+        log.Printf(readOk[n - 1], {path});
+    }
+    return count >= 2;
+}
+
+// Tells one combination's verdict and, when it passed, moves the restored
+// file into place; true once the file is there.
+bool narrate(const PairEngine::Combination& c, int fp, const std::string& FileName) {
+    using O = PairEngine::Combination::Outcome;
+    auto& log = tlog::tool();
+    if (c.outcome == O::CannotCombine) {
+        log.Printf("\tCould not combine File Share %d and File Share %d", {firstNumber(fp), secondNumber(fp)});
         return false;
     }
+    log.Printf("\tCombined File Share %d and File Share %d successfully", {firstNumber(fp), secondNumber(fp)});
+    if (c.outcome == O::ReadFailedHashing) return log.Joined("\tReadFile failure: ", *c.error), false;
+    log.Printf("\tCombined File's (Encrypted one) hash: %x", {ConstByteSpan(c.combinedHash)});
+    if (c.outcome == O::EncryptedHashMismatch) return log.Printf("\tEncryptedFileHash mismatch!"), false;
+    if (c.outcome == O::ReadFailedOpening) return log.Joined("\tReadFile failure: ", *c.error), false;
+    if (c.outcome == O::BlockFailed) return log.Joined("Block failure: ", *c.error), false;
+    if (c.outcome == O::DecryptFailed) return log.Joined("\tDecrypt failure: ", *c.error), false;
+    log.Printf("\tDecrypted file in memory successfully");
+    log.Printf("\tCombined File's (Decrypted one) hash: %x", {ConstByteSpan(c.plainHash)});
+    if (c.outcome == O::OriginalHashMismatch) return log.Printf("\tOrigFileHash mismatch!"), false;
+    log.Printf("\tVerified that Original File can be re-created using 2 shares");
+    const Status written = c.outputError ? Status(fail(*c.outputError)) : c.output->commit();
+    if (!written) return log.Joined("\tWriteFile failure: ", written.error()), false;
+    log.Printf("\tRe-created the original file successfully: %s", {FileName});
+    log.Printf("\tGreat!");
+    return true;
+}
 
-    std::array<std::optional<Bytes>, 3> keyShares;
+}  // namespace
+
+bool CombineFiles(const std::string& FolderName) {
+    auto& log = tlog::tool();
+    const std::optional<ShareSet> set = shareSetOf(FolderName);
+    if (!set) return false;
+
+    Found found;
     static constexpr const char* keyMissing[] = {"\tCould not read Key Share 1 from disk: %s",
                                                  "\tCould not read Key Share 2 from disk: %s",
                                                  "\tCould not read Key Share 3 from disk: %s"};
     static constexpr const char* keyRead[] = {"\tRead Key Share 1 from disk successfully: %s",
                                               "\tRead Key Share 2 from disk successfully: %s",
                                               "\tRead Key Share 3 from disk successfully: %s"};
-    int keyCount = 0;
-    for (int n = 1; n <= 3; ++n) {
-        const std::string FileNameForKeyShare = sharePath(folderName(n, FolderSuffix), Kind::Key, n, FileName);
-        auto share = platform::readWholeFile(FileNameForKeyShare, MaxKeyShareSize);
-        if (!share) {
-            log.Printf(keyMissing[n - 1], {FileNameForKeyShare});
-            continue;
-        }
-        keyShares[n - 1] = std::move(*share);
-        ++keyCount;
-        log.Printf(keyRead[n - 1], {FileNameForKeyShare});
-    }
-    if (keyCount < 2) {
+    if (!readShares(*set, share_set::Kind::Key, readKeyShare, found.keys, keyMissing, keyRead)) {
         log.Printf("\tAt Least Two Key Shares are required to re-generate original file");
         return false;
     }
-
-    std::array<std::optional<ShareFile>, 3> fileShares;
     static constexpr const char* fileMissing[] = {"\tCould not read File Share 1 from disk: %s",
                                                   "\tCould not read File Share 2 from disk: %s",
                                                   "\tCould not read File Share 3 from disk: %s"};
     static constexpr const char* fileRead[] = {"\tRead File Share 1 from disk successfully: %s",
                                                "\tRead File Share 2 from disk successfully: %s",
                                                "\tRead File Share 3 from disk successfully: %s"};
-    int fileCount = 0;
-    for (int n = 1; n <= 3; ++n) {
-        const std::string FileNameForFileShare = sharePath(folderName(n, FolderSuffix), Kind::File, n, FileName);
-        auto f = platform::File::openRead(FileNameForFileShare);
-        auto size = f ? f->size() : Result<std::uint64_t>(fail(f.error()));
-        if (!size) {
-            log.Printf(fileMissing[n - 1], {FileNameForFileShare});
-            continue;
-        }
-        fileShares[n - 1] = ShareFile{std::move(*f), *size};
-        ++fileCount;
-        log.Printf(fileRead[n - 1], {FileNameForFileShare});
-    }
-    if (fileCount < 2) {
+    if (!readShares(*set, share_set::Kind::File, openFileShare, found.files, fileMissing, fileRead)) {
         log.Printf("\tAt Least Two File Shares are required to re-generate original file");
         return false;
     }
 
-    Search search(std::move(keyShares), std::move(fileShares), FileName);
-    for (int kp = 0; kp < 3; ++kp) {
-        if (!search.keyPairPresent(kp)) continue;
-        auto info = search.combineKeyPair(kp);
-        if (!info) {
+    PairEngine engine = PairEngine::forRestore(std::move(found), set->name());
+    using K = PairEngine::KeyPair::Outcome;
+    for (int kp = 0; kp < kPairCount; ++kp) {
+        if (!engine.keyPairPresent(kp)) continue;
+        const PairEngine::KeyPair key = engine.keyPair(kp);
+        if (key.outcome == K::CannotCombine) {
             log.Printf("\tCould not combine Key Share %d and Key Share %d", {firstNumber(kp), secondNumber(kp)});
             continue;
         }
         log.Printf("\tCombined Key Share %d and Key Share %d successfully", {firstNumber(kp), secondNumber(kp)});
-        if (search.recordTooShort(kp)) {
-            log.Printf("\tThe combined secret key is too short: %d bytes", {static_cast<int>((*info)->SecretBytes.size())});
+        if (key.outcome == K::TooShort) {
+            log.Printf("\tThe combined secret key is too short: %d bytes", {static_cast<int>(key.recordSize)});
             continue;
         }
-        if (auto s = search.makeCipher(kp); !s) return log.Joined("\tCipher failure: ", s.error()), false;
-        const KeyRecordFields& fields = (*info)->fields;
-        log.Printf("\tOriginal File's hash: %x", {fields.OrigFileHash});
-        log.Printf("\tEncrypted File's hash: %x", {fields.EncryptedFileHash});
-        for (int fp = 0; fp < 3; ++fp) {
-            if (!search.filePairPresent(fp)) continue;
-            if (tryCombination(search, kp, fp, fields, FileName) == Try::Restored) return true;
+        if (key.outcome == K::CipherFailed) return log.Joined("\tCipher failure: ", *key.error), false;
+        log.Printf("\tOriginal File's hash: %x", {key.fields.OrigFileHash});
+        log.Printf("\tEncrypted File's hash: %x", {key.fields.EncryptedFileHash});
+        for (int fp = 0; fp < kPairCount; ++fp) {
+            if (!engine.filePairPresent(fp)) continue;
+            if (narrate(engine.combination(kp, fp), fp, set->name())) return true;
         }
     }
     return false;

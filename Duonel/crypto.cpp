@@ -198,18 +198,15 @@ Result<Bytes> seal(ConstByteSpan key, ConstByteSpan nonce, ConstByteSpan plain) 
     return out;
 }
 
-Result<Bytes> open(ConstByteSpan key, ConstByteSpan nonce, ConstByteSpan sealed) {
+Result<SecureBytes> open(ConstByteSpan key, ConstByteSpan nonce, ConstByteSpan sealed) {
     auto c = AesGcm::create(key);
     if (!c) return fail(c.error());
     if (auto s = c->start(nonce); !s) return fail(s.error());
     GcmOpener opener(*c, sealed.size());
-    Bytes out(sealed.size());
+    SecureBytes out(sealed.size());
     auto n = opener.update(sealed, out);
     if (!n) return fail(n.error());
-    if (auto s = opener.finish(); !s) {
-        secureWipe(out.data(), out.size());
-        return fail(s.error());
-    }
+    if (auto s = opener.finish(); !s) return fail(s.error());
     out.resize(*n);
     return out;
 }

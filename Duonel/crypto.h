@@ -7,6 +7,7 @@
 // one-shot helpers at the end are built on them.
 #include "bytes.h"
 #include "error.h"
+#include "secure_bytes.h"
 
 #include <array>
 #include <cstddef>
@@ -98,8 +99,9 @@ private:
 // system's (platform::systemRandom). Ask for large batches.
 Status randomBytes(ByteSpan buf);
 
-// Whole-buffer helpers: seal gives ciphertext then tag.
+// Whole-buffer helpers: seal gives ciphertext then tag; open gives the
+// plaintext, in a buffer that wipes itself.
 Result<Bytes> seal(ConstByteSpan key, ConstByteSpan nonce, ConstByteSpan plain);
-Result<Bytes> open(ConstByteSpan key, ConstByteSpan nonce, ConstByteSpan sealed);
+Result<SecureBytes> open(ConstByteSpan key, ConstByteSpan nonce, ConstByteSpan sealed);
 
 }  // namespace crypto

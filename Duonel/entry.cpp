@@ -12,11 +12,12 @@ int run(const RunContext& ctx) {
     if (ctx.prepare) ctx.prepare();
 
     if (Operation == "SPLIT") {
-        if (!ctx.stages.CreateShareFolders(FileName)) return FolderCreationFailed;
+        const auto set = share_set::ShareSet::ofFile(FileName);
+        if (!ctx.stages.CreateShareFolders(set)) return FolderCreationFailed;
         ctx.pause(1000);
-        if (!ctx.stages.SplitFile(FileName)) return SplitFailed;
+        if (!ctx.stages.SplitFile(set)) return SplitFailed;
         ctx.pause(1000);
-        if (!ctx.stages.CombineAndVerifySplittedFiles(FileName)) return VerificationFailed;
+        if (!ctx.stages.CombineAndVerifySplittedFiles(set)) return VerificationFailed;
     } else if (Operation == "COMBINE") {
         if (!ctx.stages.CombineFiles(FileName)) return CombineFailed;
     }

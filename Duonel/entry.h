@@ -3,18 +3,23 @@
 // run the operation's stages in order with their pauses, and map a failed
 // stage to its exit code. The stages and the outside world come in through
 // RunContext, so that the dispatch can be tested with stand-ins.
+#include "share_set.h"
+
 #include <functional>
 #include <string>
 
 namespace entry {
 
-using Stage = std::function<bool(const std::string& fileName)>;
+// The split's stages work on the share set of the file named; the restore
+// gets the folder name as it was given.
+using SplitStage = std::function<bool(const share_set::ShareSet& set)>;
+using RestoreStage = std::function<bool(const std::string& folderName)>;
 
 struct Stages {
-    Stage CreateShareFolders;
-    Stage SplitFile;
-    Stage CombineAndVerifySplittedFiles;
-    Stage CombineFiles;
+    SplitStage CreateShareFolders;
+    SplitStage SplitFile;
+    SplitStage CombineAndVerifySplittedFiles;
+    RestoreStage CombineFiles;
 };
 
 struct RunContext {

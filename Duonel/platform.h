@@ -18,9 +18,9 @@
 namespace platform {
 
 // Fault seam: tests can make any operation below fail. The injector sees the
-// operation and the path it works on and returns the error to report, or
-// nothing to let the call go ahead.
-enum class Op { OpenRead, Read, CreateNew, Write, Flush, Close, Rename, Remove, CreateFolder };
+// operation and the path it works on (empty for the random source) and
+// returns the error to report, or nothing to let the call go ahead.
+enum class Op { OpenRead, Read, CreateNew, Write, Flush, Close, Rename, Remove, CreateFolder, Random };
 using FaultInjector = std::function<std::optional<Error>(Op, std::string_view path)>;
 void setFaultInjector(FaultInjector injector);  // empty function: no faults
 std::optional<Error> injectedFault(Op op, std::string_view path);
@@ -65,9 +65,6 @@ private:
     // already (see File::write on POSIX).
     std::uint64_t written_ = 0, scheduled_ = 0;
 };
-
-// Reads a whole file, refusing one longer than maxSize bytes.
-Result<Bytes> readWholeFile(const std::string& path, std::uint64_t maxSize);
 
 Status createFolder(const std::string& path, unsigned perm);
 

@@ -197,6 +197,7 @@ bool exists(const std::string& path) {
 }
 
 Status systemRandom(ByteSpan buf) {
+    TESSARON_FAULT(Op::Random, "");
     // One request returns at most 32 MiB; it is never short for less than that
     // once the pool is ready, but a signal may cut a large one short.
     constexpr std::size_t kMaxRequest = 32u << 20;

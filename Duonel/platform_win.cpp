@@ -193,6 +193,7 @@ Status removeFile(const std::string& path) {
 bool exists(const std::string& path) { return GetFileAttributesW(winPath(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 Status systemRandom(ByteSpan buf) {
+    TESSARON_FAULT(Op::Random, "");
     constexpr std::size_t kMaxRequest = 1u << 30;  // the length is a ULONG
     for (std::size_t done = 0; done < buf.size();) {
         const std::size_t want = std::min(kMaxRequest, buf.size() - done);

@@ -86,10 +86,7 @@ Result<Splitter> Splitter::create(int parts, int threshold, RandomSource random)
 }
 
 Status Splitter::drawCoefficients(ByteSpan coefficients) const {
-    if (auto s = random_(coefficients); !s) {
-        secureWipe(coefficients.data(), coefficients.size());
-        return fail("failed to generate polynomial: " + s.error().text);
-    }
+    if (auto s = random_(coefficients); !s) return fail("failed to generate polynomial: " + s.error().text);
     return {};
 }
 
@@ -121,7 +118,6 @@ Status Splitter::splitChunk(ConstByteSpan secret, std::span<const ByteSpan> shar
         for (int k = 0; k < parts_; ++k) parts[static_cast<std::size_t>(k)] = shares[static_cast<std::size_t>(k)].subspan(start, n);
         splitWith(secret.subspan(start, n), coefficients_, std::span(parts).first(static_cast<std::size_t>(parts_)));
     }
-    secureWipe(coefficients_.data(), coefficients_.size());
     return {};
 }
 
@@ -154,12 +150,12 @@ Status checkParts(std::span<const std::uint64_t> lengths, std::span<const std::u
     return {};
 }
 
-Result<std::vector<Bytes>> Split(ConstByteSpan secret, int parts, int threshold, const RandomSource& random) {
+Result<std::vector<SecureBytes>> Split(ConstByteSpan secret, int parts, int threshold, const RandomSource& random) {
     if (auto s = checkCounts(parts, threshold); !s) return fail(s.error());
     if (secret.empty()) return fail("cannot split an empty secret");
     auto splitter = Splitter::create(parts, threshold, random);
     if (!splitter) return fail(splitter.error());
-    std::vector<Bytes> out(static_cast<std::size_t>(parts), Bytes(secret.size() + ShareOverhead));
+    std::vector<SecureBytes> out(static_cast<std::size_t>(parts), SecureBytes(secret.size() + ShareOverhead));
     std::vector<ByteSpan> views;
     for (int k = 0; k < parts; ++k) {
         out[static_cast<std::size_t>(k)].back() = splitter->xCoordinate(k);
@@ -169,17 +165,17 @@ Result<std::vector<Bytes>> Split(ConstByteSpan secret, int parts, int threshold,
     return out;
 }
 
-Result<Bytes> Combine(const std::vector<Bytes>& parts) {
+Result<SecureBytes> Combine(std::span<const ConstByteSpan> parts) {
     std::vector<std::uint64_t> lengths;
-    for (const Bytes& p : parts) lengths.push_back(p.size());
+    for (ConstByteSpan p : parts) lengths.push_back(p.size());
     if (auto s = checkParts(lengths, {}); !s) return fail(s.error());
     Bytes xs;
-    for (const Bytes& p : parts) xs.push_back(p.back());
+    for (ConstByteSpan p : parts) xs.push_back(p.back());
     if (auto s = checkParts(lengths, xs); !s) return fail(s.error());
     const std::size_t n = parts[0].size() - ShareOverhead;
     std::vector<ConstByteSpan> ys;
-    for (const Bytes& p : parts) ys.push_back(ConstByteSpan(p).first(n));
-    Bytes secret(n);
+    for (ConstByteSpan p : parts) ys.push_back(p.first(n));
+    SecureBytes secret(n);
     Combiner(xs).combineChunk(ys, secret);
     return secret;
 }

@@ -9,6 +9,7 @@
 // streams through fixed buffers; Split and Combine are built on them.
 #include "bytes.h"
 #include "error.h"
+#include "secure_bytes.h"
 
 #include <array>
 #include <cstdint>
@@ -38,9 +39,20 @@ std::pair<polynomial, std::optional<Error>> makePolynomial(std::uint8_t intercep
 // evaluated at x. The x-samples must be distinct.
 std::uint8_t interpolatePolynomial(ConstByteSpan x_samples, ConstByteSpan y_samples, std::uint8_t x);
 
-Result<std::vector<Bytes>> Split(ConstByteSpan secret, int parts, int threshold,
-                                 const RandomSource& random = secureSource());
-Result<Bytes> Combine(const std::vector<Bytes>& parts);
+// The shares of a secret are as secret as the secret while they are together,
+// and the secret combined from them is the secret: both come in buffers that
+// wipe themselves.
+Result<std::vector<SecureBytes>> Split(ConstByteSpan secret, int parts, int threshold,
+                                       const RandomSource& random = secureSource());
+Result<SecureBytes> Combine(std::span<const ConstByteSpan> parts);
+inline Result<SecureBytes> Combine(std::initializer_list<ConstByteSpan> parts) {
+    return Combine(std::span<const ConstByteSpan>(parts.begin(), parts.size()));
+}
+template <class Buffer>
+Result<SecureBytes> Combine(const std::vector<Buffer>& parts) {
+    std::vector<ConstByteSpan> spans(parts.begin(), parts.end());
+    return Combine(std::span<const ConstByteSpan>(spans));
+}
 
 // The checks Combine makes before any arithmetic, in its order, given each
 // part's length and (for parts of equal length at least 2) its last byte.
@@ -76,7 +88,7 @@ private:
     int threshold_ = 0;
     std::vector<std::uint8_t> xs_;
     RandomSource random_;
-    Bytes coefficients_;  // reused: (threshold - 1) coefficients per secret byte
+    SecureBytes coefficients_;  // reused: (threshold - 1) coefficients per secret byte
 };
 
 // Combines shares with known, distinct x-coordinates, chunk by chunk:

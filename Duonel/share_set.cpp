@@ -1,8 +1,8 @@
 #include "share_set.h"
 
-namespace share_set {
+#include <cstring>
 
-std::array<std::string, 3> ShareFolderNames;
+namespace share_set {
 
 std::string FileNameNoDots(const std::string& FileName) {
     std::string out = FileName;
@@ -17,6 +17,34 @@ std::string folderName(int n, const std::string& suffix) {
 
 std::string sharePath(const std::string& folder, Kind kind, int n, const std::string& FileName) {
     return folder + "/" + static_cast<char>(kind) + std::to_string(n) + "1" + "0" + "_" + FileName;
+}
+
+ShareSet ShareSet::ofFile(const std::string& FileName) { return inFolders(FileNameNoDots(FileName), FileName); }
+
+ShareSet ShareSet::inFolders(const std::string& folderSuffix, const std::string& FileName) {
+    ShareSet s;
+    s.name_ = FileName;
+    for (int n = 1; n <= 3; ++n) s.folders_[index(n)] = folderName(n, folderSuffix);
+    return s;
+}
+
+std::size_t ShareSet::index(int n) {
+    if (n < 1 || n > 3) panic("ShareSet: a share number is 1, 2 or 3");
+    return static_cast<std::size_t>(n - 1);
+}
+
+Result<SecureBytes> makeKeyRecord(ConstByteSpan AesKey, ConstByteSpan nonce, const crypto::Digest& Hash,
+                                  const crypto::Digest& HashOfEncrypted) {
+    if (AesKey.size() != crypto::kKeySize || nonce.size() != crypto::kNonceSize)
+        panic("makeKeyRecord: a key of 32 bytes and a nonce of 12");
+    SecureBytes r(record::Size);
+    std::memcpy(&r[record::KeyOffset], AesKey.data(), crypto::kKeySize);
+    std::memcpy(&r[record::NonceOffset], nonce.data(), crypto::kNonceSize);
+    std::memcpy(&r[record::HashOffset], Hash.data(), crypto::kDigestSize);
+    std::memcpy(&r[record::EncryptedHashOffset], HashOfEncrypted.data(), crypto::kDigestSize);
+    std::memcpy(&r[record::MagicOffset], MagicBytes, sizeof(MagicBytes) - 1);
+    if (auto s = crypto::randomBytes(ByteSpan(r).subspan(record::FillOffset)); !s) return fail(s.error());
+    return r;
 }
 
 std::optional<KeyRecordFields> readKeyRecord(ConstByteSpan s) {

@@ -4,6 +4,8 @@
 // rules; the verification and the restore read with them.
 #include "bytes.h"
 #include "crypto.h"
+#include "error.h"
+#include "secure_bytes.h"
 
 #include <array>
 #include <cstddef>
@@ -28,8 +30,31 @@ std::string folderName(int n, const std::string& suffix);
 // "<folder>/<F|S><n>10_<FileName>"
 std::string sharePath(const std::string& folder, Kind kind, int n, const std::string& FileName);
 
-// The three share folder names of the running split.
-extern std::array<std::string, 3> ShareFolderNames;
+// The three share folders of one protected file and the six share files in
+// them. Made once per run and handed to every stage that reads or writes the
+// set.
+class ShareSet {
+public:
+    // The set a split of FileName writes: folders named after FileNameNoDots.
+    static ShareSet ofFile(const std::string& FileName);
+    // The set in the folders "Vesk<n>_" + folderSuffix, whose share files
+    // are named after FileName.
+    static ShareSet inFolders(const std::string& folderSuffix, const std::string& FileName);
+
+    // The protected file's name: the share files are named after it, and a
+    // restore writes it.
+    const std::string& name() const { return name_; }
+    // n is the share number, 1 to 3.
+    const std::string& folder(int n) const { return folders_[index(n)]; }
+    std::string keyPath(int n) const { return sharePath(folder(n), Kind::Key, n, name_); }
+    std::string filePath(int n) const { return sharePath(folder(n), Kind::File, n, name_); }
+    std::string path(Kind kind, int n) const { return sharePath(folder(n), kind, n, name_); }
+
+private:
+    static std::size_t index(int n);
+    std::string name_;
+    std::array<std::string, 3> folders_;
+};
 
 // A 17-character marker written into every key record; never read back.
 inline constexpr char MagicBytes[] = "Tessaron key v1.0";
@@ -49,6 +74,12 @@ inline constexpr std::size_t FillSize = Size - FillOffset;
 inline constexpr std::size_t UsedSize = MagicOffset;
 }  // namespace record
 
+// Lays out a key record: the key, the nonce, the original file's hash, the
+// encrypted file's hash, the marker, and fill from the secure random source.
+// Fails only when the random source does.
+Result<SecureBytes> makeKeyRecord(ConstByteSpan AesKey, ConstByteSpan nonce, const crypto::Digest& Hash,
+                                  const crypto::Digest& HashOfEncrypted);
+
 // The fields a reader takes from a combined key record.
 struct KeyRecordFields {
     ConstByteSpan AesKey;
@@ -62,15 +93,5 @@ std::optional<KeyRecordFields> readKeyRecord(ConstByteSpan SecretBytes);
 // Key shares are 512 bytes; anything much larger is not a key share and is
 // not read into memory.
 inline constexpr std::uint64_t MaxKeyShareSize = 64 * 1024;
-
-// The split pipeline's record of the file being split. The file itself
-// streams through; this keeps what outlives the pass.
-struct FileInfo {
-    std::string Name;
-    std::uint64_t PlainSize = 0;
-    crypto::Digest Hash{};
-    crypto::Digest HashOfEncrypted{};
-    std::string HashStr;
-};
 
 }  // namespace share_set

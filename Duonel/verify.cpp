@@ -2,34 +2,29 @@
 // pair of key shares with every pair of file shares restores the file. It
 // only reads; the first failure ends it.
 #include "log.h"
-#include "pair_search.h"
+#include "pair_engine.h"
 #include "pipelines.h"
-#include "shamir.h"
-#include "share_set.h"
 
-using namespace share_set;
-using namespace pair_search;
+using namespace shares;
+using share_set::ShareSet;
 
 namespace {
 
-// One file pair under one key pair: combine, hash, decrypt, hash.
-bool verifyCombination(Search& search, int kp, int fp, const KeyRecordFields& fields) {
+// Tells one combination's verdict; false when it failed.
+bool narrate(const PairEngine::Combination& c, int fp) {
+    using O = PairEngine::Combination::Outcome;
     auto& log = tlog::tool();
-    if (auto s = search.checkFilePair(fp); !s) return log.Joined("\tCombine failure: ", s.error()), false;
+    if (c.outcome == O::CannotCombine) return log.Joined("\tCombine failure: ", *c.error), false;
     log.Printf("\tCombined File Share %d and File Share %d successfully", {firstNumber(fp), secondNumber(fp)});
-    auto checkSum1 = search.combinedHash(fp, kp);
-    if (!checkSum1) return log.Joined("\tReadFile failure: ", checkSum1.error()), false;
-    log.Printf("\tCombined File's (Encrypted one) hash: %x", {ConstByteSpan(*checkSum1)});
-    if (!std::ranges::equal(*checkSum1, fields.EncryptedFileHash))
-        return log.Printf("\tEncrypted File Hash mismatch!"), false;
-    auto opened = search.open(kp, fp);
-    if (!opened) return log.Joined("\tReadFile failure: ", opened.error()), false;
-    if ((*opened)->blockError) return log.Joined("\t Block failure: ", *(*opened)->blockError), false;
-    if ((*opened)->decryptError) return log.Joined("\tDecrypt failure", *(*opened)->decryptError), false;
+    if (c.outcome == O::ReadFailedHashing) return log.Joined("\tReadFile failure: ", *c.error), false;
+    log.Printf("\tCombined File's (Encrypted one) hash: %x", {ConstByteSpan(c.combinedHash)});
+    if (c.outcome == O::EncryptedHashMismatch) return log.Printf("\tEncrypted File Hash mismatch!"), false;
+    if (c.outcome == O::ReadFailedOpening) return log.Joined("\tReadFile failure: ", *c.error), false;
+    if (c.outcome == O::BlockFailed) return log.Joined("\t Block failure: ", *c.error), false;
+    if (c.outcome == O::DecryptFailed) return log.Joined("\tDecrypt failure", *c.error), false;
     log.Printf("\tDecrypted file in memory successfully");
-    log.Printf("\tCombined File's (Decrypted one) hash: %x", {ConstByteSpan((*opened)->plainHash)});
-    if (!std::ranges::equal((*opened)->plainHash, fields.OrigFileHash))
-        return log.Printf("\tOriginal File Hash mismatch!"), false;
+    log.Printf("\tCombined File's (Decrypted one) hash: %x", {ConstByteSpan(c.plainHash)});
+    if (c.outcome == O::OriginalHashMismatch) return log.Printf("\tOriginal File Hash mismatch!"), false;
     log.Printf("\tVerified that Original File can be re-created using 2 shares");
     log.Printf("\tGreat!");
     return true;
@@ -37,61 +32,50 @@ bool verifyCombination(Search& search, int kp, int fp, const KeyRecordFields& fi
 
 }  // namespace
 
-bool CombineAndVerifySplittedFiles(const std::string& FileName) {
+bool CombineAndVerifySplittedFiles(const ShareSet& set) {
     auto& log = tlog::tool();
-    std::array<std::string, 3> keyPaths, filePaths;
-    for (int n = 1; n <= 3; ++n) {
-        keyPaths[n - 1] = sharePath(ShareFolderNames[n - 1], Kind::Key, n, FileName);
-        filePaths[n - 1] = sharePath(ShareFolderNames[n - 1], Kind::File, n, FileName);
-    }
-
-    std::array<std::optional<Bytes>, 3> keyShares;
+    Found found;
     static constexpr const char* keyRead[] = {"\tRead Key Share 1 from disk successfully",
                                               "\tRead Key Share 2 from disk successfully",
                                               "\tRead Key Share 3 from disk successfully"};
-    for (int i = 0; i < 3; ++i) {
-        auto ReadShare = platform::readWholeFile(keyPaths[i], MaxKeyShareSize);
-        if (!ReadShare) return log.Joined("\tReadFile failure: ", ReadShare.error()), false;
-        keyShares[i] = std::move(*ReadShare);
-        log.Printf(keyRead[i]);
+    for (int n = 1; n <= 3; ++n) {
+        auto share = readKeyShare(set.keyPath(n));
+        if (!share) return log.Joined("\tReadFile failure: ", share.error()), false;
+        found.keys[n - 1] = std::move(*share);
+        log.Printf(keyRead[n - 1]);
     }
-    std::array<std::optional<ShareFile>, 3> fileShares;
     static constexpr const char* fileRead[] = {"\tRead File Share 1 from disk successfully",
                                                "\tRead File Share 2 from disk successfully",
                                                "\tRead File Share 3 from disk successfully"};
-    for (int i = 0; i < 3; ++i) {
-        auto f = platform::File::openRead(filePaths[i]);
-        if (!f) return log.Joined("\tReadFile failure: ", f.error()), false;
-        auto size = f->size();
-        if (!size) return log.Joined("\tReadFile failure: ", size.error()), false;
-        fileShares[i] = ShareFile{std::move(*f), *size};
-        log.Printf(fileRead[i]);
+    for (int n = 1; n <= 3; ++n) {
+        auto share = openFileShare(set.filePath(n));
+        if (!share) return log.Joined("\tReadFile failure: ", share.error()), false;
+        found.files[n - 1] = std::move(*share);
+        log.Printf(fileRead[n - 1]);
     }
 
-    Search search(std::move(keyShares), std::move(fileShares), "");
-    for (int kp = 0; kp < 3; ++kp) {
-        auto info = search.combineKeyPair(kp);
-        if (!info) log.Fatal(info.error());
+    PairEngine engine = PairEngine::forVerification(std::move(found));
+    using K = PairEngine::KeyPair::Outcome;
+    for (int kp = 0; kp < kPairCount; ++kp) {
+        const PairEngine::KeyPair key = engine.keyPair(kp);
+        if (key.outcome == K::CannotCombine) log.Fatal(*key.error);
         log.Printf("\tCombined Key Share %d and Key Share %d successfully", {firstNumber(kp), secondNumber(kp)});
-        if (search.recordTooShort(kp)) {
-            log.Printf("\tThe combined secret key is too short: %d bytes", {static_cast<int>((*info)->SecretBytes.size())});
-            return false;
-        }
-        if (auto s = search.makeCipher(kp); !s) return log.Joined("\tCipher failure: ", s.error()), false;
-        const KeyRecordFields& fields = (*info)->fields;
-        log.Printf("\tOriginal File's hash: %x", {fields.OrigFileHash});
-        log.Printf("\tEncrypted File's hash: %x", {fields.EncryptedFileHash});
-        for (int fp = 0; fp < 3; ++fp)
-            if (!verifyCombination(search, kp, fp, fields)) return false;
+        if (key.outcome == K::TooShort)
+            return log.Printf("\tThe combined secret key is too short: %d bytes", {static_cast<int>(key.recordSize)}), false;
+        if (key.outcome == K::CipherFailed) return log.Joined("\tCipher failure: ", *key.error), false;
+        log.Printf("\tOriginal File's hash: %x", {key.fields.OrigFileHash});
+        log.Printf("\tEncrypted File's hash: %x", {key.fields.EncryptedFileHash});
+        for (int fp = 0; fp < kPairCount; ++fp)
+            if (!narrate(engine.combination(kp, fp), fp)) return false;
     }
 
     log.Printf("\tList of files created:");
-    log.Printf("\tKey Share 1: %s", {keyPaths[0]});
-    log.Printf("\tKey Share 2: %s", {keyPaths[1]});
-    log.Printf("\tKey Share 3: %s\n", {keyPaths[2]});
-    log.Printf("\tFile Share 1: %s", {filePaths[0]});
-    log.Printf("\tFile Share 2: %s", {filePaths[1]});
-    log.Printf("\tFile Share 3: %s\n", {filePaths[2]});
+    log.Printf("\tKey Share 1: %s", {set.keyPath(1)});
+    log.Printf("\tKey Share 2: %s", {set.keyPath(2)});
+    log.Printf("\tKey Share 3: %s\n", {set.keyPath(3)});
+    log.Printf("\tFile Share 1: %s", {set.filePath(1)});
+    log.Printf("\tFile Share 2: %s", {set.filePath(2)});
+    log.Printf("\tFile Share 3: %s\n", {set.filePath(3)});
     log.Printf("\tSuccessfully verified all combinations to re-generate the original file");
     log.Printf("\tGreat!");
     return true;

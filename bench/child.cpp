@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 namespace bench {
 
@@ -25,8 +26,9 @@ double cpuSeconds() {
 
 // A stage that also notes its wall and processor time on standard error
 // (the run's log file), for profiling.
-entry::Stage timed(const char* name, bool (*stage)(const std::string&)) {
-    return [name, stage](const std::string& target) {
+template <class Target>
+std::function<bool(const Target&)> timed(const char* name, bool (*stage)(const Target&)) {
+    return [name, stage](const Target& target) {
         const double wall = seconds(), cpu = cpuSeconds();
         const bool ok = stage(target);
         std::fprintf(stderr, "stage %s: %.3f s wall, %.3f s processor\n", name, seconds() - wall, cpuSeconds() - cpu);

@@ -11,8 +11,8 @@ namespace {
 using shamir::Combine;
 using shamir::Split;
 
-std::vector<Bytes> pick(const std::vector<Bytes>& shares, std::initializer_list<int> which) {
-    std::vector<Bytes> out;
+std::vector<SecureBytes> pick(const std::vector<SecureBytes>& shares, std::initializer_list<int> which) {
+    std::vector<SecureBytes> out;
     for (int i : which) out.push_back(shares[static_cast<std::size_t>(i)]);
     return out;
 }
@@ -26,7 +26,7 @@ TEST(Sharing, EverySubsetOfTwoOrThreeRestoresTheSecret) {
         ASSERT_TRUE(shares) << shares.error().text;
         ASSERT_EQ(shares->size(), 3u);
         std::set<std::uint8_t> xs;
-        for (const Bytes& s : *shares) {
+        for (const SecureBytes& s : *shares) {
             ASSERT_EQ(s.size(), length + shamir::ShareOverhead);
             EXPECT_NE(s.back(), 0);
             xs.insert(s.back());
@@ -34,7 +34,7 @@ TEST(Sharing, EverySubsetOfTwoOrThreeRestoresTheSecret) {
         EXPECT_EQ(xs.size(), 3u) << "x-coordinates must be distinct";
         for (auto subset : {std::vector{0, 1}, std::vector{1, 0}, std::vector{1, 2}, std::vector{2, 1},
                             std::vector{0, 2}, std::vector{2, 0}, std::vector{0, 1, 2}, std::vector{2, 0, 1}}) {
-            std::vector<Bytes> parts;
+            std::vector<SecureBytes> parts;
             for (int i : subset) parts.push_back((*shares)[static_cast<std::size_t>(i)]);
             auto back = Combine(parts);
             ASSERT_TRUE(back) << back.error().text;
@@ -56,7 +56,7 @@ TEST(Sharing, TwoHundredFiftyFiveSharesUseEveryXCoordinateOnce) {
     auto shares = Split(Bytes{42}, 255, 255);
     ASSERT_TRUE(shares);
     std::set<std::uint8_t> xs;
-    for (const Bytes& s : *shares) xs.insert(s.back());
+    for (const SecureBytes& s : *shares) xs.insert(s.back());
     EXPECT_EQ(xs.size(), 255u);
     EXPECT_EQ(*xs.begin(), 1);
     EXPECT_EQ(*xs.rbegin(), 255);

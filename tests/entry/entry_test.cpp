@@ -13,17 +13,25 @@ struct Harness {
     std::map<std::string, bool> results{
         {"CreateShareFolders", true}, {"SplitFile", true}, {"CombineAndVerifySplittedFiles", true}, {"CombineFiles", true}};
 
-    entry::Stage stage(const std::string& name) {
-        return [this, name](const std::string& fileName) {
-            calls.push_back(name + "(" + fileName + ")");
+    // The split's stages show the share set they were handed: the file's
+    // name and the first share folder.
+    entry::SplitStage splitStage(const std::string& name) {
+        return [this, name](const share_set::ShareSet& set) {
+            calls.push_back(name + "(" + set.name() + " in " + set.folder(1) + ")");
+            return results[name];
+        };
+    }
+    entry::RestoreStage restoreStage(const std::string& name) {
+        return [this, name](const std::string& folderName) {
+            calls.push_back(name + "(" + folderName + ")");
             return results[name];
         };
     }
 
     int run() {
         entry::RunContext ctx;
-        ctx.stages = {stage("CreateShareFolders"), stage("SplitFile"), stage("CombineAndVerifySplittedFiles"),
-                      stage("CombineFiles")};
+        ctx.stages = {splitStage("CreateShareFolders"), splitStage("SplitFile"),
+                      splitStage("CombineAndVerifySplittedFiles"), restoreStage("CombineFiles")};
         ctx.getEnv = [this](const char* name) {
             auto it = env.find(name);
             return it == env.end() ? std::string() : it->second;
@@ -50,8 +58,8 @@ TEST(Entry, InputsDecideWhatRuns) {
         {"split",
          {{"VESKOPERATION", "SPLIT"}, {"VESKFILELIST", "r.pdf"}},
          0,
-         {"prepare", "CreateShareFolders(r.pdf)", "pause 1000", "SplitFile(r.pdf)", "pause 1000",
-          "CombineAndVerifySplittedFiles(r.pdf)", "pause 2000"}},
+         {"prepare", "CreateShareFolders(r.pdf in Vesk1_r_pdf)", "pause 1000", "SplitFile(r.pdf in Vesk1_r_pdf)",
+          "pause 1000", "CombineAndVerifySplittedFiles(r.pdf in Vesk1_r_pdf)", "pause 2000"}},
         {"combine",
          {{"VESKOPERATION", "COMBINE"}, {"VESKFILELIST", "Vesk2_r_pdf"}},
          0,
@@ -72,13 +80,13 @@ TEST(Entry, AFailedStageEndsTheRunAtOnceWithItsCode) {
         int code;
         std::vector<std::string> calls;
     } cases[] = {
-        {"SPLIT", "CreateShareFolders", 20, {"prepare", "CreateShareFolders(f)"}},
-        {"SPLIT", "SplitFile", 21, {"prepare", "CreateShareFolders(f)", "pause 1000", "SplitFile(f)"}},
+        {"SPLIT", "CreateShareFolders", 20, {"prepare", "CreateShareFolders(f in Vesk1_f)"}},
+        {"SPLIT", "SplitFile", 21, {"prepare", "CreateShareFolders(f in Vesk1_f)", "pause 1000", "SplitFile(f in Vesk1_f)"}},
         {"SPLIT",
          "CombineAndVerifySplittedFiles",
          22,
-         {"prepare", "CreateShareFolders(f)", "pause 1000", "SplitFile(f)", "pause 1000",
-          "CombineAndVerifySplittedFiles(f)"}},
+         {"prepare", "CreateShareFolders(f in Vesk1_f)", "pause 1000", "SplitFile(f in Vesk1_f)", "pause 1000",
+          "CombineAndVerifySplittedFiles(f in Vesk1_f)"}},
         {"COMBINE", "CombineFiles", 23, {"prepare", "CombineFiles(f)"}},
     };
     for (const Case& c : cases) {

@@ -63,17 +63,14 @@ std::optional<std::string> restoredName(const std::string& folderArg, std::strin
 std::optional<Bytes> firstPassingPlaintext(const std::string& suffix, const std::string& name) {
     std::array<std::optional<Bytes>, 4> keys, files;
     int keyCount = 0, fileCount = 0;
+    const auto set = share_set::ShareSet::inFolders(suffix, name);
     for (int n = 1; n <= 3; ++n) {
-        const std::string folder = share_set::folderName(n, suffix);
-        keys[n] = fuzz::readRegular(fuzz::pathOf(share_set::sharePath(folder, share_set::Kind::Key, n, name)),
-                                    share_set::MaxKeyShareSize);
+        keys[n] = fuzz::readRegular(fuzz::pathOf(set.keyPath(n)), share_set::MaxKeyShareSize);
         keyCount += keys[n].has_value();
     }
     if (keyCount < 2) return std::nullopt;
     for (int n = 1; n <= 3; ++n) {
-        const std::string folder = share_set::folderName(n, suffix);
-        files[n] = fuzz::readRegular(fuzz::pathOf(share_set::sharePath(folder, share_set::Kind::File, n, name)),
-                                     UINT64_MAX);
+        files[n] = fuzz::readRegular(fuzz::pathOf(set.filePath(n)), UINT64_MAX);
         fileCount += files[n].has_value();
     }
     if (fileCount < 2) return std::nullopt;
@@ -84,7 +81,7 @@ std::optional<Bytes> firstPassingPlaintext(const std::string& suffix, const std:
         for (auto [c, d] : fuzz::kPairs) {
             if (!files[c] || !files[d]) continue;
             auto o = fuzz::tryPair(*rec, *files[c], *files[d]);
-            if (o.passes()) return std::move(o.plain);
+            if (o.passes()) return Bytes(o.plain.begin(), o.plain.end());
         }
     }
     return std::nullopt;

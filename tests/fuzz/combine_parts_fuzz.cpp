@@ -70,6 +70,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const Bytes& p : parts) views.push_back(ConstByteSpan(p).subspan(start, len));
         combiner.combineChunk(views, ByteSpan(streamed).subspan(start, len));
     }
-    FUZZ_CHECK(streamed == *secret, "the streaming combiner disagrees with Combine");
+    FUZZ_CHECK(std::ranges::equal(streamed, *secret), "the streaming combiner disagrees with Combine");
     return 0;
 }

@@ -153,7 +153,7 @@ std::optional<Bytes> readRegular(const fs::path& p, std::uint64_t maxSize);
 // The reference path: what the shares really restore, computed over whole
 // buffers with Combine and the one-shot GCM open.
 struct RecordView {
-    Bytes record;
+    SecureBytes record;
     bool tooShort() const;
     ConstByteSpan key() const;
     ConstByteSpan nonce() const;
@@ -165,7 +165,7 @@ std::optional<RecordView> combineRecord(const Bytes& first, const Bytes& second)
 // How one file pair fares under one key record, step by step.
 struct PairOutcome {
     bool combined = false, encryptedHashMatches = false, opened = false, plainHashMatches = false;
-    Bytes plain;
+    SecureBytes plain;
     bool passes() const { return plainHashMatches; }
 };
 PairOutcome tryPair(const RecordView& rec, const Bytes& first, const Bytes& second);

@@ -25,14 +25,14 @@ fuzz::Layout splitForReal(const std::string& name, const Bytes& content) {
     scratch.reset();
     fuzz::writeBytes(fuzz::pathOf(name), content);
     fuzz::LogCapture log;
-    if (!CreateShareFolders(name) || !SplitFile(name)) fuzz::violation("the split failed", log.lastMessage());
+    const auto set = share_set::ShareSet::ofFile(name);
+    if (!CreateShareFolders(set) || !SplitFile(set)) fuzz::violation("the split failed", log.lastMessage());
     fuzz::Layout l;
     l.name = name;
     for (int n = 1; n <= 3; ++n) {
-        const std::string folder = share_set::folderName(n, share_set::FileNameNoDots(name));
         for (auto [kind, slot] : {std::pair{share_set::Kind::Key, fuzz::Layout::keySlot(n)},
                                   std::pair{share_set::Kind::File, fuzz::Layout::fileSlot(n)}}) {
-            auto bytes = fuzz::readRegular(fuzz::pathOf(share_set::sharePath(folder, kind, n, name)), UINT64_MAX);
+            auto bytes = fuzz::readRegular(fuzz::pathOf(set.path(kind, n)), UINT64_MAX);
             if (!bytes) fuzz::violation("a share is missing", name);
             l.slots[static_cast<std::size_t>(slot)] = {fuzz::Slot::File, std::move(*bytes)};
         }
@@ -90,21 +90,28 @@ int main(int argc, char** argv) {
     {
         const fs::path dir = out / "combine_parts";
         const Bytes secret = {'s', 'e', 'c', 'r', 'e', 't', 0, 1, 2, 0xFF};
-        auto three = shamir::Split(secret, 3, 2);
-        auto five = shamir::Split(secret, 5, 3);
-        save(dir, "pair", combinePartsCase({(*three)[0], (*three)[1]}));
-        save(dir, "three", combinePartsCase(*three));
-        save(dir, "threshold-three", combinePartsCase({(*five)[0], (*five)[2], (*five)[4]}));
+        // The core hands shares out in buffers that wipe themselves; the
+        // corpus holds them as plain bytes.
+        const auto plain = [](const auto& shares) {
+            std::vector<Bytes> bytes;
+            for (const auto& share : *shares) bytes.emplace_back(share.begin(), share.end());
+            return bytes;
+        };
+        const auto three = plain(shamir::Split(secret, 3, 2));
+        const auto five = plain(shamir::Split(secret, 5, 3));
+        save(dir, "pair", combinePartsCase({three[0], three[1]}));
+        save(dir, "three", combinePartsCase(three));
+        save(dir, "threshold-three", combinePartsCase({five[0], five[2], five[4]}));
         save(dir, "none", combinePartsCase({}));
-        save(dir, "one", combinePartsCase({(*three)[0]}));
+        save(dir, "one", combinePartsCase({three[0]}));
         save(dir, "one-byte-parts", combinePartsCase({Bytes{1}, Bytes{2}}));
-        Bytes shorter = (*three)[1];
+        Bytes shorter = three[1];
         shorter.erase(shorter.begin());
-        save(dir, "unequal", combinePartsCase({(*three)[0], shorter}));
-        save(dir, "duplicate", combinePartsCase({(*three)[0], (*three)[0]}));
-        Bytes zeroX = (*three)[1];
+        save(dir, "unequal", combinePartsCase({three[0], shorter}));
+        save(dir, "duplicate", combinePartsCase({three[0], three[0]}));
+        Bytes zeroX = three[1];
         zeroX.back() = 0;
-        save(dir, "x-zero", combinePartsCase({(*three)[0], zeroX}));
+        save(dir, "x-zero", combinePartsCase({three[0], zeroX}));
     }
 
     const fuzz::Layout empty = splitForReal("x", {});

@@ -1,6 +1,6 @@
 // The post-split verification (CombineAndVerifySplittedFiles) on arbitrary
-// share files, with ShareFolderNames set as the split leaves them. Input: a
-// share set's layout.
+// share files, handed the share set as the split hands it. Input: a share
+// set's layout.
 //
 // Checked against the whole-buffer reference path: the verification passes
 // exactly when every one of the nine combinations really restores the file;
@@ -17,19 +17,15 @@ enum class Outcome { Passed, Failed, Fatal };
 const char* nameOf(Outcome o) { return o == Outcome::Passed ? "passed" : o == Outcome::Failed ? "failed" : "fatal"; }
 
 // The verification's verdict, worked out over whole buffers in its order.
-Outcome expectedOutcome(const std::string& name) {
+Outcome expectedOutcome(const share_set::ShareSet& set) {
     std::array<Bytes, 4> keys, files;
     for (int n = 1; n <= 3; ++n) {
-        auto k = fuzz::readRegular(fuzz::pathOf(share_set::sharePath(share_set::ShareFolderNames[n - 1],
-                                                                     share_set::Kind::Key, n, name)),
-                                   share_set::MaxKeyShareSize);
+        auto k = fuzz::readRegular(fuzz::pathOf(set.keyPath(n)), share_set::MaxKeyShareSize);
         if (!k) return Outcome::Failed;
         keys[n] = std::move(*k);
     }
     for (int n = 1; n <= 3; ++n) {
-        auto f = fuzz::readRegular(fuzz::pathOf(share_set::sharePath(share_set::ShareFolderNames[n - 1],
-                                                                     share_set::Kind::File, n, name)),
-                                   UINT64_MAX);
+        auto f = fuzz::readRegular(fuzz::pathOf(set.filePath(n)), UINT64_MAX);
         if (!f) return Outcome::Failed;
         files[n] = std::move(*f);
     }
@@ -53,16 +49,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto& scratch = fuzz::Scratch::get();
     scratch.reset();
     fuzz::materialise(layout);
-    const std::string noDots = share_set::FileNameNoDots(layout.name);
-    for (int n = 1; n <= 3; ++n) share_set::ShareFolderNames[n - 1] = share_set::folderName(n, noDots);
+    const auto set = share_set::ShareSet::ofFile(layout.name);
 
-    const Outcome expected = expectedOutcome(layout.name);
+    const Outcome expected = expectedOutcome(set);
     const fuzz::Picture before = fuzz::picture(scratch.path());
     Outcome got = Outcome::Failed;
     {
         fuzz::LogCapture log;
         try {
-            got = CombineAndVerifySplittedFiles(layout.name) ? Outcome::Passed : Outcome::Failed;
+            got = CombineAndVerifySplittedFiles(set) ? Outcome::Passed : Outcome::Failed;
         } catch (const fuzz::FatalExit& e) {
             FUZZ_CHECK(e.code == 1, std::to_string(e.code));
             got = Outcome::Fatal;

@@ -12,24 +12,21 @@
 namespace {
 
 using namespace fixture;
+using platform::Op;
 using testing_support::CapturedLog;
+using testing_support::FaultGuard;
 using testing_support::ScratchDir;
+using testing_support::failOn;
+using testing_support::flipByte;
+using testing_support::leftoverTemporaries;
 using testing_support::readFile;
+using testing_support::Tree;
+using testing_support::tree;
 using testing_support::writeFile;
 
 const std::string kName = "report.final.pdf";
+const std::string kFolder1 = "Vesk1_report_final_pdf";
 const std::string kFolder2 = "Vesk2_report_final_pdf";
-
-struct Restore {
-    bool result;
-    Messages log;
-};
-
-Restore restore(const std::string& folderName) {
-    CapturedLog log;
-    bool ok = CombineFiles(folderName);
-    return {ok, log.messages()};
-}
 
 // The entries that name pairs, in order: "K12" for a combined key pair,
 // "F23" for a combined file pair, "!K31" for a key pair that could not be
@@ -46,9 +43,9 @@ std::vector<std::string> story(const Messages& log) {
             out.push_back("!K" + std::to_string(a) + std::to_string(b));
         else if (std::sscanf(m.c_str(), "\tCould not combine File Share %d and File Share %d", &a, &b) == 2)
             out.push_back("!F" + std::to_string(a) + std::to_string(b));
-        else if (m == "\tEncryptedFileHash mismatch!\n")
+        else if (m == "\tEncryptedFileHash mismatch!")
             out.push_back("enc-mismatch");
-        else if (m == "\tOrigFileHash mismatch!\n")
+        else if (m == "\tOrigFileHash mismatch!")
             out.push_back("orig-mismatch");
         else if (m.rfind("\tDecrypt failure: ", 0) == 0)
             out.push_back("decrypt-failure");
@@ -71,8 +68,8 @@ TEST(Combine, AnIntactSetRestoresWithTheFirstPairsAndTheExactLog) {
     const Bytes content = testing_support::pseudoRandomBytes(4096, 21);
     splitFile(kName, content);
     fs::remove(kName);
-    Restore r = restore(kFolder2);
-    EXPECT_TRUE(r.result);
+    const ToolRun r = runTool("COMBINE", kFolder2);
+    EXPECT_EQ(r.exitCode, 0);
     const std::string plain = toHex(crypto::sha256(content)), sealed = toHex(encryptedHashOf(kName));
     const Messages expected = {
         "\tRead Key Share 1 from disk successfully: " + keyPath(1, kName) + "\n",
@@ -92,61 +89,130 @@ TEST(Combine, AnIntactSetRestoresWithTheFirstPairsAndTheExactLog) {
         "\tRe-created the original file successfully: " + kName + "\n",
         "\tGreat!\n",
     };
-    EXPECT_EQ(r.log, expected);
+    EXPECT_EQ(r.messages, withoutLineFeeds(expected));
     EXPECT_EQ(readFile(kName), content);
     EXPECT_TRUE(leftoverTemporaries().empty());
 }
 
-TEST(Combine, ShareSetStates) {
+// What shares are there, and in what state: the restore succeeds exactly
+// when two good shares of each kind remain, and writes the right bytes. Each
+// case states the pairs the restore tries and their outcomes in order (a
+// story), or the entries it must write in order; in every case the share
+// set is left as it was and no temporary file remains.
+TEST(Combine, RestoresExactlyWhenTwoGoodSharesOfEachKindRemain) {
     const std::uint64_t seed = testing_support::testSeed();
     const Bytes content = testing_support::pseudoRandomBytes(3 * kChunkSize + 7, seed);
     const Bytes other = testing_support::pseudoRandomBytes(3 * kChunkSize + 7, seed + 1);
-    auto removeFolder = [](int n) { fs::remove_all(folder(n, kName)); };
+    const auto F = [](int n) { return filePath(n, kName); };
+    const auto S = [](int n) { return keyPath(n, kName); };
+    const auto removeFolder = [](int n) { fs::remove_all(folder(n, kName)); };
+    // A second split of the same file, in folder "other", whose share 1
+    // has x-coordinates that differ from those of shares 2 and 3 here (two
+    // splits draw theirs independently, so they may meet).
+    const auto splitElsewhere = [&] {
+        for (;;) {
+            fs::remove_all("other");
+            fs::create_directory("other");
+            fs::current_path("other");
+            writeFile(kName, content);
+            EXPECT_EQ(runTool("SPLIT", kName).exitCode, 0);
+            fs::current_path("..");
+            const auto x = [](const std::string& p) { return readFile(p).back(); };
+            const std::string o = "other/";
+            if (x(o + S(1)) != x(S(2)) && x(o + S(1)) != x(S(3)) && x(o + F(1)) != x(F(2)) && x(o + F(1)) != x(F(3)))
+                return;
+        }
+    };
+    const std::string restored = "\tRe-created the original file successfully: " + kName;
     struct Case {
         const char* what;
         std::function<void()> arrange;
         std::string folderName;
-        bool result;
-        std::vector<std::string> story;
-        const Bytes* restored;  // what the restored name must hold afterwards (nullptr: absent)
+        int exitCode;
+        std::vector<std::string> story = {};    // empty: not checked
+        std::vector<std::string> entries = {};  // in order, others between; empty: not checked
+        const Bytes* existing = nullptr;   // a file of the restored name before the run
     } cases[] = {
-        {"folder 1 gone, folder 2 named", [&] { removeFolder(1); }, kFolder2, true, {"K23", "F23", "restored"}, &content},
-        {"a single folder left", [&] { removeFolder(1), removeFolder(3); }, kFolder2, false, {"two-keys-needed"}, nullptr},
+        {"folder 1 gone, folder 2 named", [&] { removeFolder(1); }, kFolder2, 0, {"K23", "F23", "restored"}},
+        {"a single folder left", [&] { removeFolder(1), removeFolder(3); }, kFolder2, 23, {"two-keys-needed"}},
         {"key shares in 1 and 2, file shares in 2 and 3",
-         [] {
-             fs::remove(keyPath(3, kName));
-             fs::remove(filePath(1, kName));
+         [&] {
+             fs::remove(S(3));
+             fs::remove(F(1));
          },
-         "Vesk3_report_final_pdf", true, {"K12", "F23", "restored"}, &content},
-        {"file shares 1 and 3 missing", [] { fs::remove(filePath(1, kName)), fs::remove(filePath(3, kName)); }, kFolder2,
-         false, {"two-files-needed"}, nullptr},
-        {"file share 1 changed", [] { flipByte(filePath(1, kName), 10); }, kFolder2, true,
-         {"K12", "F12", "enc-mismatch", "F23", "restored"}, &content},
-        {"key share 1 changed in its first 108 bytes", [] { flipByte(keyPath(1, kName), 40); }, kFolder2, true,
-         {"K12", "F12", "decrypt-failure", "F23", "decrypt-failure", "F31", "decrypt-failure", "K23", "F12", "restored"},
-         &content},
-        {"key share 1 changed in its stored hash", [] { flipByte(keyPath(1, kName), 80); }, kFolder2, true,
-         {"K12", "F12", "enc-mismatch", "F23", "enc-mismatch", "F31", "enc-mismatch", "K23", "F12", "restored"},
-         &content},
+         "Vesk3_report_final_pdf", 0, {"K12", "F23", "restored"}},
+        {"file shares 1 and 3 missing", [&] { fs::remove(F(1)), fs::remove(F(3)); }, kFolder2, 23,
+         {"two-files-needed"}},
+        {"file share 1 a folder", [&] { testing_support::replaceWithFolder(F(1)); }, kFolder1, 0,
+         {"K12", "F23", "restored"},
+         {"\tCould not read File Share 1 from disk: " + F(1), "\tCombined File Share 2 and File Share 3 successfully",
+          restored}},
+        {"key share 2 a folder", [&] { testing_support::replaceWithFolder(S(2)); }, kFolder1, 0,
+         {"K31", "F12", "restored"},
+         {"\tCould not read Key Share 2 from disk: " + S(2), "\tCombined Key Share 3 and Key Share 1 successfully",
+          restored}},
+        {"file share 1 changed", [&] { flipByte(F(1), 10); }, kFolder2, 0,
+         {"K12", "F12", "enc-mismatch", "F23", "restored"}},
+        {"key share 1 changed in its first 108 bytes", [&] { flipByte(S(1), 40); }, kFolder2, 0,
+         {"K12", "F12", "decrypt-failure", "F23", "decrypt-failure", "F31", "decrypt-failure", "K23", "F12", "restored"}},
+        {"key share 1 changed in its stored hash", [&] { flipByte(S(1), 80); }, kFolder2, 0,
+         {"K12", "F12", "enc-mismatch", "F23", "enc-mismatch", "F31", "enc-mismatch", "K23", "F12", "restored"}},
         {"key share 1 changed only in bytes 108 to 510",
-         [] {
-             for (std::uint64_t at : {108u, 200u, 510u}) flipByte(keyPath(1, kName), at);
+         [&] {
+             for (std::uint64_t at : {108u, 200u, 510u}) flipByte(S(1), at);
          },
-         kFolder2, true, {"K12", "F12", "restored"}, &content},
-        {"key share 1 of another length", [] { fs::resize_file(keyPath(1, kName), 400); }, kFolder2, true,
-         {"!K12", "K23", "F12", "restored"}, &content},
-        {"file share 3 of another length", [] { fs::resize_file(filePath(3, kName), 10); }, kFolder2, true,
-         {"K12", "F12", "restored"}, &content},
-        {"file share 1 empty", [] { fs::resize_file(filePath(1, kName), 0); }, kFolder2, true,
-         {"K12", "!F12", "F23", "restored"}, &content},
-        {"the same share in two folders",
-         [] {
-             fs::remove(filePath(2, kName));
-             fs::copy_file(filePath(1, kName), filePath(2, kName));
+         kFolder2, 0, {"K12", "F12", "restored"}},
+        {"key share 1 one byte short", [&] { testing_support::truncateTo(S(1), 511); }, kFolder1, 0,
+         {"!K12", "K23", "F12", "restored"},
+         {"\tCould not combine Key Share 1 and Key Share 2", "\tCombined Key Share 2 and Key Share 3 successfully",
+          restored}},
+        {"key share 1 empty", [&] { testing_support::truncateTo(S(1), 0); }, kFolder1, 0,
+         {"!K12", "K23", "F12", "restored"}},
+        {"key share 1 with bytes appended", [&] { testing_support::appendBytes(S(1), "tail"); }, kFolder1, 0,
+         {"!K12", "K23", "F12", "restored"}},
+        {"key share 1 with x-coordinate 0", [&] { testing_support::setLastByte(S(1), 0); }, kFolder1, 0, {},
+         {"\tCombined Key Share 1 and Key Share 2 successfully", "\tCombined Key Share 2 and Key Share 3 successfully",
+          restored}},
+        {"file share 3 of another length", [&] { fs::resize_file(F(3), 10); }, kFolder2, 0, {"K12", "F12", "restored"}},
+        {"file share 2 cut to half", [&] { testing_support::truncateTo(F(2), content.size() / 2); }, kFolder1, 0,
+         {"K12", "!F12", "!F23", "F31", "restored"}},
+        {"file share 1 empty", [&] { testing_support::truncateTo(F(1), 0); }, kFolder2, 0,
+         {"K12", "!F12", "F23", "restored"},
+         {"\tCould not combine File Share 1 and File Share 2", "\tCombined File Share 2 and File Share 3 successfully",
+          restored}},
+        {"file share 1 with bytes appended", [&] { testing_support::appendBytes(F(1), "tail"); }, kFolder1, 0,
+         {"K12", "!F12", "F23", "restored"}},
+        {"file share 1 with x-coordinate 0", [&] { testing_support::setLastByte(F(1), 0); }, kFolder1, 0,
+         {"K12", "F12", "enc-mismatch", "F23", "restored"}},
+        {"file share 1 copied over file share 2",
+         [&] {
+             fs::remove(F(2));
+             fs::copy_file(F(1), F(2));
          },
-         kFolder2, true, {"K12", "!F12", "F23", "restored"}, &content},
-        {"a file of that name exists and is writable", [&] { writeFile(kName, other); }, kFolder2, true,
-         {"K12", "F12", "restored"}, &content},
+         kFolder2, 0, {"K12", "!F12", "F23", "restored"}},
+        {"folder 1 copied over folder 2", [&] { copyFolder(kName, 1, 2); }, kFolder1, 0,
+         {"!K12", "K23", "!F12", "F23", "restored"}},
+        {"only folder 1 and its copy",
+         [&] {
+             copyFolder(kName, 1, 2);
+             removeFolder(3);
+         },
+         kFolder1, 23, {"!K12"}},
+        {"folder 1 from another split",
+         [&] {
+             splitElsewhere();
+             removeFolder(1);
+             fs::rename(fs::path("other") / folder(1, kName), folder(1, kName));
+             fs::remove_all("other");
+         },
+         kFolder1, 0,
+         {"K12", "F12", "enc-mismatch", "F23", "enc-mismatch", "F31", "enc-mismatch", "K23", "F12", "enc-mismatch", "F23",
+          "restored"}},
+        {"key records shorter than their fields", [&] { shortenKeyRecords(kName); }, kFolder1, 23,
+         {"K12", "record-too-short", "K23", "record-too-short", "K31", "record-too-short"},
+         std::vector<std::string>(3, "\tThe combined secret key is too short: 59 bytes")},
+        {"a writable file of that name", [&] { writeFile(kName, other); }, kFolder2, 0, {"K12", "F12", "restored"}, {},
+         &other},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -154,13 +220,25 @@ TEST(Combine, ShareSetStates) {
         splitFile(kName, content);
         fs::remove(kName);
         c.arrange();
-        Restore r = restore(c.folderName);
-        EXPECT_EQ(r.result, c.result);
-        EXPECT_EQ(story(r.log), c.story);
-        if (c.restored)
-            EXPECT_TRUE(readFile(kName) == *c.restored);
-        else
-            EXPECT_FALSE(fs::exists(kName));
+        Tree before = tree();
+        before.erase(kName);
+        const ToolRun r = runTool("COMBINE", c.folderName);
+        EXPECT_EQ(r.exitCode, c.exitCode) << dump(r);
+        if (!c.story.empty()) {
+            EXPECT_EQ(story(r.messages), c.story) << dump(r);
+        }
+        expectInOrder(r, c.entries);
+        if (c.exitCode == 0) {
+            EXPECT_TRUE(readFile(kName) == content) << "restored bytes differ from the original";
+            EXPECT_EQ(r.messages.back(), "\tGreat!");
+        } else if (c.existing) {
+            EXPECT_TRUE(readFile(kName) == *c.existing);
+        } else {
+            EXPECT_FALSE(fs::exists(kName)) << "a failed restore wrote the file";
+        }
+        Tree after = tree();
+        after.erase(kName);
+        EXPECT_EQ(after, before) << "the restore changed the share set";
         EXPECT_TRUE(leftoverTemporaries().empty());
     }
 }
@@ -176,39 +254,54 @@ TEST(Combine, KeySharesOfOneSplitWithFileSharesOfAnotherWriteNothing) {
         fs::remove(keyPath(n, kName));
         fs::copy_file("key" + std::to_string(n), keyPath(n, kName));
     }
-    Restore r = restore(kFolder2);
-    EXPECT_FALSE(r.result);
+    const ToolRun r = runTool("COMBINE", kFolder2);
+    EXPECT_EQ(r.exitCode, 23);
     std::vector<std::string> expected;
     for (const char* k : {"K12", "K23", "K31"}) {
         expected.push_back(k);
         for (const char* f : {"F12", "F23", "F31"}) expected.insert(expected.end(), {f, "enc-mismatch"});
     }
-    EXPECT_EQ(story(r.log), expected);
+    EXPECT_EQ(story(r.messages), expected);
     EXPECT_FALSE(fs::exists(kName));
     EXPECT_TRUE(leftoverTemporaries().empty());
 }
 
-TEST(Combine, ANameThatCannotBeReplacedIsLeftAsItWas) {
-    const Bytes content = testing_support::pseudoRandomBytes(2000, 41);
-    const Bytes existing = testing_support::pseudoRandomBytes(77, 42);
+// The restored file cannot be written: every combination that passes its
+// checks tries and fails (nine with an intact set), a file or folder of that
+// name is left byte for byte as it was, and nothing else changes.
+TEST(Combine, ARestoreThatCannotWriteLeavesTheFolderAsItWas) {
+    const Bytes content = testing_support::pseudoRandomBytes(300 * 1024 + 7, 41);
+    const Bytes existing = testing_support::pseudoRandomBytes(4096, 42);
+    const std::string temporary = kName + ".part-";
     struct Case {
         const char* what;
         std::function<void()> arrange;
         platform::FaultInjector fault;
+        std::string failure;  // the last entry, or its beginning up to the system's text
     } cases[] = {
-        {"a read-only file",
+        {"a read-only file of that name",
          [&] {
              writeFile(kName, existing);
-             fs::permissions(kName, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+             fs::permissions(kName, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                             fs::perm_options::remove);
          },
-         {}},
-        {"a folder", [] { fs::create_directory(kName); }, {}},
-        {"a write that fails half-way",
-         [&] { writeFile(kName, existing); },
-         [](platform::Op op, std::string_view p) -> std::optional<Error> {
-             if (op == platform::Op::Write && p.rfind("report.final.pdf.part-", 0) == 0) return Error{"No space left on device"};
-             return std::nullopt;
-         }},
+         {}, "\tWriteFile failure:  "},
+        {"a folder of that name",
+         [&] {
+             fs::create_directories(fs::path(kName) / "inside");
+             writeFile(fs::path(kName) / "inside" / "note", existing);
+         },
+         {}, "\tWriteFile failure:  "},
+        {"the temporary file cannot be created", [&] { writeFile(kName, existing); }, failOn(Op::CreateNew, temporary),
+         "\tWriteFile failure:  injected fault"},
+        {"a write fails half-way", [&] { writeFile(kName, existing); },
+         failOn(Op::Write, temporary, "No space left on device"), "\tWriteFile failure:  No space left on device"},
+        {"the flush fails", [&] { writeFile(kName, existing); }, failOn(Op::Flush, temporary),
+         "\tWriteFile failure:  injected fault"},
+        {"the close fails", [&] { writeFile(kName, existing); }, failOn(Op::Close, temporary),
+         "\tWriteFile failure:  injected fault"},
+        {"the move into place fails", [&] { writeFile(kName, existing); }, failOn(Op::Rename, kName),
+         "\tWriteFile failure:  injected fault"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -216,20 +309,27 @@ TEST(Combine, ANameThatCannotBeReplacedIsLeftAsItWas) {
         splitFile(kName, content);
         fs::remove(kName);
         c.arrange();
-        platform::setFaultInjector(c.fault);
-        Restore r = restore(kFolder2);
-        platform::setFaultInjector({});
-        EXPECT_FALSE(r.result);
+        const Tree before = tree();
+        ToolRun r;
+        {
+            FaultGuard guard(c.fault);
+            r = runTool("COMBINE", kFolder1);
+        }
+        EXPECT_EQ(r.exitCode, 23) << dump(r);
         std::vector<std::string> expected;
         for (const char* k : {"K12", "K23", "K31"}) {
             expected.push_back(k);
             for (const char* f : {"F12", "F23", "F31"}) expected.insert(expected.end(), {f, "write-failure"});
         }
-        EXPECT_EQ(story(r.log), expected);
-        if (fs::is_directory(kName))
-            EXPECT_TRUE(fs::is_empty(kName));
-        else
-            EXPECT_EQ(readFile(kName), existing);
+        EXPECT_EQ(story(r.messages), expected) << dump(r);
+        EXPECT_TRUE(r.messages.back().starts_with(c.failure)) << dump(r);
+        for (const std::string& m : r.messages) {
+            if (m.starts_with("\tWriteFile failure:  ")) {
+                EXPECT_EQ(m, r.messages.back()) << "one reason throughout";
+            }
+        }
+        fs::permissions(kName, fs::perms::owner_write, fs::perm_options::add);
+        EXPECT_EQ(tree(), before) << "the folder changed";
         EXPECT_TRUE(leftoverTemporaries().empty());
     }
 }
@@ -238,44 +338,47 @@ TEST(Combine, FolderNames) {
     ScratchDir dir;
     const Bytes content = testing_support::pseudoRandomBytes(300, 51);
     splitFile(kName, content);
-    fs::remove(kName);
     struct Case {
         std::string folderName;
-        bool result;
+        int exitCode;
         std::string firstEntry;
     } cases[] = {
-        {"vesk2_report_final_pdf", false, "\tFolder Name should start with Vesk but it is: vesk2_report_final_pdf\n"},
-        {"Ves", false, "\tFolder Name should start with Vesk but it is: Ves\n"},
-        {"Vesk2", false, "\tFolder Name is not in expected format: Vesk2\n"},
-        {"Vesk2_", false, "\tFolder Name does not name a file in this folder: Vesk2_\n"},
-        {"Vesk2__", false, "\tFolder Name does not name a file in this folder: Vesk2__\n"},
-        {"Vesk2_x/../y", false, "\tFolder Name does not name a file in this folder: Vesk2_x/../y\n"},
-        {"Vesk2_a\\b", false, "\tFolder Name does not name a file in this folder: Vesk2_a\\b\n"},
-        {"Vesk_report_final_pdf", true, "\tRead Key Share 1 from disk successfully: " + keyPath(1, kName) + "\n"},
-        {"Vesk7_report_final_pdf", true, "\tRead Key Share 1 from disk successfully: " + keyPath(1, kName) + "\n"},
+        {"vesk2_report_final_pdf", 23, "\tFolder Name should start with Vesk but it is: vesk2_report_final_pdf"},
+        {"Ves", 23, "\tFolder Name should start with Vesk but it is: Ves"},
+        {"Vesk2", 23, "\tFolder Name is not in expected format: Vesk2"},
+        {"Vesk2_", 23, "\tFolder Name does not name a file in this folder: Vesk2_"},
+        {"Vesk2__", 23, "\tFolder Name does not name a file in this folder: Vesk2__"},
+        {"Vesk2_x/../y", 23, "\tFolder Name does not name a file in this folder: Vesk2_x/../y"},
+        {"Vesk1_../x", 23, "\tFolder Name does not name a file in this folder: Vesk1_../x"},
+        {"Vesk2_a\\b", 23, "\tFolder Name does not name a file in this folder: Vesk2_a\\b"},
+        {"Vesk_report_final_pdf", 0, "\tRead Key Share 1 from disk successfully: " + keyPath(1, kName)},
+        {"Vesk7_report_final_pdf", 0, "\tRead Key Share 1 from disk successfully: " + keyPath(1, kName)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folderName);
         fs::remove(kName);
-        Restore r = restore(c.folderName);
-        EXPECT_EQ(r.result, c.result);
-        ASSERT_FALSE(r.log.empty());
-        EXPECT_EQ(r.log[0], c.firstEntry);
-        if (!c.result) {
-            EXPECT_EQ(r.log.size(), 1u);
+        const Tree before = tree();
+        const ToolRun r = runTool("COMBINE", c.folderName);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        ASSERT_FALSE(r.messages.empty());
+        EXPECT_EQ(r.messages[0], c.firstEntry);
+        if (c.exitCode != 0) {
+            EXPECT_EQ(r.messages.size(), 1u);
+            EXPECT_EQ(tree(), before);
+        } else {
+            EXPECT_TRUE(readFile(kName) == content);
         }
-        EXPECT_EQ(fs::exists(kName), c.result);
     }
 }
 
 TEST(Combine, ANameThatHeldAnUnderscoreIsLookedUpWithADot) {
     ScratchDir dir;
     splitFile("my_notes.txt", testing_support::pseudoRandomBytes(50, 61));
-    Restore r = restore("Vesk1_my_notes_txt");
-    EXPECT_FALSE(r.result);
-    EXPECT_EQ(r.log.size(), 4u);
-    EXPECT_EQ(r.log[0], "\tCould not read Key Share 1 from disk: Vesk1_my_notes_txt/S110_my.notes.txt\n");
-    EXPECT_EQ(r.log[3], "\tAt Least Two Key Shares are required to re-generate original file\n");
+    const ToolRun r = runTool("COMBINE", "Vesk1_my_notes_txt");
+    EXPECT_EQ(r.exitCode, 23);
+    EXPECT_EQ(r.messages.size(), 4u);
+    EXPECT_EQ(r.messages[0], "\tCould not read Key Share 1 from disk: Vesk1_my_notes_txt/S110_my.notes.txt");
+    EXPECT_EQ(r.messages[3], "\tAt Least Two Key Shares are required to re-generate original file");
 }
 
 // A share set laid out by hand from the core's Split and the crypto layer,
@@ -301,8 +404,7 @@ TEST(Combine, AShareSetMadeIndependentlyRestores) {
         writeFile("Vesk" + std::to_string(n) + "_photo_jpg/F" + std::to_string(n) + "10_photo.jpg", (*fileShares)[n - 1]);
         writeFile("Vesk" + std::to_string(n) + "_photo_jpg/S" + std::to_string(n) + "10_photo.jpg", (*keyShares)[n - 1]);
     }
-    Restore r = restore("Vesk3_photo_jpg");
-    EXPECT_TRUE(r.result);
+    EXPECT_EQ(runTool("COMBINE", "Vesk3_photo_jpg").exitCode, 0);
     EXPECT_EQ(readFile("photo.jpg"), content);
 }
 

@@ -1,20 +1,33 @@
 // SPLIT's first two stages: folders, the streaming encryption and split, the
-// exact log, what is left on disk after each failure.
+// exact log, and what is left on disk after each failure.
+#include "gf256.h"
+#include "gf256_kernels.h"
 #include "pipelines.h"
 #include "platform.h"
+#include "shamir.h"
 #include "share_fixture.h"
+#include "split_pass.h"
 #include "stream.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <thread>
 
 namespace {
 
 using namespace fixture;
+using share_set::ShareSet;
 using testing_support::CapturedLog;
+using testing_support::FaultGuard;
 using testing_support::ScratchDir;
+using testing_support::failOn;
+using testing_support::leftoverTemporaries;
+using testing_support::readFile;
 using testing_support::u8path;
+using testing_support::writeFile;
+using platform::Op;
 
 // A file name of 244 bytes: its share names are 249 bytes, near the 255-byte
 // limit of a name.
@@ -29,11 +42,6 @@ bool longPathsWork() {
     return true;
 #endif
 }
-
-struct FaultGuard {
-    explicit FaultGuard(platform::FaultInjector f) { platform::setFaultInjector(std::move(f)); }
-    ~FaultGuard() { platform::setFaultInjector({}); }
-};
 
 void expectShareSet(const std::string& name, const Bytes& content) {
     for (int n = 1; n <= 3; ++n) {
@@ -73,120 +81,258 @@ TEST(Split, WritesTheExactLogAndAShareSetThatAnyTwoRestore) {
         Messages log = splitFile(c.name, content);
         EXPECT_EQ(log, expectedSplit(c.name, crypto::sha256(content), encryptedHashOf(c.name)));
         expectShareSet(c.name, content);
-        EXPECT_TRUE(testing_support::readFile(u8path(c.name)) == content) << "the original must be untouched";
+        EXPECT_TRUE(readFile(u8path(c.name)) == content) << "the original must be untouched";
         EXPECT_TRUE(leftoverTemporaries().empty());
     }
 }
 
 TEST(Split, FolderNamesReplaceEveryDotAndShareNamesKeepThem) {
-    EXPECT_EQ(folder(1, "report.final.pdf"), "Vesk1_report_final_pdf");
-    EXPECT_EQ(filePath(1, "report.final.pdf"), "Vesk1_report_final_pdf/F110_report.final.pdf");
-    EXPECT_EQ(keyPath(3, "report.final.pdf"), "Vesk3_report_final_pdf/S310_report.final.pdf");
-    EXPECT_EQ(folder(2, "README"), "Vesk2_README");
-    EXPECT_EQ(folder(3, "a.b"), folder(3, "a_b"));
+    const ShareSet report = ShareSet::ofFile("report.final.pdf");
+    EXPECT_EQ(report.name(), "report.final.pdf");
+    EXPECT_EQ(report.folder(1), "Vesk1_report_final_pdf");
+    EXPECT_EQ(report.filePath(1), "Vesk1_report_final_pdf/F110_report.final.pdf");
+    EXPECT_EQ(report.keyPath(3), "Vesk3_report_final_pdf/S310_report.final.pdf");
+    EXPECT_EQ(ShareSet::ofFile("README").folder(2), "Vesk2_README");
+    EXPECT_EQ(ShareSet::ofFile("a.b").folder(3), ShareSet::ofFile("a_b").folder(3));
+    // A restore names the folders after the suffix it was given and the
+    // files after the name it derived.
+    const ShareSet restored = ShareSet::inFolders("x_y", "x.y");
+    EXPECT_EQ(restored.keyPath(2), "Vesk2_x_y/S210_x.y");
+    EXPECT_EQ(restored.filePath(3), "Vesk3_x_y/F310_x.y");
 }
 
 TEST(Split, TwoSplitsOfOneFileDifferButShowTheSameHash) {
     ScratchDir dir;
     const Bytes content = testing_support::pseudoRandomBytes(100, 5);
     Messages first = splitFile("a.bin", content);
-    const Bytes share1 = testing_support::readFile(filePath(1, "a.bin"));
+    const Bytes share1 = readFile(filePath(1, "a.bin"));
     for (int n = 1; n <= 3; ++n) fs::rename(folder(n, "a.bin"), "old" + std::to_string(n));
     Messages second = splitFile("a.bin", content);
-    EXPECT_EQ(first[5], second[5]);  // the original's hash
+    EXPECT_EQ(first[5], second[5]);    // the original's hash
     EXPECT_NE(first[12], second[12]);  // the encrypted file's hash
-    EXPECT_NE(share1, testing_support::readFile(filePath(1, "a.bin")));
+    EXPECT_NE(share1, readFile(filePath(1, "a.bin")));
 }
 
-TEST(Split, FailuresLogOneEntryAndLeaveWhatTheStepsWrote) {
-    const Bytes content = testing_support::pseudoRandomBytes(3000, 9);
-    const std::string name = "data.bin";
-    const Messages full = [] {
-        Messages m = expectedSplit("data.bin", {}, {});
-        return m;
-    }();
+// A split that fails at any step: one entry (the entries before it are those
+// of a full run), the stage's exit code, the shares placed so far whole and
+// nothing else, the original untouched, no temporary file.
+TEST(Split, AFailureEndsTheRunWithOneEntryAndLosesNothing) {
+    const std::string name = "report.final.pdf";
+    const Bytes original = testing_support::pseudoRandomBytes(300 * 1024 + 7, 20240601);
+    const auto F = [&](int n) { return filePath(n, name); };
+    const auto S = [&](int n) { return keyPath(n, name); };
+    const auto D = [&](int n) { return folder(n, name); };
+    const std::vector<std::string> fileShares{"F1", "F2", "F3"}, all{"F1", "F2", "F3", "S1", "S2", "S3"};
     struct Case {
         const char* what;
         std::function<void()> arrange;
         platform::FaultInjector fault;
-        bool foldersOk, splitOk;
-        std::size_t entriesBefore;  // messages of a full run written before the failure
-        std::string failure;        // the failure entry, up to the error text
-        std::vector<std::string> present, absent;
+        int exitCode;
+        std::size_t entriesBefore;  // entries of a full run written before the failure
+        std::string failure;        // the failure entry, or its beginning up to the system's text
+        std::vector<std::string> sharesLeft;
+        std::vector<std::string> foldersLeft = {};
     } cases[] = {
-        {"share folder 1 exists", [&] { fs::create_directory(folder(1, name)); }, {}, false, false, 0,
-         "\tFolder creation failure:  ", {folder(1, name)}, {folder(2, name), folder(3, name)}},
-        {"only share folder 2 exists", [&] { fs::create_directory(folder(2, name)); }, {}, false, false, 1,
-         "\tFolder creation failure:  ", {folder(1, name), folder(2, name)}, {folder(3, name)}},
-        {"the file is a folder", [&] { fs::remove(name); fs::create_directory(name); }, {}, true, false, 5,
-         "\tReadFile failure:  ", {}, {filePath(1, name), keyPath(1, name)}},
-        {"the file is missing", [&] { fs::remove(name); }, {}, true, false, 5, "\tReadFile failure:  ", {},
-         {filePath(1, name), keyPath(1, name)}},
-        {"a read fails half-way", {},
-         [](platform::Op op, std::string_view p) -> std::optional<Error> {
-             if (op == platform::Op::Read && p == "data.bin") return Error{"Input/output error"};
-             return std::nullopt;
-         },
-         true, false, 5, "\tReadFile failure:  Input/output error", {}, {filePath(1, name)}},
-        {"file share 2 cannot be written", {},
-         [](platform::Op op, std::string_view p) -> std::optional<Error> {
-             if (op == platform::Op::Write && p.find("F210_") != std::string_view::npos)
-                 return Error{"No space left on device"};
-             return std::nullopt;
-         },
-         true, false, 17, "\tWriteFile faliure:  No space left on device", {filePath(1, name)},
-         {filePath(2, name), filePath(3, name), keyPath(1, name)}},
-        {"file share 3 cannot be flushed", {},
-         [](platform::Op op, std::string_view p) -> std::optional<Error> {
-             if (op == platform::Op::Flush && p.find("F310_") != std::string_view::npos) return Error{"disk gone"};
-             return std::nullopt;
-         },
-         true, false, 18, "\tWriteFile faliure:  disk gone", {filePath(1, name), filePath(2, name)},
-         {filePath(3, name), keyPath(1, name)}},
-        {"key share 2 cannot be written", {},
-         [](platform::Op op, std::string_view p) -> std::optional<Error> {
-             if (op == platform::Op::Write && p.find("S210_") != std::string_view::npos)
-                 return Error{"No space left on device"};
-             return std::nullopt;
-         },
-         true, false, 24, "\tWriteFile falure:  No space left on device",
-         {filePath(3, name), keyPath(1, name)}, {keyPath(2, name), keyPath(3, name)}},
+        {"share folder 1 exists", [&] { fs::create_directory(D(1)); }, {}, 20, 0, "\tFolder creation failure:  ", {},
+         {D(1)}},
+        {"only share folder 2 exists", [&] { fs::create_directory(D(2)); }, {}, 20, 1, "\tFolder creation failure:  ",
+         {}, {D(1), D(2)}},
+        {"share folder 2 cannot be created", {}, failOn(Op::CreateFolder, D(2)), 20, 1,
+         "\tFolder creation failure:  injected fault", {}, {D(1)}},
+        {"the file is a folder", [&] { fs::remove(name), fs::create_directory(name); }, {}, 21, 5,
+         "\tReadFile failure:  ", {}, {D(1), D(2), D(3)}},
+        {"the file is missing", [&] { fs::remove(name); }, {}, 21, 5, "\tReadFile failure:  ", {}, {D(1), D(2), D(3)}},
+        {"the file cannot be opened", {}, failOn(Op::OpenRead, name), 21, 5, "\tReadFile failure:  injected fault", {}},
+        {"a read of the file fails", {}, failOn(Op::Read, name, "Input/output error"), 21, 5,
+         "\tReadFile failure:  Input/output error", {}},
+        {"file share 1 cannot be created", {}, failOn(Op::CreateNew, F(1)), 21, 16,
+         "\tWriteFile faliure:  injected fault", {}},
+        {"file share 2 cannot be written", {}, failOn(Op::Write, F(2), "No space left on device"), 21, 17,
+         "\tWriteFile faliure:  No space left on device", {"F1"}},
+        {"file share 3 cannot be flushed", {}, failOn(Op::Flush, F(3)), 21, 18, "\tWriteFile faliure:  injected fault",
+         {"F1", "F2"}},
+        {"file share 3 cannot be closed", {}, failOn(Op::Close, F(3)), 21, 18, "\tWriteFile faliure:  injected fault",
+         {"F1", "F2"}},
+        {"file share 1 cannot be moved into place", {}, failOn(Op::Rename, F(1)), 21, 16,
+         "\tWriteFile faliure:  injected fault", {}},
+        {"key share 1 cannot be written", {}, failOn(Op::Write, S(1)), 21, 23, "\tWriteFile falure:  injected fault",
+         fileShares},
+        {"key share 2 cannot be written", {}, failOn(Op::Write, S(2), "No space left on device"), 21, 24,
+         "\tWriteFile falure:  No space left on device", {"F1", "F2", "F3", "S1"}},
+        {"key share 2 cannot be flushed", {}, failOn(Op::Flush, S(2)), 21, 24, "\tWriteFile falure:  injected fault",
+         {"F1", "F2", "F3", "S1"}},
+        {"key share 3 cannot be moved into place", {}, failOn(Op::Rename, S(3)), 21, 25,
+         "\tWriteFile falure:  injected fault", {"F1", "F2", "F3", "S1", "S2"}},
+        {"the verification cannot open key share 3", {}, failOn(Op::OpenRead, S(3)), 22, 28 + 2,
+         "\tReadFile failure:  injected fault", all},
+        {"the verification cannot read file share 2", {}, failOn(Op::Read, F(2)), 22, 28 + 6 + 3 + 1,
+         "\tReadFile failure:  injected fault", all},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ScratchDir dir;
-        testing_support::writeFile(name, content);
+        writeFile(name, original);
         if (c.arrange) c.arrange();
-        CapturedLog log;
+        ToolRun r;
         {
             FaultGuard guard(c.fault);
-            const bool folders = CreateShareFolders(name);
-            EXPECT_EQ(folders, c.foldersOk);
-            if (folders) {
-                EXPECT_EQ(SplitFile(name), c.splitOk);
+            r = runTool("SPLIT", name);
+        }
+        EXPECT_EQ(r.exitCode, c.exitCode) << dump(r);
+        ASSERT_EQ(r.messages.size(), c.entriesBefore + 1) << dump(r);
+        expectSameStepsAs(r.messages, fullSplit(name), c.entriesBefore);
+        EXPECT_TRUE(r.messages.back().starts_with(c.failure)) << dump(r);
+        EXPECT_EQ(sharesPresent(name), c.sharesLeft);
+        for (int n = 1; n <= 3; ++n) {
+            if (fs::is_regular_file(F(n))) {
+                EXPECT_EQ(fs::file_size(F(n)), original.size() + 17) << "a placed share is whole";
             }
         }
-        Messages got = log.messages();
-        ASSERT_EQ(got.size(), c.entriesBefore + 1);
-        for (std::size_t i = 0; i < c.entriesBefore; ++i) {
-            // Hashes vary; compare each entry up to its value.
-            const std::string& want = full[i];
-            const std::size_t cut = want.find(": ") != std::string::npos ? want.find(": ") + 2 : want.size();
-            EXPECT_EQ(got[i].substr(0, cut), want.substr(0, cut)) << i;
+        if (!c.foldersLeft.empty()) {
+            for (int n = 1; n <= 3; ++n)
+                EXPECT_EQ(fs::exists(D(n)), std::ranges::count(c.foldersLeft, D(n)) == 1) << D(n);
         }
-        EXPECT_EQ(got.back().substr(0, c.failure.size()), c.failure);
-        for (const auto& p : c.present) EXPECT_TRUE(fs::exists(p)) << p;
-        for (const auto& p : c.absent) EXPECT_FALSE(fs::exists(p)) << p;
-        EXPECT_TRUE(leftoverTemporaries().empty());
         if (fs::is_regular_file(name)) {
-            EXPECT_EQ(testing_support::readFile(name), content);
+            EXPECT_TRUE(readFile(name) == original) << "the original changed";
         }
+        EXPECT_TRUE(leftoverTemporaries().empty());
     }
 }
 
-}  // namespace
+// The random source fails at its n-th request: the key, the nonce, the
+// coefficients of a chunk (the file has three chunks, and the tag has its own
+// draw), the key record's fill, the key record's coefficients. Whichever
+// thread draws a chunk's coefficients, the count of requests is the same.
+TEST(Split, AFailingRandomSourceIsReportedAtItsStepAndNothingIsPlacedAfterIt) {
+    const std::string name = "random.bin";
+    const Bytes original = testing_support::pseudoRandomBytes(2 * kChunkSize + 100, 77);
+    const std::string noEntropy = "the system's random source failed: no entropy";
+    struct Case {
+        int failingRequest;
+        std::size_t entriesBefore;  // of a full run's entries, folders included
+        std::string failure;
+        std::vector<std::string> sharesLeft;
+    } cases[] = {
+        {1, 6, "\tCannot get random values  " + noEntropy, {}},
+        {2, 8, "\tCannot get random values  " + noEntropy, {}},
+        {3, 13, "\nSplit error  failed to generate polynomial: " + noEntropy, {}},
+        {5, 13, "\nSplit error  failed to generate polynomial: " + noEntropy, {}},
+        {6, 13, "\nSplit error  failed to generate polynomial: " + noEntropy, {}},
+        {7, 19, "\tCannot get random values  " + noEntropy, {"F1", "F2", "F3"}},
+        {8, 20, "\tSplit failure:  failed to generate polynomial: " + noEntropy, {"F1", "F2", "F3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "request " << c.failingRequest);
+        ScratchDir dir;
+        writeFile(name, original);
+        const ShareSet set = ShareSet::ofFile(name);
+        CapturedLog log;
+        ASSERT_TRUE(CreateShareFolders(set));
+        int requests = 0;
+        {
+            FaultGuard guard([&](Op op, std::string_view) -> std::optional<Error> {
+                if (op == Op::Random && ++requests == c.failingRequest) return Error{noEntropy};
+                return std::nullopt;
+            });
+            EXPECT_FALSE(SplitFile(set));
+        }
+        const Messages got = withoutLineFeeds(log.messages());
+        ASSERT_EQ(got.size(), c.entriesBefore + 1);
+        expectSameStepsAs(got, fullSplit(name), c.entriesBefore);
+        EXPECT_EQ(got.back(), c.failure);
+        EXPECT_EQ(sharesPresent(name), c.sharesLeft);
+        EXPECT_TRUE(readFile(name) == original);
+        EXPECT_TRUE(leftoverTemporaries().empty());
+    }
+}
 
-namespace {
+// The pass draws each chunk's random coefficients on the worker, or on the
+// reading thread when the worker has fallen behind; pinned to either thread,
+// the file shares it stages are a split of the sealed file that any two
+// restore, and a failing draw is reported as the split's error alone.
+TEST(SplitPass, EitherThreadMayDrawTheCoefficients) {
+    using split_pass::CoefficientDraws;
+    const Bytes original = testing_support::pseudoRandomBytes(3 * kChunkSize + 5, 78);
+    for (const CoefficientDraws draws : {CoefficientDraws::OnReader, CoefficientDraws::OnWorker}) {
+        SCOPED_TRACE(draws == CoefficientDraws::OnReader ? "drawn by the reader" : "drawn by the worker");
+        ScratchDir dir;
+        writeFile("p.bin", original);
+        const ShareSet set = ShareSet::ofFile("p.bin");
+        for (int n = 1; n <= 3; ++n) fs::create_directory(set.folder(n));
+        {
+            // Which thread makes each request to the random source: the key
+            // and the nonce come first, then one request per chunk and one
+            // for the tag.
+            std::vector<bool> onReader;
+            const std::thread::id reader = std::this_thread::get_id();
+            FaultGuard watch([&](Op op, std::string_view) -> std::optional<Error> {
+                if (op == Op::Random) onReader.push_back(std::this_thread::get_id() == reader);
+                return std::nullopt;
+            });
+            auto file = platform::File::openRead("p.bin");
+            ASSERT_TRUE(file);
+            split_pass::Outcome o = split_pass::run(*file, original.size(), set, draws);
+            ASSERT_EQ(onReader.size(), 2u + 4u + 1u);
+            for (std::size_t i = 2; i < onReader.size() - 1; ++i)
+                EXPECT_EQ(onReader[i], draws == CoefficientDraws::OnReader) << "request " << i + 1;
+            ASSERT_FALSE(o.readError || o.cryptoFailed() || o.decryptError || o.splitError);
+            EXPECT_TRUE(o.decryptedMatches && o.combinedMatches);
+            EXPECT_EQ(o.plainSize, original.size());
+            EXPECT_EQ(o.Hash, crypto::sha256(original));
+            for (auto& share : o.fileShares) ASSERT_TRUE(share.commit());
+            for (auto [a, b] : {std::pair{1, 2}, std::pair{2, 3}, std::pair{3, 1}}) {
+                auto sealed = shamir::Combine({readFile(set.filePath(a)), readFile(set.filePath(b))});
+                ASSERT_TRUE(sealed);
+                EXPECT_EQ(crypto::sha256(*sealed), o.HashOfEncrypted);
+                auto plain = crypto::open(o.AesKey, o.nonce, *sealed);
+                ASSERT_TRUE(plain) << a << b;
+                EXPECT_TRUE(*plain == original) << a << b;
+            }
+        }
+        for (int n = 1; n <= 3; ++n) fs::remove(set.filePath(n));
+        int requests = 0;
+        FaultGuard guard([&](Op op, std::string_view) -> std::optional<Error> {
+            if (op == Op::Random && ++requests == 4) return Error{"no entropy"};
+            return std::nullopt;
+        });
+        auto file = platform::File::openRead("p.bin");
+        ASSERT_TRUE(file);
+        split_pass::Outcome o = split_pass::run(*file, original.size(), set, draws);
+        ASSERT_TRUE(o.splitError);
+        EXPECT_EQ(o.splitError->text, "failed to generate polynomial: no entropy");
+        EXPECT_FALSE(o.readError || o.cryptoFailed() || o.decryptError);
+    }
+}
+
+// A field kernel that computes wrong products makes the split's own proof
+// fail before anything is placed: the shares must combine to the encrypted
+// file, and with a wrong kernel they do not.
+TEST(Split, AWrongFieldKernelIsCaughtByTheSplitsSelfCheck) {
+    static constexpr gf256::Kernel wrong{
+        "wrong",
+        [](std::uint8_t* dst, const std::uint8_t* src, std::size_t n, std::uint8_t) {
+            for (std::size_t i = 0; i < n; ++i) dst[i] ^= src[i];
+        },
+        [](std::uint8_t* dst, const std::uint8_t* src, std::size_t n, std::uint8_t) {
+            for (std::size_t i = 0; i < n; ++i) dst[i] = src[i];
+        }};
+    const gf256::Kernel* kernels[8];
+    gf256::availableKernels(kernels, 8);
+    ScratchDir dir;
+    const std::string name = "kernel.bin";
+    writeFile(name, testing_support::pseudoRandomBytes(kChunkSize + 3, 79));
+    gf256::useKernel(wrong);
+    const ToolRun r = runTool("SPLIT", name);
+    gf256::useKernel(*kernels[0]);
+    EXPECT_EQ(r.exitCode, 21) << dump(r);
+    ASSERT_FALSE(r.messages.empty());
+    EXPECT_EQ(r.messages.back(), "\tFile Split Combine CheckSums Do Not Match");
+    for (int n = 1; n <= 3; ++n) {
+        EXPECT_FALSE(fs::exists(filePath(n, name)));
+        EXPECT_FALSE(fs::exists(keyPath(n, name)));
+    }
+    EXPECT_TRUE(leftoverTemporaries().empty());
+}
 
 TEST(Split, AFileLargerThanOneGcmMessageIsRefusedBeforeAnythingIsWritten) {
     ScratchDir dir;
@@ -198,12 +344,10 @@ TEST(Split, AFileLargerThanOneGcmMessageIsRefusedBeforeAnythingIsWritten) {
     std::error_code ec;
     fs::resize_file("huge.bin", crypto::kMaxMessageSize + 1, ec);
     if (ec) GTEST_SKIP() << "cannot make the sparse file: " << ec.message();
-    CapturedLog log;
-    ASSERT_TRUE(CreateShareFolders("huge.bin"));
-    EXPECT_FALSE(SplitFile("huge.bin"));
-    const Messages got = log.messages();
-    ASSERT_EQ(got.size(), 6u);
-    EXPECT_EQ(got[5], "\tReadFile failure:  the file is 68719476705 bytes; at most 68719476704 bytes can be protected\n");
+    const ToolRun r = runTool("SPLIT", "huge.bin");
+    EXPECT_EQ(r.exitCode, 21);
+    ASSERT_EQ(r.messages.size(), 6u);
+    EXPECT_EQ(r.messages[5], "\tReadFile failure:  the file is 68719476705 bytes; at most 68719476704 bytes can be protected");
     for (int n = 1; n <= 3; ++n) EXPECT_TRUE(fs::is_empty(folder(n, "huge.bin")));
 }
 
@@ -212,30 +356,24 @@ TEST(Split, AFileLargerThanOneGcmMessageIsRefusedBeforeAnythingIsWritten) {
 TEST(Split, AFileThatGrowsWhileItIsReadRestoresToTheBytesThatWereRead) {
     ScratchDir dir;
     const Bytes start = testing_support::pseudoRandomBytes(2 * kChunkSize, 81);
-    testing_support::writeFile("grows.bin", start);
+    writeFile("grows.bin", start);
     int reads = 0;
-    FaultGuard guard([&](platform::Op op, std::string_view p) -> std::optional<Error> {
-        if (op == platform::Op::Read && p == "grows.bin" && ++reads <= 3) {
+    FaultGuard guard([&](Op op, std::string_view p) -> std::optional<Error> {
+        if (op == Op::Read && p == "grows.bin" && ++reads <= 3) {
             std::ofstream f("grows.bin", std::ios::binary | std::ios::app);
             f << "appended while the split was reading";
         }
         return std::nullopt;
     });
-    CapturedLog log;
-    ASSERT_TRUE(CreateShareFolders("grows.bin"));
-    ASSERT_TRUE(SplitFile("grows.bin"));
-    ASSERT_TRUE(CombineAndVerifySplittedFiles("grows.bin"));
-    const Bytes now = testing_support::readFile("grows.bin");
+    const ToolRun r = runTool("SPLIT", "grows.bin");
+    ASSERT_EQ(r.exitCode, 0) << dump(r);
+    const Bytes now = readFile("grows.bin");
     auto restored = restoreIndependently("grows.bin", 1, 2, 2, 3);
     ASSERT_TRUE(restored);
     ASSERT_GT(restored->size(), start.size());
     EXPECT_TRUE(std::equal(restored->begin(), restored->end(), now.begin()));
-    EXPECT_EQ(log.messages()[5], "\tThe original file's hash is: " + toHex(crypto::sha256(*restored)) + "\n");
+    EXPECT_EQ(r.messages[5], "\tThe original file's hash is: " + toHex(crypto::sha256(*restored)));
 }
-
-}  // namespace
-
-namespace {
 
 // The longest names still protect and restore: the temporary files that
 // carry the final name plus a suffix would pass the 255-byte limit.
@@ -244,15 +382,11 @@ TEST(Split, ALongNameProtectsAndRestores) {
     ScratchDir dir;
     const std::string name = kLongName;
     const Bytes content = testing_support::pseudoRandomBytes(1000, 91);
-    splitFile(name, content);
-    {
-        CapturedLog log;
-        ASSERT_TRUE(CombineAndVerifySplittedFiles(name));
-    }
+    writeFile(name, content);
+    ASSERT_EQ(runTool("SPLIT", name).exitCode, 0);
     fs::remove(name);
-    CapturedLog log;
-    ASSERT_TRUE(CombineFiles(folder(2, name)));
-    EXPECT_EQ(testing_support::readFile(name), content);
+    ASSERT_EQ(runTool("COMBINE", folder(2, name)).exitCode, 0);
+    EXPECT_EQ(readFile(name), content);
     EXPECT_TRUE(leftoverTemporaries().empty());
 }
 

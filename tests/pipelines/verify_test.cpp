@@ -8,121 +8,128 @@ namespace {
 
 using namespace fixture;
 using testing_support::CapturedLog;
-using testing_support::FatalExit;
 using testing_support::ScratchDir;
+using testing_support::readFile;
+using testing_support::tree;
+using testing_support::writeFile;
 
 const std::string kName = "notes.final.txt";
-
-struct Verified {
-    bool result = false;
-    std::optional<int> fatalCode;
-    Messages log;
-};
-
-Verified verify() {
-    CapturedLog log;
-    Verified v;
-    try {
-        v.result = CombineAndVerifySplittedFiles(kName);
-    } catch (const FatalExit& e) {
-        v.fatalCode = e.code;
-    }
-    v.log = log.messages();
-    return v;
-}
 
 TEST(Verify, AnIntactSetPassesWithTheExactLog) {
     for (std::size_t size : {std::size_t{0}, std::size_t{777}}) {
         ScratchDir dir;
         const Bytes content = testing_support::pseudoRandomBytes(size, 11);
         splitFile(kName, content);
-        Verified v = verify();
-        EXPECT_TRUE(v.result);
-        EXPECT_EQ(v.log, expectedVerify(kName, crypto::sha256(content), encryptedHashOf(kName)));
+        CapturedLog log;
+        EXPECT_TRUE(CombineAndVerifySplittedFiles(share_set::ShareSet::ofFile(kName)));
+        EXPECT_EQ(log.messages(), expectedVerify(kName, crypto::sha256(content), encryptedHashOf(kName)));
     }
 }
 
-TEST(Verify, DamagedSetsFailAtTheFirstFault) {
+// The shares are changed between the split and the verification. The
+// verification stops at the first fault with one entry (the entries before
+// it are those of a passing run), or ends the tool with the fatal entry of a
+// key pair that cannot be combined; it only reads: the folder is as the
+// damage left it, and the original file is untouched.
+TEST(Verify, ADamagedSetFailsAtTheFirstFaultAndOnlyReads) {
     const Bytes content = testing_support::pseudoRandomBytes(5000, 12);
+    const auto F = [](int n) { return filePath(n, kName); };
+    const auto S = [](int n) { return keyPath(n, kName); };
+    constexpr std::size_t split = 28, reads = 6, keyPair = 3, filePair = 6;
     struct Case {
         const char* what;
         std::function<void()> damage;
-        bool result;
-        std::optional<int> fatal;
-        std::size_t entriesBefore;  // entries of a passing run written before the failure entry
-        std::string failure;
+        int exitCode;
+        std::size_t entriesBefore;  // of a passing run's entries, the split's included
+        std::string failure;        // the last entry, or its beginning up to the system's text
+        bool needsOtherSplit = false;
     } cases[] = {
-        {"key share 2 removed", [] { fs::remove(keyPath(2, kName)); }, false, {}, 1, "\tReadFile failure:  "},
-        {"file share 1 is a folder", [] { fs::remove(filePath(1, kName)); fs::create_directory(filePath(1, kName)); },
-         false, {}, 3, "\tReadFile failure:  "},
-        {"one byte of file share 3 changed", [] { flipByte(filePath(3, kName), 100); }, false, {}, 6 + 3 + 6 + 2,
-         "\tEncrypted File Hash mismatch!\n"},
-        {"key share 2 cut short", [] { fs::resize_file(keyPath(2, kName), 300); }, false, 1, 6,
-         "all parts must be the same length\n"},
-        {"file share 2 one byte longer",
-         [] {
-             Bytes b = testing_support::readFile(filePath(2, kName));
-             b.insert(b.begin(), 0);
-             testing_support::writeFile(filePath(2, kName), b);
-         },
-         false, {}, 6 + 3, "\tCombine failure:  all parts must be the same length\n"},
-        {"file shares 1 and 2 with one x-coordinate",
-         [] {
-             Bytes one = testing_support::readFile(filePath(1, kName));
-             Bytes two = testing_support::readFile(filePath(2, kName));
-             two.back() = one.back();
-             testing_support::writeFile(filePath(2, kName), two);
-         },
-         false, {}, 6 + 3, "\tCombine failure:  duplicate part detected\n"},
+        {"key share 2 removed", [&] { fs::remove(S(2)); }, 22, split + 1, "\tReadFile failure:  "},
+        {"file share 1 is a folder", [&] { testing_support::replaceWithFolder(F(1)); }, 22, split + 3,
+         "\tReadFile failure:  "},
+        {"file share 2 is a folder", [&] { testing_support::replaceWithFolder(F(2)); }, 22, split + 4,
+         "\tReadFile failure:  "},
+        {"one byte of file share 3 changed", [&] { testing_support::flipByte(F(3), 100); }, 22,
+         split + reads + keyPair + filePair + 2, "\tEncrypted File Hash mismatch!"},
+        {"file share 3 with x-coordinate 0", [&] { testing_support::setLastByte(F(3), 0); }, 22,
+         split + reads + keyPair + filePair + 2, "\tEncrypted File Hash mismatch!"},
         {"the tag of every file share changed",
-         [] {
-             for (int n = 1; n <= 3; ++n) flipByte(filePath(n, kName), 5000 + 3);
+         [&] {
+             for (int n = 1; n <= 3; ++n) testing_support::flipByte(F(n), 5000 + 3);
          },
-         false, {}, 6 + 3 + 2, "\tEncrypted File Hash mismatch!\n"},
+         22, split + reads + keyPair + 2, "\tEncrypted File Hash mismatch!"},
+        {"key share 2 cut short", [&] { fs::resize_file(S(2), 300); }, 1, split + reads,
+         "all parts must be the same length"},
+        {"the same share twice (folder 1 copied over folder 2)", [&] { copyFolder(kName, 1, 2); }, 1, split + reads,
+         "duplicate part detected"},
+        {"file share 1 empty", [&] { testing_support::truncateTo(F(1), 0); }, 22, split + reads + keyPair,
+         "\tCombine failure:  parts must be at least two bytes"},
+        {"file share 2 one byte longer",
+         [&] {
+             Bytes b = readFile(F(2));
+             b.insert(b.begin(), 0);
+             writeFile(F(2), b);
+         },
+         22, split + reads + keyPair, "\tCombine failure:  all parts must be the same length"},
+        {"file share 3 with a byte appended", [&] { testing_support::appendBytes(F(3), "x"); }, 22,
+         split + reads + keyPair + filePair, "\tCombine failure:  all parts must be the same length"},
+        {"file shares 1 and 2 with one x-coordinate",
+         [&] { testing_support::setLastByte(F(2), readFile(F(1)).back()); }, 22, split + reads + keyPair,
+         "\tCombine failure:  duplicate part detected"},
+        {"folder 2 from another split of the same file",
+         [&] {
+             fs::remove_all(folder(2, kName));
+             fs::rename(fs::path("other") / folder(2, kName), folder(2, kName));
+             fs::remove_all("other");
+         },
+         22, split + reads + keyPair + 2, "\tEncrypted File Hash mismatch!", true},
+        {"key records shorter than their fields", [&] { shortenKeyRecords(kName); }, 22, split + reads + 1,
+         "\tThe combined secret key is too short: 59 bytes"},
+        {"the marker and the fill of key share 2 changed",
+         [&] {
+             for (std::uint64_t at : {108u, 300u, 510u}) testing_support::flipByte(S(2), at);
+         },
+         0, split + 77, "\tGreat!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ScratchDir dir;
-        splitFile(kName, content);
-        const Messages pass = expectedVerify(kName, crypto::sha256(content), encryptedHashOf(kName));
-        c.damage();
-        Verified v = verify();
-        EXPECT_EQ(v.result, c.result);
-        EXPECT_EQ(v.fatalCode, c.fatal);
-        ASSERT_EQ(v.log.size(), c.entriesBefore + 1);
-        for (std::size_t i = 0; i < c.entriesBefore; ++i) {
-            const std::string& want = pass[i];
-            const std::size_t cut = want.find("hash: ") != std::string::npos ? want.find("hash: ") : want.size();
-            EXPECT_EQ(v.log[i].substr(0, cut), want.substr(0, cut)) << i;
+        if (c.needsOtherSplit) {
+            fs::create_directory("other");
+            fs::current_path("other");
+            writeFile(kName, content);
+            EXPECT_EQ(runTool("SPLIT", kName).exitCode, 0);
+            fs::current_path("..");
         }
-        EXPECT_EQ(v.log.back().substr(0, c.failure.size()), c.failure);
+        writeFile(kName, content);
+        testing_support::Tree damaged;
+        const ToolRun r = runTool("SPLIT", kName, [&] {
+            // Two splits draw their x-coordinates independently: a folder of
+            // the other split must not bring an x-coordinate that is already
+            // here, or the pairs would be refused instead of mismatched.
+            while (c.needsOtherSplit) {
+                const auto x = [](const std::string& p) { return readFile(p).back(); };
+                const std::string o = "other/";
+                if (x(o + S(2)) != x(S(1)) && x(o + S(2)) != x(S(3)) && x(o + F(2)) != x(F(1)) && x(o + F(2)) != x(F(3)))
+                    break;
+                fs::remove_all("other");
+                fs::create_directory("other");
+                fs::current_path("other");
+                writeFile(kName, content);
+                EXPECT_EQ(runTool("SPLIT", kName).exitCode, 0);
+                fs::current_path("..");
+            }
+            c.damage();
+            damaged = tree();
+        });
+        EXPECT_EQ(r.exitCode, c.exitCode) << dump(r);
+        ASSERT_EQ(r.messages.size(), c.entriesBefore + 1) << dump(r);
+        expectSameStepsAs(r.messages, fullSplit(kName), c.entriesBefore);
+        EXPECT_TRUE(r.messages.back().starts_with(c.failure)) << dump(r);
+        EXPECT_EQ(tree(), damaged) << "the verification changed the folder";
+        EXPECT_TRUE(readFile(kName) == content);
+        EXPECT_TRUE(testing_support::leftoverTemporaries().empty());
     }
-}
-
-TEST(Verify, TheMarkerAndFillOfAKeyShareAreNotRead) {
-    ScratchDir dir;
-    const Bytes content = testing_support::pseudoRandomBytes(64, 13);
-    splitFile(kName, content);
-    for (std::uint64_t at : {108u, 300u, 510u}) flipByte(keyPath(2, kName), at);
-    Verified v = verify();
-    EXPECT_TRUE(v.result);
-    EXPECT_EQ(v.log.size(), 78u);
-}
-
-TEST(Verify, AKeyRecordTooShortForItsFieldsIsRefused) {
-    ScratchDir dir;
-    splitFile(kName, testing_support::pseudoRandomBytes(64, 14));
-    for (int n = 1; n <= 3; ++n) {
-        Bytes share = testing_support::readFile(keyPath(n, kName));
-        Bytes cut(share.begin(), share.begin() + 50);
-        cut.push_back(share.back());
-        testing_support::writeFile(keyPath(n, kName), cut);
-    }
-    Verified v = verify();
-    EXPECT_FALSE(v.result);
-    ASSERT_EQ(v.log.size(), 8u);
-    EXPECT_EQ(v.log[6], "\tCombined Key Share 1 and Key Share 2 successfully\n");
-    EXPECT_EQ(v.log[7], "\tThe combined secret key is too short: 50 bytes\n");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "test_support.h"
 #include "platform.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <cstdlib>
@@ -30,7 +31,7 @@ ScratchDir::~ScratchDir() {
     fs::remove_all(path_, ec);
 }
 
-CapturedLog::CapturedLog() : entries_(std::make_shared<std::vector<std::string>>()) {
+CapturedLog::CapturedLog() : entries_(std::make_shared<std::vector<std::string>>()), previous_(tlog::tool()) {
     auto sink = entries_;
     tlog::setTool(tlog::Logger([sink](std::string_view e) { sink->emplace_back(e); },
                                [] {
@@ -40,11 +41,7 @@ CapturedLog::CapturedLog() : entries_(std::make_shared<std::vector<std::string>>
                                [](int code) { throw FatalExit{code}; }));
 }
 
-CapturedLog::~CapturedLog() {
-    tlog::setTool(tlog::Logger([](std::string_view e) { platform::writeStdout(e); },
-                               [] { return tlog::CalendarStamp{2000, 1, 1, 0, 0, 0}; },
-                               [](int code) { platform::exitProcess(code); }));
-}
+CapturedLog::~CapturedLog() { tlog::setTool(previous_); }
 
 std::vector<std::string> CapturedLog::messages() const {
     std::vector<std::string> out;
@@ -67,6 +64,65 @@ Bytes readFile(const fs::path& p) {
         return {};
     }
     return Bytes(std::istreambuf_iterator<char>(f), {});
+}
+
+void flipByte(const fs::path& p, std::uint64_t at) {
+    Bytes b = readFile(p);
+    ASSERT_LT(at, b.size());
+    b[static_cast<std::size_t>(at)] ^= 0x5A;
+    writeFile(p, b);
+}
+
+void truncateTo(const fs::path& p, std::size_t n) {
+    Bytes b = readFile(p);
+    b.resize(n);
+    writeFile(p, b);
+}
+
+void setLastByte(const fs::path& p, std::uint8_t v) {
+    Bytes b = readFile(p);
+    ASSERT_FALSE(b.empty());
+    b.back() = v;
+    writeFile(p, b);
+}
+
+void appendBytes(const fs::path& p, std::string_view extra) {
+    Bytes b = readFile(p);
+    b.insert(b.end(), extra.begin(), extra.end());
+    writeFile(p, b);
+}
+
+void replaceWithFolder(const fs::path& p) {
+    fs::remove(p);
+    fs::create_directories(p / "inside");
+}
+
+Tree tree(const fs::path& root) {
+    Tree t;
+    for (auto& e : fs::recursive_directory_iterator(root)) {
+        const std::string rel = fs::relative(e.path(), root).generic_string();
+        if (e.is_directory()) {
+            t.insert_or_assign(rel, std::string(1, '/'));
+        } else {
+            const Bytes b = readFile(e.path());
+            t.insert_or_assign(rel, std::string(b.begin(), b.end()));
+        }
+    }
+    return t;
+}
+
+std::vector<std::string> leftoverTemporaries(const fs::path& root) {
+    std::vector<std::string> out;
+    for (auto& e : fs::recursive_directory_iterator(root))
+        if (e.path().filename().string().find(".part-") != std::string::npos) out.push_back(e.path().string());
+    return out;
+}
+
+platform::FaultInjector failOn(platform::Op op, std::string pathPrefix, std::string text) {
+    return [op, pathPrefix, text](platform::Op o, std::string_view path) -> std::optional<Error> {
+        if (o == op && path.substr(0, pathPrefix.size()) == pathPrefix) return Error{text};
+        return std::nullopt;
+    };
 }
 
 Bytes pseudoRandomBytes(std::size_t n, std::uint64_t seed) {

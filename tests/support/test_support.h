@@ -4,12 +4,21 @@
 // files and random bytes.
 #include "bytes.h"
 #include "log.h"
+#include "secure_bytes.h"
+
+#include "platform.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
+
+// Secrets come in their own buffer type; tests compare them with plain
+// bytes. (Found by argument-dependent lookup through the allocator, which
+// lives in the global namespace.)
+inline bool operator==(const SecureBytes& a, const Bytes& b) { return std::ranges::equal(a, b); }
 
 namespace testing_support {
 
@@ -45,6 +54,7 @@ public:
 
 private:
     std::shared_ptr<std::vector<std::string>> entries_;
+    tlog::Logger previous_;  // restored on the way out, so captures nest
 };
 
 // A path from UTF-8 text, on every platform.
@@ -53,6 +63,35 @@ inline fs::path u8path(std::string_view s) { return fs::path(std::u8string(s.beg
 void writeFile(const fs::path& p, ConstByteSpan data);
 void writeFile(const fs::path& p, std::string_view text);
 Bytes readFile(const fs::path& p);
+
+// Changing files in place, to damage shares.
+void flipByte(const fs::path& p, std::uint64_t at);
+void truncateTo(const fs::path& p, std::size_t n);
+void setLastByte(const fs::path& p, std::uint8_t v);
+void appendBytes(const fs::path& p, std::string_view extra);
+// Replaces a file by a folder (with something inside, so that it is not
+// removed by accident).
+void replaceWithFolder(const fs::path& p);
+
+// A folder's contents: relative path -> bytes ("/" for a folder).
+using Tree = std::map<std::string, std::string>;
+Tree tree(const fs::path& root = fs::current_path());
+
+// Files whose names show that they were left half-written: a staged file's
+// temporary name is its final name (or nothing, for a name too long to take
+// the suffix), ".part-" and 12 hexadecimal digits.
+std::vector<std::string> leftoverTemporaries(const fs::path& root = fs::current_path());
+
+// The platform's fault seam, for one scope.
+class FaultGuard {
+public:
+    explicit FaultGuard(platform::FaultInjector f) { platform::setFaultInjector(std::move(f)); }
+    ~FaultGuard() { platform::setFaultInjector({}); }
+    FaultGuard(const FaultGuard&) = delete;
+    FaultGuard& operator=(const FaultGuard&) = delete;
+};
+// Fails every `op` whose path starts with pathPrefix, with `text`.
+platform::FaultInjector failOn(platform::Op op, std::string pathPrefix, std::string text = "injected fault");
 
 // Deterministic bytes for a seed; tests print the seed they use.
 Bytes pseudoRandomBytes(std::size_t n, std::uint64_t seed);

@@ -1,14 +1,21 @@
 #include "share_fixture.h"
+#include "entry.h"
 #include "pipelines.h"
 #include "shamir.h"
 
+#include <algorithm>
+
 namespace fixture {
 
+using testing_support::readFile;
+using testing_support::u8path;
+
 Messages splitFile(const std::string& fileName, const Bytes& content) {
-    testing_support::writeFile(testing_support::u8path(fileName), content);
+    testing_support::writeFile(u8path(fileName), content);
     testing_support::CapturedLog log;
-    EXPECT_TRUE(CreateShareFolders(fileName));
-    EXPECT_TRUE(SplitFile(fileName));
+    const auto set = share_set::ShareSet::ofFile(fileName);
+    EXPECT_TRUE(CreateShareFolders(set));
+    EXPECT_TRUE(SplitFile(set));
     return log.messages();
 }
 
@@ -75,9 +82,8 @@ Messages expectedVerify(const std::string& f, const crypto::Digest& plainHash, c
 }
 
 std::optional<Bytes> restoreIndependently(const std::string& f, int a, int b, int c, int d) {
-    using testing_support::readFile;
-    auto record = shamir::Combine({readFile(testing_support::u8path(keyPath(a, f))), readFile(testing_support::u8path(keyPath(b, f)))});
-    auto sealed = shamir::Combine({readFile(testing_support::u8path(filePath(c, f))), readFile(testing_support::u8path(filePath(d, f)))});
+    auto record = shamir::Combine({readFile(u8path(keyPath(a, f))), readFile(u8path(keyPath(b, f)))});
+    auto sealed = shamir::Combine({readFile(u8path(filePath(c, f))), readFile(u8path(filePath(d, f)))});
     if (!record || !sealed || record->size() != share_set::record::Size) return std::nullopt;
     const ConstByteSpan r(*record);
     const crypto::Digest encHash = crypto::sha256(*sealed);
@@ -86,28 +92,114 @@ std::optional<Bytes> restoreIndependently(const std::string& f, int a, int b, in
     if (!plain) return std::nullopt;
     const crypto::Digest plainHash = crypto::sha256(*plain);
     if (!std::equal(plainHash.begin(), plainHash.end(), r.begin() + 44)) return std::nullopt;
-    return *plain;
+    return Bytes(plain->begin(), plain->end());
 }
 
 crypto::Digest encryptedHashOf(const std::string& f) {
-    using testing_support::readFile;
-    auto sealed = shamir::Combine({readFile(testing_support::u8path(filePath(1, f))), readFile(testing_support::u8path(filePath(2, f)))});
+    auto sealed = shamir::Combine({readFile(u8path(filePath(1, f))), readFile(u8path(filePath(2, f)))});
     EXPECT_TRUE(sealed);
-    return crypto::sha256(sealed ? *sealed : Bytes{});
+    return sealed ? crypto::sha256(*sealed) : crypto::Digest{};
 }
 
-std::vector<std::string> leftoverTemporaries(const fs::path& root) {
+std::size_t ToolRun::count(const std::string& message) const {
+    return static_cast<std::size_t>(std::count(messages.begin(), messages.end(), message));
+}
+
+ToolRun runTool(const std::string& operation, const std::string& target, std::function<void()> betweenSplitAndVerify) {
+    testing_support::CapturedLog log;
+    entry::RunContext ctx;
+    ctx.stages = {CreateShareFolders,
+                  [&](const share_set::ShareSet& set) {
+                      const bool ok = SplitFile(set);
+                      if (ok && betweenSplitAndVerify) betweenSplitAndVerify();
+                      return ok;
+                  },
+                  CombineAndVerifySplittedFiles, CombineFiles};
+    ctx.getEnv = [&](const char* name) -> std::string {
+        if (std::string(name) == "VESKOPERATION") return operation;
+        if (std::string(name) == "VESKFILELIST") return target;
+        return {};
+    };
+    ctx.pause = [](unsigned) {};
+    ToolRun r;
+    try {
+        r.exitCode = entry::run(ctx);
+    } catch (const testing_support::FatalExit& e) {
+        r.exitCode = e.code;
+    }
+    r.messages = withoutLineFeeds(log.messages());
+    return r;
+}
+
+std::string dump(const ToolRun& r) {
+    std::string s = "exit code " + std::to_string(r.exitCode) + ", entries:";
+    for (const auto& m : r.messages) s += "  [" + m + "]";
+    return s;
+}
+
+void expectInOrder(const ToolRun& r, const std::vector<std::string>& expected) {
+    auto it = r.messages.begin();
+    for (const auto& e : expected) {
+        it = std::find(it, r.messages.end(), e);
+        ASSERT_NE(it, r.messages.end()) << "missing or out of order: [" << e << "] " << dump(r);
+        ++it;
+    }
+}
+
+Messages withoutLineFeeds(Messages m) {
+    for (std::string& s : m)
+        if (!s.empty() && s.back() == '\n') s.pop_back();
+    return m;
+}
+
+Messages fullSplit(const std::string& fileName) {
+    Messages m = expectedSplit(fileName, {}, {});
+    Messages v = expectedVerify(fileName, {}, {});
+    m.insert(m.end(), v.begin(), v.end());
+    return withoutLineFeeds(std::move(m));
+}
+
+void expectSameStepsAs(const Messages& got, const Messages& want, std::size_t count) {
+    ASSERT_LE(count, got.size());
+    ASSERT_LE(count, want.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string_view w = want[i];
+        const std::size_t value = w.find(": ");
+        const std::size_t cut = value == std::string_view::npos ? w.size() : value + 2;
+        EXPECT_EQ(std::string_view(got[i]).substr(0, cut), w.substr(0, cut)) << "entry " << i;
+    }
+}
+
+std::vector<std::string> sharesPresent(const std::string& fileName) {
     std::vector<std::string> out;
-    for (auto& e : fs::recursive_directory_iterator(root))
-        if (e.path().filename().string().find(".part-") != std::string::npos) out.push_back(e.path().string());
+    for (int n = 1; n <= 3; ++n) {
+        for (char kind : {'F', 'S'}) {
+            const std::string path = kind == 'F' ? filePath(n, fileName) : keyPath(n, fileName);
+            if (!fs::is_regular_file(u8path(path))) continue;
+            std::string tag(1, kind);
+            tag += static_cast<char>('0' + n);
+            out.push_back(tag);
+        }
+    }
+    std::sort(out.begin(), out.end());
     return out;
 }
 
-void flipByte(const fs::path& p, std::uint64_t at) {
-    Bytes b = testing_support::readFile(p);
-    ASSERT_LT(at, b.size());
-    b[static_cast<std::size_t>(at)] ^= 0x5A;
-    testing_support::writeFile(p, b);
+void shortenKeyRecords(const std::string& f) {
+    for (int n = 1; n <= 3; ++n) {
+        Bytes b = readFile(keyPath(n, f));
+        const std::uint8_t x = b.back();
+        b.resize(60);
+        b.back() = x;
+        testing_support::writeFile(keyPath(n, f), b);
+    }
+}
+
+void copyFolder(const std::string& f, int from, int to) {
+    fs::remove_all(folder(to, f));
+    fs::create_directories(folder(to, f));
+    fs::copy_file(keyPath(from, f), keyPath(to, f));
+    fs::copy_file(filePath(from, f), filePath(to, f));
 }
 
 }  // namespace fixture

@@ -1,0 +1,41 @@
+#pragma once
+// The shares of a set as the readers hold them: key shares read whole (they
+// are small), file shares open for streaming. The pairs are taken in the
+// same order everywhere: shares 1 and 2, 2 and 3, 3 and 1.
+#include "error.h"
+#include "platform.h"
+#include "secure_bytes.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace shares {
+
+struct FileShare {
+    platform::File file;
+    std::uint64_t size = 0;
+};
+
+// Reads a key share; a file too large to be one is refused unread.
+Result<SecureBytes> readKeyShare(const std::string& path);
+// Opens a file share and reads its size.
+Result<FileShare> openFileShare(const std::string& path);
+
+// What a reader found of a set: slot n - 1 for share n, empty when the share
+// could not be read.
+struct Found {
+    std::array<std::optional<SecureBytes>, 3> keys;
+    std::array<std::optional<FileShare>, 3> files;
+};
+
+// Pair p (0, 1, 2) is the pair of slots (0, 1), (1, 2) or (2, 0).
+inline constexpr std::array<std::array<int, 2>, 3> kPairs{{{0, 1}, {1, 2}, {2, 0}}};
+inline constexpr int kPairCount = 3;
+
+// The share numbers of pair p as the log names them: 1 and 2, 2 and 3, 3 and 1.
+inline int firstNumber(int p) { return kPairs[static_cast<std::size_t>(p)][0] + 1; }
+inline int secondNumber(int p) { return kPairs[static_cast<std::size_t>(p)][1] + 1; }
+
+}  // namespace shares
