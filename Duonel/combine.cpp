@@ -7,7 +7,7 @@
 // complete and on disk; an existing file of that name is otherwise left as it
 // was.
 #include "log.h"
-#include "pair_engine.h"
+#include "narration.h"
 #include "pipelines.h"
 
 #include <optional>
@@ -68,26 +68,18 @@ bool readShares(const ShareSet& set, share_set::Kind kind, Read read, Slots& slo
     return count >= 2;
 }
 
-// Tells one combination's verdict and, when it passed, moves the restored
-// file into place; true once the file is there.
-bool narrate(const PairEngine::Combination& c, int fp, const std::string& FileName) {
-    using O = PairEngine::Combination::Outcome;
+constexpr CombinationWords kWords{"\tEncryptedFileHash mismatch!", "Block failure: ", "\tDecrypt failure: ",
+                                  "\tOrigFileHash mismatch!"};
+
+// Tells one combination and, when it passed, moves the restored file into
+// place; true once the file is there.
+bool restoreWith(const PairEngine::Combination& c, int fp, const std::string& FileName) {
     auto& log = tlog::tool();
-    if (c.outcome == O::CannotCombine) {
+    if (c.outcome == PairEngine::Combination::Outcome::CannotCombine) {
         log.Printf("\tCould not combine File Share %d and File Share %d", {firstNumber(fp), secondNumber(fp)});
         return false;
     }
-    log.Printf("\tCombined File Share %d and File Share %d successfully", {firstNumber(fp), secondNumber(fp)});
-    if (c.outcome == O::ReadFailedHashing) return log.Joined("\tReadFile failure: ", *c.error), false;
-    log.Printf("\tCombined File's (Encrypted one) hash: %x", {ConstByteSpan(c.combinedHash)});
-    if (c.outcome == O::EncryptedHashMismatch) return log.Printf("\tEncryptedFileHash mismatch!"), false;
-    if (c.outcome == O::ReadFailedOpening) return log.Joined("\tReadFile failure: ", *c.error), false;
-    if (c.outcome == O::BlockFailed) return log.Joined("Block failure: ", *c.error), false;
-    if (c.outcome == O::DecryptFailed) return log.Joined("\tDecrypt failure: ", *c.error), false;
-    log.Printf("\tDecrypted file in memory successfully");
-    log.Printf("\tCombined File's (Decrypted one) hash: %x", {ConstByteSpan(c.plainHash)});
-    if (c.outcome == O::OriginalHashMismatch) return log.Printf("\tOrigFileHash mismatch!"), false;
-    log.Printf("\tVerified that Original File can be re-created using 2 shares");
+    if (!tellCombination(c, fp, kWords)) return false;
     const Status written = c.outputError ? Status(fail(*c.outputError)) : c.output->commit();
     if (!written) return log.Joined("\tWriteFile failure: ", written.error()), false;
     log.Printf("\tRe-created the original file successfully: %s", {FileName});
@@ -133,17 +125,15 @@ bool CombineFiles(const std::string& FolderName) {
             log.Printf("\tCould not combine Key Share %d and Key Share %d", {firstNumber(kp), secondNumber(kp)});
             continue;
         }
-        log.Printf("\tCombined Key Share %d and Key Share %d successfully", {firstNumber(kp), secondNumber(kp)});
-        if (key.outcome == K::TooShort) {
-            log.Printf("\tThe combined secret key is too short: %d bytes", {static_cast<int>(key.recordSize)});
+        if (!tellKeyPair(key, kp)) {
+            // A record too short to use leaves the next key pair to try; a
+            // cipher that cannot be made from a key ends the restore.
+            if (key.outcome == K::CipherFailed) return false;
             continue;
         }
-        if (key.outcome == K::CipherFailed) return log.Joined("\tCipher failure: ", *key.error), false;
-        log.Printf("\tOriginal File's hash: %x", {key.fields.OrigFileHash});
-        log.Printf("\tEncrypted File's hash: %x", {key.fields.EncryptedFileHash});
         for (int fp = 0; fp < kPairCount; ++fp) {
             if (!engine.filePairPresent(fp)) continue;
-            if (narrate(engine.combination(kp, fp), fp, set->name())) return true;
+            if (restoreWith(engine.combination(kp, fp), fp, set->name())) return true;
         }
     }
     return false;

@@ -2,7 +2,7 @@
 // pair of key shares with every pair of file shares restores the file. It
 // only reads; the first failure ends it.
 #include "log.h"
-#include "pair_engine.h"
+#include "narration.h"
 #include "pipelines.h"
 
 using namespace shares;
@@ -10,25 +10,8 @@ using share_set::ShareSet;
 
 namespace {
 
-// Tells one combination's verdict; false when it failed.
-bool narrate(const PairEngine::Combination& c, int fp) {
-    using O = PairEngine::Combination::Outcome;
-    auto& log = tlog::tool();
-    if (c.outcome == O::CannotCombine) return log.Joined("\tCombine failure: ", *c.error), false;
-    log.Printf("\tCombined File Share %d and File Share %d successfully", {firstNumber(fp), secondNumber(fp)});
-    if (c.outcome == O::ReadFailedHashing) return log.Joined("\tReadFile failure: ", *c.error), false;
-    log.Printf("\tCombined File's (Encrypted one) hash: %x", {ConstByteSpan(c.combinedHash)});
-    if (c.outcome == O::EncryptedHashMismatch) return log.Printf("\tEncrypted File Hash mismatch!"), false;
-    if (c.outcome == O::ReadFailedOpening) return log.Joined("\tReadFile failure: ", *c.error), false;
-    if (c.outcome == O::BlockFailed) return log.Joined("\t Block failure: ", *c.error), false;
-    if (c.outcome == O::DecryptFailed) return log.Joined("\tDecrypt failure", *c.error), false;
-    log.Printf("\tDecrypted file in memory successfully");
-    log.Printf("\tCombined File's (Decrypted one) hash: %x", {ConstByteSpan(c.plainHash)});
-    if (c.outcome == O::OriginalHashMismatch) return log.Printf("\tOriginal File Hash mismatch!"), false;
-    log.Printf("\tVerified that Original File can be re-created using 2 shares");
-    log.Printf("\tGreat!");
-    return true;
-}
+constexpr CombinationWords kWords{"\tEncrypted File Hash mismatch!", "\t Block failure: ", "\tDecrypt failure",
+                                  "\tOriginal File Hash mismatch!"};
 
 }  // namespace
 
@@ -55,18 +38,17 @@ bool CombineAndVerifySplittedFiles(const ShareSet& set) {
     }
 
     PairEngine engine = PairEngine::forVerification(std::move(found));
-    using K = PairEngine::KeyPair::Outcome;
     for (int kp = 0; kp < kPairCount; ++kp) {
         const PairEngine::KeyPair key = engine.keyPair(kp);
-        if (key.outcome == K::CannotCombine) log.Fatal(*key.error);
-        log.Printf("\tCombined Key Share %d and Key Share %d successfully", {firstNumber(kp), secondNumber(kp)});
-        if (key.outcome == K::TooShort)
-            return log.Printf("\tThe combined secret key is too short: %d bytes", {static_cast<int>(key.recordSize)}), false;
-        if (key.outcome == K::CipherFailed) return log.Joined("\tCipher failure: ", *key.error), false;
-        log.Printf("\tOriginal File's hash: %x", {key.fields.OrigFileHash});
-        log.Printf("\tEncrypted File's hash: %x", {key.fields.EncryptedFileHash});
-        for (int fp = 0; fp < kPairCount; ++fp)
-            if (!narrate(engine.combination(kp, fp), fp)) return false;
+        if (key.outcome == PairEngine::KeyPair::Outcome::CannotCombine) log.Fatal(*key.error);
+        if (!tellKeyPair(key, kp)) return false;
+        for (int fp = 0; fp < kPairCount; ++fp) {
+            const PairEngine::Combination c = engine.combination(kp, fp);
+            if (c.outcome == PairEngine::Combination::Outcome::CannotCombine)
+                return log.Joined("\tCombine failure: ", *c.error), false;
+            if (!tellCombination(c, fp, kWords)) return false;
+            log.Printf("\tGreat!");
+        }
     }
 
     log.Printf("\tList of files created:");

@@ -106,23 +106,6 @@ TEST(Combine, RestoresExactlyWhenTwoGoodSharesOfEachKindRemain) {
     const auto F = [](int n) { return filePath(n, kName); };
     const auto S = [](int n) { return keyPath(n, kName); };
     const auto removeFolder = [](int n) { fs::remove_all(folder(n, kName)); };
-    // A second split of the same file, in folder "other", whose share 1
-    // has x-coordinates that differ from those of shares 2 and 3 here (two
-    // splits draw theirs independently, so they may meet).
-    const auto splitElsewhere = [&] {
-        for (;;) {
-            fs::remove_all("other");
-            fs::create_directory("other");
-            fs::current_path("other");
-            writeFile(kName, content);
-            EXPECT_EQ(runTool("SPLIT", kName).exitCode, 0);
-            fs::current_path("..");
-            const auto x = [](const std::string& p) { return readFile(p).back(); };
-            const std::string o = "other/";
-            if (x(o + S(1)) != x(S(2)) && x(o + S(1)) != x(S(3)) && x(o + F(1)) != x(F(2)) && x(o + F(1)) != x(F(3)))
-                return;
-        }
-    };
     const std::string restored = "\tRe-created the original file successfully: " + kName;
     struct Case {
         const char* what;
@@ -200,7 +183,7 @@ TEST(Combine, RestoresExactlyWhenTwoGoodSharesOfEachKindRemain) {
          kFolder1, 23, {"!K12"}},
         {"folder 1 from another split",
          [&] {
-             splitElsewhere();
+             splitAgainInOther(kName, content, 1);
              removeFolder(1);
              fs::rename(fs::path("other") / folder(1, kName), folder(1, kName));
              fs::remove_all("other");

@@ -42,7 +42,6 @@ TEST(Verify, ADamagedSetFailsAtTheFirstFaultAndOnlyReads) {
         int exitCode;
         std::size_t entriesBefore;  // of a passing run's entries, the split's included
         std::string failure;        // the last entry, or its beginning up to the system's text
-        bool needsOtherSplit = false;
     } cases[] = {
         {"key share 2 removed", [&] { fs::remove(S(2)); }, 22, split + 1, "\tReadFile failure:  "},
         {"file share 1 is a folder", [&] { testing_support::replaceWithFolder(F(1)); }, 22, split + 3,
@@ -78,11 +77,12 @@ TEST(Verify, ADamagedSetFailsAtTheFirstFaultAndOnlyReads) {
          "\tCombine failure:  duplicate part detected"},
         {"folder 2 from another split of the same file",
          [&] {
+             splitAgainInOther(kName, content, 2);
              fs::remove_all(folder(2, kName));
              fs::rename(fs::path("other") / folder(2, kName), folder(2, kName));
              fs::remove_all("other");
          },
-         22, split + reads + keyPair + 2, "\tEncrypted File Hash mismatch!", true},
+         22, split + reads + keyPair + 2, "\tEncrypted File Hash mismatch!"},
         {"key records shorter than their fields", [&] { shortenKeyRecords(kName); }, 22, split + reads + 1,
          "\tThe combined secret key is too short: 59 bytes"},
         {"the marker and the fill of key share 2 changed",
@@ -94,31 +94,9 @@ TEST(Verify, ADamagedSetFailsAtTheFirstFaultAndOnlyReads) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ScratchDir dir;
-        if (c.needsOtherSplit) {
-            fs::create_directory("other");
-            fs::current_path("other");
-            writeFile(kName, content);
-            EXPECT_EQ(runTool("SPLIT", kName).exitCode, 0);
-            fs::current_path("..");
-        }
         writeFile(kName, content);
         testing_support::Tree damaged;
         const ToolRun r = runTool("SPLIT", kName, [&] {
-            // Two splits draw their x-coordinates independently: a folder of
-            // the other split must not bring an x-coordinate that is already
-            // here, or the pairs would be refused instead of mismatched.
-            while (c.needsOtherSplit) {
-                const auto x = [](const std::string& p) { return readFile(p).back(); };
-                const std::string o = "other/";
-                if (x(o + S(2)) != x(S(1)) && x(o + S(2)) != x(S(3)) && x(o + F(2)) != x(F(1)) && x(o + F(2)) != x(F(3)))
-                    break;
-                fs::remove_all("other");
-                fs::create_directory("other");
-                fs::current_path("other");
-                writeFile(kName, content);
-                EXPECT_EQ(runTool("SPLIT", kName).exitCode, 0);
-                fs::current_path("..");
-            }
             c.damage();
             damaged = tree();
         });

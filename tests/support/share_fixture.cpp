@@ -185,6 +185,27 @@ std::vector<std::string> sharesPresent(const std::string& fileName) {
     return out;
 }
 
+void splitAgainInOther(const std::string& fileName, const Bytes& content, int n) {
+    const auto x = [](const std::string& path) { return readFile(u8path(path)).back(); };
+    const fs::path here = fs::current_path();
+    for (;;) {
+        fs::remove_all("other");
+        fs::create_directory("other");
+        fs::current_path("other");
+        testing_support::writeFile(u8path(fileName), content);
+        const int code = runTool("SPLIT", fileName).exitCode;
+        fs::current_path(here);
+        ASSERT_EQ(code, 0);
+        bool apart = true;
+        for (int m = 1; m <= 3; ++m) {
+            if (m == n) continue;
+            apart = apart && x("other/" + keyPath(n, fileName)) != x(keyPath(m, fileName)) &&
+                    x("other/" + filePath(n, fileName)) != x(filePath(m, fileName));
+        }
+        if (apart) return;
+    }
+}
+
 void shortenKeyRecords(const std::string& f) {
     for (int n = 1; n <= 3; ++n) {
         Bytes b = readFile(keyPath(n, f));

@@ -71,6 +71,12 @@ void expectSameStepsAs(const Messages& got, const Messages& want, std::size_t co
 // "S1".."S3", sorted.
 std::vector<std::string> sharesPresent(const std::string& fileName);
 
+// Splits `content` as fileName again, in the folder "other", until share n of
+// that split has x-coordinates that differ from those of the two other shares
+// of the set here: two splits draw theirs independently, so they may meet,
+// and a pair with one x-coordinate twice is refused instead of mismatched.
+void splitAgainInOther(const std::string& fileName, const Bytes& content, int n);
+
 // Key shares cut to 60 bytes but kept valid: 59 bytes of the record, then
 // the x-coordinate. They combine to a record too short to read.
 void shortenKeyRecords(const std::string& fileName);

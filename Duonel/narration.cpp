@@ -1,0 +1,38 @@
+#include "narration.h"
+#include "log.h"
+
+using shares::firstNumber;
+using shares::secondNumber;
+
+bool tellKeyPair(const PairEngine::KeyPair& key, int kp) {
+    using K = PairEngine::KeyPair::Outcome;
+    if (key.outcome == K::CannotCombine) panic("tellKeyPair: the key pair did not combine");
+    auto& log = tlog::tool();
+    log.Printf("\tCombined Key Share %d and Key Share %d successfully", {firstNumber(kp), secondNumber(kp)});
+    if (key.outcome == K::TooShort) {
+        log.Printf("\tThe combined secret key is too short: %d bytes", {static_cast<int>(key.recordSize)});
+        return false;
+    }
+    if (key.outcome == K::CipherFailed) return log.Joined("\tCipher failure: ", *key.error), false;
+    log.Printf("\tOriginal File's hash: %x", {key.fields.OrigFileHash});
+    log.Printf("\tEncrypted File's hash: %x", {key.fields.EncryptedFileHash});
+    return true;
+}
+
+bool tellCombination(const PairEngine::Combination& c, int fp, const CombinationWords& words) {
+    using O = PairEngine::Combination::Outcome;
+    if (c.outcome == O::CannotCombine) panic("tellCombination: the file pair did not combine");
+    auto& log = tlog::tool();
+    log.Printf("\tCombined File Share %d and File Share %d successfully", {firstNumber(fp), secondNumber(fp)});
+    if (c.outcome == O::ReadFailedHashing) return log.Joined("\tReadFile failure: ", *c.error), false;
+    log.Printf("\tCombined File's (Encrypted one) hash: %x", {ConstByteSpan(c.combinedHash)});
+    if (c.outcome == O::EncryptedHashMismatch) return log.Printf(words.encryptedHashMismatch), false;
+    if (c.outcome == O::ReadFailedOpening) return log.Joined("\tReadFile failure: ", *c.error), false;
+    if (c.outcome == O::BlockFailed) return log.Joined(words.blockFailure, *c.error), false;
+    if (c.outcome == O::DecryptFailed) return log.Joined(words.decryptFailure, *c.error), false;
+    log.Printf("\tDecrypted file in memory successfully");
+    log.Printf("\tCombined File's (Decrypted one) hash: %x", {ConstByteSpan(c.plainHash)});
+    if (c.outcome == O::OriginalHashMismatch) return log.Printf(words.originalHashMismatch), false;
+    log.Printf("\tVerified that Original File can be re-created using 2 shares");
+    return true;
+}

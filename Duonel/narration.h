@@ -1,0 +1,25 @@
+#pragma once
+// The entries the readers of a share set write for the engine's verdicts.
+// The verification and the restore tell the same steps in the same order,
+// each in words of its own; the steps they share are told here, with the
+// reader's words. What differs beyond the words (a key pair that cannot be
+// combined, a file pair that cannot be combined, what follows a passing
+// combination) each reader tells itself.
+#include "pair_engine.h"
+
+// A reader's words for the failures of a combination.
+struct CombinationWords {
+    const char* encryptedHashMismatch;
+    const char* blockFailure;  // a label: the error's text follows
+    const char* decryptFailure;  // a label: the error's text follows
+    const char* originalHashMismatch;
+};
+
+// Tells a key pair that combined: that it did, and then why its record
+// cannot be used or the two hashes it holds. True when it is ready.
+bool tellKeyPair(const PairEngine::KeyPair& key, int kp);
+
+// Tells a combination whose file pair combined, from that entry up to
+// "Verified that Original File can be re-created using 2 shares". True when
+// the combination passed.
+bool tellCombination(const PairEngine::Combination& c, int fp, const CombinationWords& words);
