@@ -1,204 +1,453 @@
 #!/usr/bin/env python3
-"""Whole-program runs of the share tool: environment in, log and exit code out.
+"""Whole-program runs of the share tool: the scenarios in scenarios/*.txt
+(format: scenarios/README.md), each in a scratch folder of its own.
 
-    e2e.py native  --tool PATH                 the native build
-    e2e.py windows --tool PATH --wine-run CMD  the Windows build under Wine
-    e2e.py cross   --native PATH --tool PATH --wine-run CMD
-                                               shares made on one platform restore on the other
+    e2e.py --tool LABEL=PATH[,wrapper=COMMAND] [--tool ...] [--pairs-only] [--jobs N] [SCENARIO ...]
 
-Cases run in parallel, each in a scratch folder of its own; a failure names
-the case and shows the tool's output.
+    --tool native=build/linux/Duonel/Duonel
+    --tool "win64=build/win64/Duonel/Duonel.exe,wrapper=$PWD/scripts/wine-run --prefix $PWD/build/p"
+
+A scenario that uses one tool runs once for every tool given; one that uses
+two (A and B) runs for every ordered pair of distinct tools. A wrapper is the
+command that starts the tool (Wine, an emulator); it runs in the scenario's
+folder, so paths in it must be absolute, except that a relative program path
+is taken from the current folder. Cases run in parallel; a failure names the
+case and the step, and shows the tool's output.
 """
 import argparse
 import concurrent.futures
-import hashlib
+import itertools
 import os
 import re
 import shlex
+import shutil
 import subprocess
 import sys
 import tempfile
+from dataclasses import dataclass, field
 
+HERE = os.path.dirname(os.path.abspath(__file__))
 HEADER = re.compile(rb"^\d{4}/\d\d/\d\d \d\d:\d\d:\d\d $")
+ROLES = ("A", "B")
+ESCAPES = {"t": "\t", "n": "\n", "r": "\r", "\\": "\\", '"': '"'}
+PLACEHOLDERS = {"{any}": ".*", "{hex}": "[0-9a-f]+"}
 
 
-class Runner:
-    def __init__(self, tool, wine_run=None):
-        self.tool = os.path.abspath(tool)
-        self.prefix = shlex.split(wine_run) if wine_run else []
-
-    def run(self, cwd, operation=None, target=None):
-        env = {k: v for k, v in os.environ.items() if k not in ("VESKOPERATION", "VESKFILELIST")}
-        if operation is not None:
-            env["VESKOPERATION"] = operation
-        if target is not None:
-            env["VESKFILELIST"] = target
-        p = subprocess.run(self.prefix + [self.tool], cwd=cwd, env=env, stdout=subprocess.PIPE,
-                           stderr=subprocess.PIPE, timeout=600)
-        return p.returncode, p.stdout
+class ScenarioError(Exception):
+    """The scenario file itself is wrong."""
 
 
-def entries(out):
+class Failure(Exception):
+    """The tool did not do what the scenario expects."""
+
+
+# ---------------------------------------------------------------- the format
+
+@dataclass
+class Step:
+    line: int
+    text: str
+    command: str
+    args: list
+    tool: str = "A"
+    env: dict = field(default_factory=dict)
+
+
+@dataclass
+class Scenario:
+    name: str
+    steps: list
+    files: dict  # name -> content, written before the first step
+    skip: dict  # tool label -> reason
+
+    @property
+    def is_pair(self):
+        """Whether it needs two tools, A and B."""
+        return any(s.command == "run" and s.tool == "B" for s in self.steps)
+
+
+def words(text):
+    """Splits a line into words: blanks separate, double quotes group, and
+    \\t \\n \\r \\\\ \\" stand for their characters. Returns (word, quoted) pairs."""
+    result, word, quoted, in_quotes, i = [], None, False, False, 0
+    while i < len(text):
+        c = text[i]
+        if c == "\\":
+            if i + 1 == len(text) or text[i + 1] not in ESCAPES:
+                raise ScenarioError(f"unknown escape in {text!r}")
+            word = (word or "") + ESCAPES[text[i + 1]]
+            i += 2
+            continue
+        if c == '"':
+            in_quotes, quoted, word = not in_quotes, True, word or ""
+        elif c.isspace() and not in_quotes:
+            if word is not None:
+                result.append((word, quoted))
+            word, quoted = None, False
+        else:
+            word = (word or "") + c
+        i += 1
+    if in_quotes:
+        raise ScenarioError("unterminated quote")
+    if word is not None:
+        result.append((word, quoted))
+    return result
+
+
+def integer(text):
+    try:
+        return int(text)
+    except ValueError:
+        raise ScenarioError(f"not a number: {text!r}") from None
+
+
+def assignments(ws):
+    env = {}
+    for w, _ in ws:
+        name, eq, value = w.partition("=")
+        if not eq or not re.fullmatch(r"[A-Za-z_][A-Za-z0-9_]*", name):
+            raise ScenarioError(f"want NAME=VALUE, got {w!r}")
+        env[name] = value
+    return env
+
+
+# The arguments of each command other than a run: P a path in the scenario's
+# folder, N an integer, W a word, M a message; * repeats the last kind.
+ARGUMENTS = {
+    "random": "PN", "mkdir": "P", "cp": "PP", "mv": "PP", "rm": "P", "flip": "PN", "cut": "PN",
+    "exit": "N", "stdout": "W", "entries": "N", "entry": "NM", "listing": "PW*", "same": "PP",
+}
+CHECKS_OF_A_RUN = {"exit", "stdout", "entries", "entry"}
+
+
+def parse(path):
+    name = os.path.splitext(os.path.basename(path))[0]
+    with open(path, encoding="utf-8") as f:
+        lines = f.read().split("\n")
+    if lines[-1] == "":
+        lines.pop()
+    steps, files, skip = [], {}, {}
+    current = None  # the name of the archive file being read
+    ran, checked_exit = False, True
+    for number, raw in enumerate(lines, 1):
+        marker = re.fullmatch(r"-- (.+) --", raw)
+        if marker:
+            current = marker.group(1)
+            if current in files:
+                raise ScenarioError(f"{path}:{number}: {current} given twice")
+            try:
+                inside(current)
+            except ScenarioError as e:
+                raise ScenarioError(f"{path}:{number}: {e}") from None
+            files[current] = []
+            continue
+        if current is not None:
+            files[current].append(raw)
+            continue
+        text = raw.strip()
+        if not text or text.startswith("#"):
+            continue
+        try:
+            if text.startswith("skip "):
+                labels, colon, reason = text[5:].partition(":")
+                if not colon or not reason.strip() or not labels.split():
+                    raise ScenarioError("want: skip LABEL...: REASON")
+                for label in labels.split():
+                    skip[label] = reason.strip()
+                continue
+            step = parse_step(number, text)
+        except ScenarioError as e:
+            raise ScenarioError(f"{path}:{number}: {e}") from None
+        if step.command == "run":
+            if not checked_exit:
+                raise ScenarioError(f"{path}:{number}: the run before this one has no exit check")
+            ran, checked_exit = True, False
+        elif step.command in CHECKS_OF_A_RUN:
+            if not ran:
+                raise ScenarioError(f"{path}:{number}: {step.command} checks a run, and none came before")
+            checked_exit = checked_exit or step.command == "exit"
+        steps.append(step)
+    if not checked_exit:
+        raise ScenarioError(f"{path}: the last run has no exit check")
+    if not ran:
+        raise ScenarioError(f"{path}: no run")
+    # As in txtar archives, every line of a file ends with a line feed.
+    files = {n: "".join(l + "\n" for l in body).encode("utf-8") for n, body in files.items()}
+    return Scenario(name, steps, files, skip)
+
+
+def parse_step(number, text):
+    ws = words(text)
+    command, rest = ws[0][0], ws[1:]
+    tool = None
+    if len(rest) >= 2 and rest[-2] == ("with", False):
+        tool = rest[-1][0]
+        if tool not in ROLES:
+            raise ScenarioError(f"the tool is A or B, not {tool!r}")
+        rest = rest[:-2]
+    if command == "run":
+        return Step(number, text, "run", [], tool or "A", assignments(rest))
+    if command in ("split", "combine"):
+        if not rest:
+            raise ScenarioError(f"{command} needs a target")
+        env = {"VESKOPERATION": command.upper(), "VESKFILELIST": rest[0][0]}
+        env.update(assignments(rest[1:]))
+        return Step(number, text, "run", [], tool or "A", env)
+    if command not in ARGUMENTS:
+        raise ScenarioError(f"unknown command {command!r}")
+    if tool:
+        raise ScenarioError("only a run names its tool")
+    kinds = ARGUMENTS[command]
+    args = [w for w, _ in rest]
+    fixed = kinds.rstrip("*")
+    if len(args) < len(fixed) - kinds.endswith("*") or (not kinds.endswith("*") and len(args) > len(fixed)):
+        raise ScenarioError(f"wrong number of arguments for {command}")
+    for kind, arg in zip(fixed + fixed[-1] * len(args), args):
+        if kind == "N":
+            integer(arg)
+        elif kind == "P":
+            inside(arg)
+    if command == "stdout" and args != ["empty"]:
+        raise ScenarioError("the only stdout check is: stdout empty")
+    return Step(number, text, command, args)
+
+
+def inside(path):
+    """A path that stays in the scenario's folder."""
+    p = os.path.normpath(path)
+    if os.path.isabs(p) or p == ".." or p.startswith(".." + os.sep):
+        raise ScenarioError(f"{path} is outside the scenario's folder")
+    return p
+
+
+def message_pattern(expected):
+    """An expected message as a regular expression: exact text, with {any}
+    for any text and {hex} for lower-case hexadecimal digits."""
+    parts = re.split(r"(\{any\}|\{hex\})", expected)
+    return re.compile("".join(PLACEHOLDERS.get(p, re.escape(p)) for p in parts), re.DOTALL)
+
+
+# ------------------------------------------------------------------ the runs
+
+class Tool:
+    def __init__(self, given):
+        label, eq, rest = given.partition("=")
+        path, _, wrapper = rest.partition(",wrapper=")
+        if not eq or not label or not path:
+            raise SystemExit(f"--tool wants LABEL=PATH[,wrapper=COMMAND], got {given!r}")
+        self.label = label
+        self.path = os.path.abspath(path)
+        self.wrapper = shlex.split(wrapper)
+        if self.wrapper and "/" in self.wrapper[0]:
+            self.wrapper[0] = os.path.abspath(self.wrapper[0])
+        if not os.path.isfile(self.path):
+            raise SystemExit(f"{label}: no share tool at {self.path} (build it first)")
+
+    def run(self, cwd, variables):
+        # The tool reads its settings from variables named VESK...: a run sees
+        # only the ones its step gives.
+        env = {k: v for k, v in os.environ.items() if not k.startswith("VESK")}
+        env.update(variables)
+        try:
+            # Only a guard against a hung run, far beyond any real one.
+            p = subprocess.run(self.wrapper + [self.path], cwd=cwd, env=env, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, timeout=600)
+        except subprocess.TimeoutExpired as e:
+            raise Failure(f"{self.label} never ended; its output:\n" +
+                          (e.stdout or b"").decode("utf-8", "replace")) from None
+        return p.returncode, p.stdout, p.stderr
+
+
+def log_entries(out):
     """The messages of the log, each checked for its 20-character header."""
     result = []
     lines = out.split(b"\n")
-    assert lines[-1] == b"", "output must end with a line feed"
+    if lines[-1] != b"":
+        raise Failure("the output does not end with a line feed")
     i = 0
     while i < len(lines) - 1:
         line = lines[i]
-        assert HEADER.match(line[:20]), f"bad header in {line!r}"
+        if not HEADER.match(line[:20]):
+            raise Failure(f"bad header in {line!r}")
         message = line[20:]
         if message == b"":  # a label that begins with a line feed continues on the next line
             i += 1
+            if i == len(lines) - 1:
+                raise Failure("the output ends with an entry that has only its header")
             message = b"\n" + lines[i]
-        result.append(message.decode("utf-8"))
+        try:
+            result.append(message.decode("utf-8"))
+        except UnicodeDecodeError:
+            raise Failure(f"not UTF-8: {message!r}") from None
         i += 1
     return result
 
 
-def sha(path):
-    with open(path, "rb") as f:
-        return hashlib.sha256(f.read()).hexdigest()
+class Case:
+    def __init__(self, scenario, tools):
+        self.scenario = scenario
+        self.tools = dict(zip(ROLES, tools))
+        labels = [t.label for t in tools]
+        self.labels = " -> ".join(labels)
+        self.name = f"{scenario.name} [{self.labels}]"
+        self.skip = next((f"{l}: {scenario.skip[l]}" for l in labels if l in scenario.skip), None)
 
+    def path(self, d, name):
+        return os.path.join(d, inside(name))
 
-class Failure(Exception):
-    pass
-
-
-def check(cond, what, out=b""):
-    if not cond:
-        raise Failure(what + ("\n--- tool output ---\n" + out.decode("utf-8", "replace") if out else ""))
-
-
-def no_dots(name):
-    return name.replace(".", "_")
-
-
-def make_file(folder, name, size):
-    path = os.path.join(folder, name)
-    with open(path, "wb") as f:
-        f.write(os.urandom(size))
-    return sha(path)
-
-
-def case_missing_inputs(r, d):
-    for op, target in ((None, None), ("", "a.txt"), ("SPLIT", ""), ("COMBINE", None)):
-        code, out = r.run(d, op, target)
-        check(code == 2 and out == b"", f"{op!r}/{target!r}: want exit 2 and no output, got {code}", out)
-
-
-def case_other_operation(r, d):
-    make_file(d, "a.txt", 10)
-    code, out = r.run(d, "split", "a.txt")
-    check(code == 0 and out == b"", f"lower-case operation: want 0 and no output, got {code}", out)
-    check(os.listdir(d) == ["a.txt"], "nothing may be created")
-
-
-def split_and_restore(split, combine, d, name, size):
-    digest = make_file(d, name, size)
-    code, out = split.run(d, "SPLIT", name)
-    log = entries(out)
-    check(code == 0, f"split exit {code}", out)
-    check(len(log) == 28 + 78, f"split wrote {len(log)} entries", out)
-    check(log[-1] == "\tGreat!" and log[-2].startswith("\tSuccessfully verified all combinations"), "split end", out)
-    folders = [f"Vesk{n}_{no_dots(name)}" for n in (1, 2, 3)]
-    for n, folder in enumerate(folders, 1):
-        check(sorted(os.listdir(os.path.join(d, folder))) == sorted([f"F{n}10_{name}", f"S{n}10_{name}"]),
-              f"contents of {folder}")
-    os.rename(os.path.join(d, name), os.path.join(d, name + ".orig"))
-    code, out = combine.run(d, "COMBINE", folders[1])
-    log = entries(out)
-    check(code == 0, f"combine exit {code}", out)
-    check(len(log) == 16 and log[-2] == f"\tRe-created the original file successfully: {name}", "combine log", out)
-    check(sha(os.path.join(d, name)) == digest, "restored file differs")
-
-
-def case_split_and_restore(r, d):
-    split_and_restore(r, r, d, "report.final.pdf", 700_000)
-
-
-def case_name_outside_ascii(r, d):
-    split_and_restore(r, r, d, "Übersicht 日本.txt", 1000)
-
-
-def case_folder_exists(r, d):
-    make_file(d, "a.txt", 10)
-    os.mkdir(os.path.join(d, "Vesk1_a_txt"))
-    code, out = r.run(d, "SPLIT", "a.txt")
-    log = entries(out)
-    check(code == 20 and len(log) == 1 and log[0].startswith("\tFolder creation failure:  "), f"exit {code}", out)
-
-
-def case_file_missing(r, d):
-    code, out = r.run(d, "SPLIT", "missing.txt")
-    log = entries(out)
-    check(code == 21 and log[-2] == "\tReading the original file missing.txt"
-          and log[-1].startswith("\tReadFile failure:  "), f"exit {code}", out)
-
-
-def case_nothing_to_restore(r, d):
-    code, out = r.run(d, "COMBINE", "Vesk1_gone_txt")
-    log = entries(out)
-    check(code == 23 and log[-1] == "\tAt Least Two Key Shares are required to re-generate original file",
-          f"exit {code}", out)
-
-
-NATIVE = [case_missing_inputs, case_other_operation, case_split_and_restore, case_name_outside_ascii,
-          case_folder_exists, case_file_missing, case_nothing_to_restore]
-WINDOWS = [case_missing_inputs, case_name_outside_ascii, case_folder_exists, case_nothing_to_restore]
-
-
-def run_cases(cases):
-    failures = 0
-    with tempfile.TemporaryDirectory(prefix="tessaron-e2e-") as root:
-        def one(case):
-            d = os.path.join(root, case.__name__)
-            os.mkdir(d)
+    def run_in(self, d):
+        for name, body in self.scenario.files.items():
+            os.makedirs(os.path.dirname(self.path(d, name)), exist_ok=True)
+            with open(self.path(d, name), "wb") as f:
+                f.write(body)
+        last = None  # (code, stdout, stderr, entries) of the latest run
+        for step in self.scenario.steps:
             try:
-                case(d)
-                return case.__name__, None
-            except (Failure, AssertionError) as e:
-                return case.__name__, str(e)
-        with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
-            for name, error in pool.map(one, cases):
-                print(f"{'ok  ' if error is None else 'FAIL'} {name}")
-                if error:
-                    print("     " + error.replace("\n", "\n     "))
-                    failures += 1
-    print(f"{len(cases) - failures} passed, {failures} failed")
-    return 1 if failures else 0
+                last = self.do(d, step, last)
+            except (Failure, ScenarioError, OSError) as e:
+                report = f"line {step.line}: {step.text}\n{e}"
+                if last is not None and step.command != "run":
+                    out, err = (x.decode("utf-8", "replace") for x in last[1:3])
+                    report += "\n--- tool output ---\n" + (out or "(none)\n")
+                    if err:
+                        report += "--- standard error ---\n" + err
+                raise Failure(report) from None
+
+    def do(self, d, step, last):
+        a = step.args
+        c = step.command
+        if c == "run":
+            code, out, err = self.tools[step.tool].run(d, step.env)
+            try:
+                log = log_entries(out)
+            except Failure as e:
+                return code, out, err, e
+            return code, out, err, log
+        if c == "random":
+            with open(self.path(d, a[0]), "wb") as f:
+                f.write(os.urandom(integer(a[1])))
+        elif c == "mkdir":
+            os.makedirs(self.path(d, a[0]))
+        elif c == "cp":
+            src, dst = self.path(d, a[0]), self.path(d, a[1])
+            (shutil.copytree if os.path.isdir(src) else shutil.copyfile)(src, dst)
+        elif c == "mv":
+            os.rename(self.path(d, a[0]), self.path(d, a[1]))
+        elif c == "rm":
+            p = self.path(d, a[0])
+            shutil.rmtree(p) if os.path.isdir(p) else os.remove(p)
+        elif c == "flip":
+            p, offset = self.path(d, a[0]), integer(a[1])
+            with open(p, "r+b") as f:
+                f.seek(offset, os.SEEK_SET if offset >= 0 else os.SEEK_END)
+                byte = f.read(1)
+                if not byte:
+                    raise ScenarioError(f"{a[0]} has no byte at {offset}")
+                f.seek(-1, os.SEEK_CUR)
+                f.write(bytes([byte[0] ^ 0xFF]))
+        elif c == "cut":
+            p, size = self.path(d, a[0]), integer(a[1])
+            os.truncate(p, size if size >= 0 else max(0, os.path.getsize(p) + size))
+        elif c == "exit":
+            if last[0] != integer(a[0]):
+                raise Failure(f"exit code {last[0]}, want {a[0]}")
+            if isinstance(last[3], Failure):  # every run's output is a well-formed log
+                raise last[3]
+        elif c == "stdout":
+            if last[1] != b"":
+                raise Failure("the output is not empty")
+        elif c in ("entries", "entry"):
+            log = last[3]
+            if isinstance(log, Failure):
+                raise log
+            if c == "entries":
+                if len(log) != integer(a[0]):
+                    raise Failure(f"{len(log)} entries, want {a[0]}")
+            else:
+                index = integer(a[0])
+                if index == 0 or abs(index) > len(log):
+                    raise Failure(f"no entry {index}: the log has {len(log)}")
+                got = log[index - 1 if index > 0 else index]
+                if not message_pattern(a[1]).fullmatch(got):
+                    raise Failure(f"entry {index} is {got!r}, want {a[1]!r}")
+        elif c == "listing":
+            p = self.path(d, a[0])
+            got = sorted(os.listdir(p)) if os.path.isdir(p) else None
+            if got != sorted(a[1:]):
+                raise Failure(f"{a[0]} holds {got}, want {sorted(a[1:])}")
+        elif c == "same":
+            for name in a:
+                if not os.path.isfile(self.path(d, name)):
+                    raise Failure(f"{name} is not a file")
+            with open(self.path(d, a[0]), "rb") as f, open(self.path(d, a[1]), "rb") as g:
+                if f.read() != g.read():
+                    raise Failure(f"{a[0]} and {a[1]} differ")
+        return last
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("mode", choices=["native", "windows", "cross"])
-    ap.add_argument("--tool", required=True)
-    ap.add_argument("--wine-run")
-    ap.add_argument("--native")
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--tool", action="append", required=True, metavar="LABEL=PATH[,wrapper=COMMAND]")
+    ap.add_argument("--scenarios", default=os.path.join(HERE, "scenarios"), help="folder of the scenario files")
+    ap.add_argument("--pairs-only", action="store_true", help="only the scenarios that use two tools")
+    ap.add_argument("--jobs", type=int, default=4)
+    ap.add_argument("only", nargs="*", metavar="SCENARIO", help="run only these (file names without .txt)")
     a = ap.parse_args()
-    tool = Runner(a.tool, a.wine_run)
-    if a.mode == "native":
-        cases = [lambda d, c=c: c(tool, d) for c in NATIVE]
-        names = NATIVE
-    elif a.mode == "windows":
-        cases = [lambda d, c=c: c(tool, d) for c in WINDOWS]
-        names = WINDOWS
-    else:
-        if not a.native or not os.path.exists(a.native):
-            print(f"the native share tool is needed for the cross-platform runs: {a.native} (build the linux preset)")
+
+    tools = [Tool(given) for given in a.tool]
+    if len({t.label for t in tools}) != len(tools):
+        raise SystemExit("each --tool needs a label of its own")
+    try:
+        scenarios = [parse(os.path.join(a.scenarios, f))
+                     for f in sorted(os.listdir(a.scenarios)) if f.endswith(".txt")]
+    except ScenarioError as e:
+        print(f"scenario error: {e}")
+        return 1
+    if a.only:
+        unknown = set(a.only) - {s.name for s in scenarios}
+        if unknown:
+            print(f"no such scenario: {', '.join(sorted(unknown))}")
             return 1
-        native = Runner(a.native)
+        scenarios = [s for s in scenarios if s.name in a.only]
 
-        def windows_split_native_restore(d):
-            split_and_restore(tool, native, d, "from windows.bin", 300_000)
+    cases, not_run = [], []
+    for s in scenarios:
+        if s.is_pair:
+            if len(tools) < 2:
+                not_run.append(s.name)
+            cases += [Case(s, list(pair)) for pair in itertools.permutations(tools, 2)]
+        elif not a.pairs_only:
+            cases += [Case(s, [t]) for t in tools]
+    if not cases:
+        print("no case to run")
+        return 1
 
-        def native_split_windows_restore(d):
-            split_and_restore(native, tool, d, "from linux.bin", 300_000)
-        cases = [windows_split_native_restore, native_split_windows_restore]
-        names = cases
-    for c, n in zip(cases, names):
-        c.__name__ = n.__name__
-    return run_cases(cases)
+    with tempfile.TemporaryDirectory(prefix="tessaron-e2e-") as root:
+        def one(numbered):
+            number, case = numbered
+            if case.skip:
+                return case, "skip", case.skip
+            d = os.path.join(root, str(number))
+            os.mkdir(d)
+            try:
+                case.run_in(d)
+                return case, "ok", None
+            except (Failure, ScenarioError, OSError) as e:
+                return case, "FAIL", str(e)
+
+        counts = {}  # tools -> verdict -> cases
+        with concurrent.futures.ThreadPoolExecutor(max_workers=a.jobs) as pool:
+            for case, verdict, detail in pool.map(one, enumerate(cases)):
+                tally = counts.setdefault(case.labels, {"ok": 0, "FAIL": 0, "skip": 0})
+                tally[verdict] += 1
+                print(f"{verdict:4} {case.name}" + (f" ({detail})" if verdict == "skip" else ""))
+                if verdict == "FAIL":
+                    print("     " + detail.rstrip("\n").replace("\n", "\n     "))
+    for name in not_run:
+        print(f"not run: {name} (it needs two tools)")
+    for labels, tally in counts.items():
+        print(f"{labels}: {tally['ok']} passed, {tally['FAIL']} failed, {tally['skip']} skipped")
+    return 1 if any(tally["FAIL"] for tally in counts.values()) else 0
 
 
 if __name__ == "__main__":
