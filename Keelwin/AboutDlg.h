@@ -1,6 +1,6 @@
 #pragma once
 // The About box, opened from the progress dialog's system menu.
-#include "framework/Framework.h"
+#include "framework/Dialog.h"
 #include "res/resource.h"
 
 class CAboutDlg : public CDialogEx {

@@ -4,13 +4,19 @@
 
 #include <commctrl.h>
 
-#include <memory>
-
 BEGIN_MESSAGE_MAP(CKeelwinApp, CWinApp)
     ON_COMMAND(ID_HELP, &CWinApp::OnHelp)
 END_MESSAGE_MAP()
 
-CKeelwinApp::CKeelwinApp() { m_dwRestartManagerSupportFlags = AFX_RESTART_MANAGER_SUPPORT_RESTART; }
+CKeelwinApp::CKeelwinApp() {
+    // Asks for restart support alone, and on purpose nothing acts on it: a
+    // restart by the system (after an update, a reboot or a hang) would run
+    // the same command line again, so it would split a file a second time
+    // (over share folders that exist now, or that the user has begun to move
+    // away) or restore a file again. A run happens only when the user starts
+    // it.
+    m_dwRestartManagerSupportFlags = AFX_RESTART_MANAGER_SUPPORT_RESTART;
+}
 
 CKeelwinApp theApp;
 
@@ -24,11 +30,6 @@ BOOL CKeelwinApp::InitInstance() {
 
     CWinApp::InitInstance();
 
-    AfxEnableControlContainer();
-    auto pShellManager = std::make_unique<CShellManager>();
-    CMFCVisualManager::SetDefaultManager(RUNTIME_CLASS(CMFCVisualManagerWindows));
-    SetRegistryKey(L"Local AppWizard-Generated Applications");
-
     CCommandLineInfo cmdInfo;
     ParseCommandLine(cmdInfo);
 
@@ -38,9 +39,6 @@ BOOL CKeelwinApp::InitInstance() {
     // The result does not matter: the program ends however the dialog ends.
     dlg.DoModal();
 
-    pShellManager.reset();
-    ControlBarCleanUp();
-
-    // The dialog has closed: end the program rather than run a message loop.
+    // The dialog has closed: the program ends.
     return FALSE;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The application: one global object; its InitInstance is the program's
 // whole life.
-#include "framework/Framework.h"
+#include "framework/Application.h"
 
 class CKeelwinApp : public CWinApp {
 public:

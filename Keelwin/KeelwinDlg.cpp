@@ -1,18 +1,15 @@
 #include "KeelwinDlg.h"
 
 #include "AboutDlg.h"
-#include "KeelwinApp.h"
+#include "RunnerLink.h"
 #include "ToolRunner.h"
+#include "framework/Application.h"
 
 #include <commctrl.h>
 #include <uxtheme.h>
 
 CKeelwinDlg::CKeelwinDlg(CWnd* pParent) : CDialogEx(IDD_KEELWIN_DIALOG, pParent) {
     m_hIcon = AfxGetApp()->LoadIcon(IDR_MAINFRAME);
-}
-
-CKeelwinDlg::~CKeelwinDlg() {
-    if (m_hWorkerThread != nullptr) CloseHandle(m_hWorkerThread);
 }
 
 BEGIN_MESSAGE_MAP(CKeelwinDlg, CDialogEx)
@@ -52,11 +49,14 @@ BOOL CKeelwinDlg::OnInitDialog() {
     SetWindowTheme(m_pProgressBar->GetSafeHwnd(), L" ", L" ");
     m_pProgressBar->SendMessage(PBM_SETBARCOLOR, 0, RGB(0, 255, 0));
 
+    // The runner gets copies of what it needs, on the heap, and owns them
+    // once its thread runs: this object may go at any time after that.
     m_pRunnerLink = std::make_shared<RunnerLink>();
-    m_hWorkerThread = CreateThread(nullptr, 0x100000, ToolRunnerThread, this, 0, nullptr);
-    // The runner copies what it needs from this object when it starts; the
-    // object must not go away before it has.
-    if (m_hWorkerThread != nullptr) m_pRunnerLink->WaitUntilInputsTaken(m_hWorkerThread);
+    auto pInputs = std::make_unique<RunnerInputs>(RunnerInputs{
+        GetSafeHwnd(), m_pLogBox->GetSafeHwnd(), m_pStatusLine->GetSafeHwnd(), m_pProgressBar->GetSafeHwnd(),
+        m_strTargetPath, m_pRunnerLink});
+    m_hWorkerThread.reset(CreateThread(nullptr, 0x100000, ToolRunnerThread, pInputs.get(), 0, nullptr));
+    if (m_hWorkerThread) pInputs.release();
     return TRUE;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The progress dialog: a log box, a status line and a progress bar, which
 // the tool runner fills while the share tool works on the target path.
-#include "framework/Framework.h"
+#include "framework/CString.h"
+#include "framework/Dialog.h"
+#include "framework/Handles.h"
 #include "res/resource.h"
 
 #include <memory>
@@ -11,7 +13,6 @@ class RunnerLink;
 class CKeelwinDlg : public CDialogEx {
 public:
     explicit CKeelwinDlg(CWnd* pParent = nullptr);
-    ~CKeelwinDlg() override;
 
     enum { IDD = IDD_KEELWIN_DIALOG };
 
@@ -23,7 +24,7 @@ protected:
     CWnd* m_pLogBox = nullptr;
     CWnd* m_pStatusLine = nullptr;
     // The runner's thread. Closing the handle does not stop the runner.
-    HANDLE m_hWorkerThread = nullptr;
+    win::Handle m_hWorkerThread;
     CWnd* m_pProgressBar = nullptr;
     // Shared with the runner, so that it leaves the controls alone once the
     // dialog is going away.
@@ -37,6 +38,4 @@ protected:
     afx_msg void OnDestroy();
 
     DECLARE_MESSAGE_MAP()
-
-    friend DWORD WINAPI ToolRunnerThread(LPVOID pParam);
 };

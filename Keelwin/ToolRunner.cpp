@@ -1,7 +1,8 @@
 #include "ToolRunner.h"
 
-#include "KeelwinDlg.h"
+#include "RunnerLink.h"
 #include "RunnerLogic.h"
+#include "framework/Handles.h"
 
 #include <commctrl.h>
 #include <strsafe.h>
@@ -24,65 +25,8 @@ constexpr wchar_t kSplitSuccess[] =
     L"Vesk\n";
 constexpr wchar_t kCombineSuccess[] = L"Completed with success.\nOriginal file is re-created successfully\n";
 
-// A kernel handle, closed when it goes; both null and INVALID_HANDLE_VALUE
-// mean none.
-class UniqueHandle {
-public:
-    UniqueHandle() = default;
-    explicit UniqueHandle(HANDLE h) : h_(h) {}
-    UniqueHandle(const UniqueHandle&) = delete;
-    UniqueHandle& operator=(const UniqueHandle&) = delete;
-    ~UniqueHandle() { reset(); }
-
-    HANDLE get() const { return h_; }
-    HANDLE* out() {
-        reset();
-        return &h_;
-    }
-    void reset() {
-        if (h_ != nullptr && h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);
-        h_ = nullptr;
-    }
-
-private:
-    HANDLE h_ = nullptr;
-};
-
-struct LocalFreer {
-    void operator()(void* p) const { LocalFree(p); }
-};
-using LocalBuffer = std::unique_ptr<void, LocalFreer>;
-
-class RegistryKey {
-public:
-    RegistryKey() = default;
-    RegistryKey(const RegistryKey&) = delete;
-    RegistryKey& operator=(const RegistryKey&) = delete;
-    ~RegistryKey() { Close(); }
-
-    HKEY get() const { return key_; }
-    HKEY* out() { return &key_; }
-    void Close() {
-        if (key_ != nullptr) RegCloseKey(key_);
-        key_ = nullptr;
-    }
-
-private:
-    HKEY key_ = nullptr;
-};
-
 std::u16string toU16(std::wstring_view s) { return std::u16string(s.begin(), s.end()); }
 std::wstring toWide(std::u16string_view s) { return std::wstring(s.begin(), s.end()); }
-
-// What the runner takes from the dialog when it starts.
-struct RunnerInputs {
-    HWND dialog;
-    HWND logBox;
-    HWND statusLine;
-    HWND progressBar;
-    std::wstring targetPath;
-    std::shared_ptr<RunnerLink> link;
-};
 
 class ProgressControl {
 public:
@@ -131,7 +75,7 @@ private:
 };
 
 DWORD RunTool(const RunnerInputs& in) {
-    LocalBuffer work(LocalAlloc(LMEM_FIXED, kWorkBufferSize));
+    win::LocalMemory<void> work(LocalAlloc(LMEM_FIXED, kWorkBufferSize));
     if (!work) return ReportLastError(L"LocalAlloc");
 
     const DWORD attributes = GetFileAttributesW(in.targetPath.c_str());
@@ -148,23 +92,25 @@ DWORD RunTool(const RunnerInputs& in) {
     // The tool's output and error go into one pipe; its input is a pipe that
     // nothing is ever written into. Only the tool's ends are inherited.
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    UniqueHandle outRead, outWrite, inRead, inWrite;
-    if (!CreatePipe(outRead.out(), outWrite.out(), &inherit, 0)) return ReportLastError(L"CreatePipe");
-    if (!SetHandleInformation(outRead.get(), HANDLE_FLAG_INHERIT, 0)) return ReportLastError(L"SetHandleInformation");
-    if (!CreatePipe(inRead.out(), inWrite.out(), &inherit, 0)) return ReportLastError(L"CreatePipe");
-    if (!SetHandleInformation(inWrite.get(), HANDLE_FLAG_INHERIT, 0)) return ReportLastError(L"SetHandleInformation");
+    win::Pipe output, input;
+    if (!output.Create(&inherit)) return ReportLastError(L"CreatePipe");
+    if (!SetHandleInformation(output.read.get(), HANDLE_FLAG_INHERIT, 0))
+        return ReportLastError(L"SetHandleInformation");
+    if (!input.Create(&inherit)) return ReportLastError(L"CreatePipe");
+    if (!SetHandleInformation(input.write.get(), HANDLE_FLAG_INHERIT, 0))
+        return ReportLastError(L"SetHandleInformation");
 
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     startup.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
     startup.wShowWindow = SW_HIDE;
-    startup.hStdInput = inRead.get();
-    startup.hStdOutput = outWrite.get();
-    startup.hStdError = outWrite.get();
+    startup.hStdInput = input.read.get();
+    startup.hStdOutput = output.write.get();
+    startup.hStdError = output.write.get();
 
-    RegistryKey key;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kFirstKey, 0, KEY_READ, key.out()) != ERROR_SUCCESS) {
-        const LSTATUS second = RegOpenKeyExW(HKEY_LOCAL_MACHINE, kSecondKey, 0, KEY_READ, key.out());
+    win::RegistryKey key;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kFirstKey, 0, KEY_READ, key.put()) != ERROR_SUCCESS) {
+        const LSTATUS second = RegOpenKeyExW(HKEY_LOCAL_MACHINE, kSecondKey, 0, KEY_READ, key.put());
         if (second != ERROR_SUCCESS) {
             SetLastError(static_cast<DWORD>(second));
             return ReportLastError(L"RegOpenKeyEx");
@@ -174,7 +120,7 @@ DWORD RunTool(const RunnerInputs& in) {
     DWORD size = kRegistryReadSize;
     const LSTATUS queried = RegQueryValueExW(key.get(), L"InstallPath", nullptr, nullptr,
                                              static_cast<BYTE*>(work.get()), &size);
-    key.Close();
+    key.reset();
     if (queried != ERROR_SUCCESS) {
         SetLastError(static_cast<DWORD>(queried));
         return ReportLastError(L"RegQueryValueEx");
@@ -184,33 +130,33 @@ DWORD RunTool(const RunnerInputs& in) {
 
     const std::wstring toolPath = installPath + L"\\Duonel.exe";
     std::wstring commandLine = L"\"" + toolPath + L"\"";
-    PROCESS_INFORMATION process{};
+    PROCESS_INFORMATION started{};
     if (!CreateProcessW(toolPath.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                        &process))
+                        &started))
         return ReportLastError(L"CreateProcess");
-    UniqueHandle toolProcess(process.hProcess), toolThread(process.hThread);
+    win::Process tool(started);
 
     // With our copies of the tool's ends closed, the output pipe ends when
     // the tool does.
-    outWrite.reset();
-    inRead.reset();
+    output.write.reset();
+    input.read.reset();
 
     DialogView view(in);
     keelwin::ChunkRelay relay;
     auto* bytes = static_cast<char*>(work.get());
     DWORD got = 0;
-    while (ReadFile(outRead.get(), bytes, kChunkSize, &got, nullptr) && got != 0) {
+    while (ReadFile(output.read.get(), bytes, kChunkSize, &got, nullptr) && got != 0) {
         // The dialog has gone: leave the tool to finish on its own. Its
         // further output goes into a pipe that nobody reads, which it
         // ignores.
         if (!view.ShowChunk(relay.Take(std::string_view(bytes, got)))) return 0;
     }
 
-    WaitForSingleObject(toolProcess.get(), INFINITE);
+    WaitForSingleObject(tool.process.get(), INFINITE);
     DWORD exitCode = 0;
-    GetExitCodeProcess(toolProcess.get(), &exitCode);
-    toolProcess.reset();
-    toolThread.reset();
+    GetExitCodeProcess(tool.process.get(), &exitCode);
+    tool.process.reset();
+    tool.thread.reset();
 
     view.ShowOutcome(exitCode, combine);
     return 0;
@@ -219,68 +165,26 @@ DWORD RunTool(const RunnerInputs& in) {
 }  // namespace
 
 DWORD WINAPI ToolRunnerThread(LPVOID pParam) {
-    auto* dlg = static_cast<CKeelwinDlg*>(pParam);
-    const RunnerInputs in{dlg->GetSafeHwnd(),
-                          dlg->m_pLogBox->GetSafeHwnd(),
-                          dlg->m_pStatusLine->GetSafeHwnd(),
-                          dlg->m_pProgressBar->GetSafeHwnd(),
-                          dlg->m_strTargetPath,
-                          dlg->m_pRunnerLink};
-    // From here on the dialog object may go at any time.
-    in.link->InputsTaken();
-    return RunTool(in);
+    const std::unique_ptr<const RunnerInputs> in(static_cast<const RunnerInputs*>(pParam));
+    return RunTool(*in);
 }
 
 DWORD ReportLastError(LPCWSTR lpszFunction) {
     const DWORD dw = GetLastError();
 
-    LPWSTR systemText = nullptr;
+    win::LocalMemory<wchar_t> systemText;
     const DWORD length = FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, dw,
-        MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<LPWSTR>(&systemText), 0, nullptr);
-    LPCWSTR reason = length != 0 ? systemText : L"The system has no text for this error.\r\n";
+        MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<LPWSTR>(systemText.put()), 0, nullptr);
+    LPCWSTR reason = length != 0 ? systemText.get() : L"The system has no text for this error.\r\n";
 
     // Room for both texts and 40 characters more.
     const SIZE_T bytes = static_cast<SIZE_T>(lstrlenW(reason) + lstrlenW(lpszFunction)) * sizeof(wchar_t) + 80;
-    auto* display = static_cast<LPWSTR>(LocalAlloc(LMEM_ZEROINIT, bytes));
-    if (display != nullptr) {
-        StringCchPrintfW(display, LocalSize(display) / sizeof(wchar_t), L"%ls failed with error %d: %ls", lpszFunction,
-                         static_cast<int>(dw), reason);
-        MessageBoxW(nullptr, display, L"Error", MB_OK | MB_ICONERROR);
-        LocalFree(display);
+    const win::LocalMemory<wchar_t> display(static_cast<LPWSTR>(LocalAlloc(LMEM_ZEROINIT, bytes)));
+    if (display) {
+        StringCchPrintfW(display.get(), LocalSize(display.get()) / sizeof(wchar_t), L"%ls failed with error %d: %ls",
+                         lpszFunction, static_cast<int>(dw), reason);
+        MessageBoxW(nullptr, display.get(), L"Error", MB_OK | MB_ICONERROR);
     }
-    if (systemText != nullptr) LocalFree(systemText);
     return dw;
-}
-
-RunnerLink::RunnerLink()
-    : m_hInputsTaken(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
-      m_hLeftGate(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
-      m_gate([this] { SetEvent(m_hLeftGate); }) {}
-
-RunnerLink::~RunnerLink() {
-    if (m_hInputsTaken != nullptr) CloseHandle(m_hInputsTaken);
-    if (m_hLeftGate != nullptr) CloseHandle(m_hLeftGate);
-}
-
-void RunnerLink::InputsTaken() { SetEvent(m_hInputsTaken); }
-
-void RunnerLink::WaitUntilInputsTaken(HANDLE hRunnerThread) {
-    // The runner sends no messages before it has its inputs, so a plain
-    // wait cannot block it.
-    const HANDLE either[] = {m_hInputsTaken, hRunnerThread};
-    WaitForMultipleObjects(2, either, FALSE, INFINITE);
-}
-
-void RunnerLink::CloseGateServingSentMessages() {
-    m_gate.Close([this] {
-        for (;;) {
-            const DWORD woken =
-                MsgWaitForMultipleObjectsEx(1, &m_hLeftGate, INFINITE, QS_SENDMESSAGE, MWMO_INPUTAVAILABLE);
-            if (woken != WAIT_OBJECT_0 + 1) return;
-            // Delivers the messages sent to this thread's windows.
-            MSG msg;
-            PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-        }
-    });
 }

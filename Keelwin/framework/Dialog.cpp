@@ -1,11 +1,7 @@
 #include "Dialog.h"
 
 #include "Application.h"
-
-BEGIN_MESSAGE_MAP(CDialog, CWnd)
-    ON_COMMAND(IDOK, &CDialog::OnOK)
-    ON_COMMAND(IDCANCEL, &CDialog::OnCancel)
-END_MESSAGE_MAP()
+#include "Module.h"
 
 CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd) : m_nIDTemplate(nIDTemplate), m_pParentWnd(pParentWnd) {}
 
@@ -16,7 +12,7 @@ INT_PTR CDialog::DoModal() {
     } else if (CWnd* main = AfxGetMainWnd(); main != nullptr && main != this) {
         owner = main->m_hWnd;
     }
-    return ::DialogBoxParamW(AfxGetResourceHandle(), MAKEINTRESOURCEW(m_nIDTemplate), owner, &CDialog::DialogProc,
+    return ::DialogBoxParamW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(m_nIDTemplate), owner, &CDialog::DialogProc,
                              reinterpret_cast<LPARAM>(this));
 }
 
@@ -27,6 +23,25 @@ void CDialog::EndDialog(int nResult) { ::EndDialog(m_hWnd, nResult); }
 void CDialog::OnOK() { EndDialog(IDOK); }
 
 void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+
+BOOL CDialog::OnCmdMsg(UINT commandId) {
+    if (CWnd::OnCmdMsg(commandId)) return TRUE;
+    if (commandId == IDOK) {
+        OnOK();
+        return TRUE;
+    }
+    if (commandId == IDCANCEL) {
+        OnCancel();
+        return TRUE;
+    }
+    CWinApp* app = AfxGetApp();
+    return app != nullptr && app->OnCmdMsg(commandId);
+}
+
+void CDialog::PostNcDestroy() {
+    CWnd::PostNcDestroy();
+    if (CWinApp* app = AfxGetApp(); app != nullptr && app->m_pMainWnd == this) app->m_pMainWnd = nullptr;
+}
 
 namespace {
 

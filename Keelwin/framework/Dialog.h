@@ -14,7 +14,7 @@ public:
     // dialog could not be created. Without a parent window, the
     // application's main window (when it is a window already) owns the
     // dialog.
-    virtual INT_PTR DoModal();
+    INT_PTR DoModal();
 
     // Called on WM_INITDIALOG; TRUE lets the system give the focus to the
     // first tab-stop control.
@@ -22,16 +22,22 @@ public:
 
     void EndDialog(int nResult);
 
-    // The commands of Enter and Esc (also the close button and Close in
-    // the system menu): end the dialog with IDOK or IDCANCEL.
-    virtual void OnOK();
-    virtual void OnCancel();
+    // End the dialog with IDOK or IDCANCEL.
+    void OnOK();
+    void OnCancel();
+
+    // A command goes to this dialog's maps first. Enter and Esc (also the
+    // close button and Close in the system menu) that no map takes end the
+    // dialog through OnOK and OnCancel; any other command that no map takes
+    // goes to the application.
+    BOOL OnCmdMsg(UINT commandId) override;
+
+    // Also: a dialog that was the application's main window no longer is.
+    void PostNcDestroy() override;
 
 protected:
     UINT m_nIDTemplate;
     CWnd* m_pParentWnd;
-
-    DECLARE_MESSAGE_MAP()
 
 private:
     static INT_PTR CALLBACK DialogProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);

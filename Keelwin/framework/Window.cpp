@@ -1,20 +1,5 @@
 #include "Window.h"
 
-#include "Application.h"
-
-BOOL CString::LoadString(UINT id) {
-    // With a zero buffer size the call hands out a pointer into the resource
-    // itself, so strings of any length load whole.
-    const wchar_t* text = nullptr;
-    const int length = ::LoadStringW(AfxGetResourceHandle(), id, reinterpret_cast<LPWSTR>(&text), 0);
-    if (length <= 0 || text == nullptr) {
-        clear();
-        return FALSE;
-    }
-    assign(text, static_cast<std::size_t>(length));
-    return TRUE;
-}
-
 BOOL CMenu::AppendMenu(UINT nFlags, UINT_PTR nIDNewItem, LPCWSTR lpszNewItem) {
     return ::AppendMenuW(m_hMenu, nFlags, nIDNewItem, lpszNewItem);
 }
@@ -37,12 +22,6 @@ LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     return ::SendMessageW(m_hWnd, message, wParam, lParam);
 }
 
-BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    return ::PostMessageW(m_hWnd, message, wParam, lParam);
-}
-
-void CWnd::SetWindowText(LPCWSTR lpszString) { ::SetWindowTextW(m_hWnd, lpszString); }
-
 HICON CWnd::SetIcon(HICON hIcon, BOOL bBigIcon) {
     return reinterpret_cast<HICON>(
         SendMessage(WM_SETICON, bBigIcon ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(hIcon)));
@@ -53,22 +32,15 @@ BOOL CWnd::IsIconic() const { return ::IsIconic(m_hWnd); }
 void CWnd::GetClientRect(LPRECT lpRect) const { ::GetClientRect(m_hWnd, lpRect); }
 
 bool CWnd::DispatchMessageToMap(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-    UINT commandId = 0;
     if (message == WM_COMMAND) {
         // Menus, accelerators and button clicks are commands; other control
         // notifications are not.
-        if (HIWORD(wParam) > 1) return false;
-        commandId = LOWORD(wParam);
-    }
-    const MessageMapEntry* entry = FindMessageEntry(message, commandId);
-    if (entry == nullptr) {
-        if (message != WM_COMMAND) return false;
-        // Commands no window handles go to the application.
-        CWinApp* app = AfxGetApp();
-        if (app == nullptr || !app->OnCmdMsg(commandId)) return false;
+        if (HIWORD(wParam) > 1 || !OnCmdMsg(LOWORD(wParam))) return false;
         result = 0;
         return true;
     }
+    const MessageMapEntry* entry = FindMessageEntry(message, 0);
+    if (entry == nullptr) return false;
     // Handlers may run nested modal loops that dispatch further messages to
     // this window, so the flag is kept per message.
     const bool outer = m_defaultRequested;
@@ -92,7 +64,6 @@ void CWnd::PostNcDestroy() {
     for (auto& [id, child] : m_children) child->m_hWnd = nullptr;
     m_systemMenu.m_hMenu = nullptr;
     m_hWnd = nullptr;
-    if (CWinApp* app = AfxGetApp(); app != nullptr && app->m_pMainWnd == this) app->m_pMainWnd = nullptr;
 }
 
 CPaintDC::CPaintDC(CWnd* pWnd) : m_hWnd(pWnd->m_hWnd), m_hDC(::BeginPaint(m_hWnd, &m_ps)) {}

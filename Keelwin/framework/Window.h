@@ -1,27 +1,13 @@
 #pragma once
-// Thin wrappers over window, menu and paint handles, with the calls the
-// front-end makes on them. A wrapper does not own its handle: windows are
-// destroyed by the system (a dialog's controls with the dialog), menus by
-// their window.
+// Thin wrappers over a window and what belongs to it (its system menu, its
+// client rectangle, its paint device context), with the calls the front-end
+// makes on them, and the dispatch of its messages through message maps. A
+// wrapper does not own its window or menu: windows are destroyed by the
+// system (a dialog's controls with the dialog), menus by their window.
 #include "MessageMap.h"
 
 #include <map>
 #include <memory>
-#include <string>
-
-// A wide string that can load itself from the string table.
-class CString : public std::wstring {
-public:
-    using std::wstring::wstring;
-    CString() = default;
-    CString(const std::wstring& s) : std::wstring(s) {}
-
-    // Loads string resource id from the program's resources; FALSE (and an
-    // empty string) when there is none.
-    BOOL LoadString(UINT id);
-    BOOL IsEmpty() const { return empty(); }
-    operator LPCWSTR() const { return c_str(); }
-};
 
 struct CRect : RECT {
     CRect() : RECT{0, 0, 0, 0} {}
@@ -54,19 +40,18 @@ public:
     CMenu* GetSystemMenu(BOOL bRevert);
 
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
-    BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
-    void SetWindowText(LPCWSTR lpszString);
     HICON SetIcon(HICON hIcon, BOOL bBigIcon);
     BOOL IsIconic() const;
     void GetClientRect(LPRECT lpRect) const;
 
-    // Dispatches one message through the message maps. Returns true when a
-    // handler took it and stored its result; false when the system's default
-    // processing should run (no handler, or the handler called Default()).
+    // Dispatches one message through the message maps; a command (menu,
+    // accelerator, click) goes to OnCmdMsg. Returns true when a handler took
+    // it and stored its result; false when the system's default processing
+    // should run (no handler, or the handler called Default()).
     bool DispatchMessageToMap(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
     // The window is going away: children and menu wrappers let go of their
-    // handles, and the application forgets it as its main window.
+    // handles.
     virtual void PostNcDestroy();
 
 protected:
