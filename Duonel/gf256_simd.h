@@ -89,6 +89,16 @@ Vector splat(std::uint8_t c) {
     return reinterpret_cast<Vector>(Lanes{} + std::uint64_t{0x0101010101010101} * c);
 }
 
+// The field's addition (xor), on unsigned lanes as the compiler's own
+// _mm*_xor_* intrinsics spell it. Written as a plain ^ of the register
+// types, it led GCC 12 to load every source register of the AVX2 loop
+// twice, and that kernel ran a quarter slower.
+template <class Vector>
+Vector add(Vector a, Vector b) {
+    using Lanes = typename Lanes64<sizeof(Vector)>::Type;
+    return reinterpret_cast<Vector>(reinterpret_cast<Lanes>(a) ^ reinterpret_cast<Lanes>(b));
+}
+
 // Every 64-bit lane shifted right by four bits, zeros moving in.
 template <class Vector>
 Vector shiftRight4(Vector x) {
@@ -123,7 +133,7 @@ public:
 
     Vector operator()(Vector x) const {
         // The shift moves bits across bytes; the mask drops them.
-        return Traits::shuffle(lo_, x & mask_) ^ Traits::shuffle(hi_, shiftRight4(x) & mask_);
+        return add(Traits::shuffle(lo_, x & mask_), Traits::shuffle(hi_, shiftRight4(x) & mask_));
     }
 
 private:
@@ -195,10 +205,10 @@ void mulSpan(std::uint8_t* dst, const std::uint8_t* src, std::size_t n, std::uin
         Vector p0 = mul(load<Vector>(src + i)), p1 = mul(load<Vector>(src + i + w));
         Vector p2 = mul(load<Vector>(src + i + 2 * w)), p3 = mul(load<Vector>(src + i + 3 * w));
         if constexpr (Add) {
-            p0 ^= load<Vector>(dst + i);
-            p1 ^= load<Vector>(dst + i + w);
-            p2 ^= load<Vector>(dst + i + 2 * w);
-            p3 ^= load<Vector>(dst + i + 3 * w);
+            p0 = add(p0, load<Vector>(dst + i));
+            p1 = add(p1, load<Vector>(dst + i + w));
+            p2 = add(p2, load<Vector>(dst + i + 2 * w));
+            p3 = add(p3, load<Vector>(dst + i + 3 * w));
         }
         store(dst + i, p0);
         store(dst + i + w, p1);
@@ -207,13 +217,13 @@ void mulSpan(std::uint8_t* dst, const std::uint8_t* src, std::size_t n, std::uin
     }
     for (; i + w <= n; i += w) {
         Vector p = mul(load<Vector>(src + i));
-        if constexpr (Add) p ^= load<Vector>(dst + i);
+        if constexpr (Add) p = add(p, load<Vector>(dst + i));
         store(dst + i, p);
     }
     if (i < n) {
         const std::size_t rest = n - i;
         Vector p = mul(loadPart<Traits>(src + i, rest));
-        if constexpr (Add) p ^= loadPart<Traits>(dst + i, rest);
+        if constexpr (Add) p = add(p, loadPart<Traits>(dst + i, rest));
         storePart<Traits>(dst + i, rest, p);
     }
     clearUpperHalves<Vector>();
