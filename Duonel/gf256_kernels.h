@@ -34,11 +34,11 @@ void mul_set_gfni(std::uint8_t* dst, const std::uint8_t* src, std::size_t n, std
 void mul_add_avx512(std::uint8_t* dst, const std::uint8_t* src, std::size_t n, std::uint8_t c);
 void mul_set_avx512(std::uint8_t* dst, const std::uint8_t* src, std::size_t n, std::uint8_t c);
 
-inline constexpr Kernel baseKernel{"base", mul_add_base, mul_set_base};
-inline constexpr Kernel ssse3Kernel{"ssse3", mul_add_ssse3, mul_set_ssse3};      // pshufb, 16 bytes
-inline constexpr Kernel avx2Kernel{"avx2", mul_add_avx2, mul_set_avx2};          // vpshufb, 32 bytes
-inline constexpr Kernel gfniKernel{"gfni", mul_add_gfni, mul_set_gfni};          // gf2p8mulb (with AVX2), 32 bytes
-inline constexpr Kernel avx512Kernel{"avx512", mul_add_avx512, mul_set_avx512};  // gf2p8mulb, 64 bytes
+inline constexpr Kernel kBaseKernel{"base", mul_add_base, mul_set_base};
+inline constexpr Kernel kSsse3Kernel{"ssse3", mul_add_ssse3, mul_set_ssse3};      // pshufb, 16 bytes
+inline constexpr Kernel kAvx2Kernel{"avx2", mul_add_avx2, mul_set_avx2};          // vpshufb, 32 bytes
+inline constexpr Kernel kGfniKernel{"gfni", mul_add_gfni, mul_set_gfni};          // gf2p8mulb (with AVX2), 32 bytes
+inline constexpr Kernel kAvx512Kernel{"avx512", mul_add_avx512, mul_set_avx512};  // gf2p8mulb, 64 bytes
 
 // Kernels this build knows and this processor can run, fastest first; the
 // base kernel is always last. With TESSARON_GF_BASE set in the environment
