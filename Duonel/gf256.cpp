@@ -23,7 +23,7 @@ std::uint8_t slowMult(std::uint8_t a, std::uint8_t b) {
     return static_cast<std::uint8_t>(r);
 }
 
-const Kernel* activeKernel = &baseKernel;
+const Kernel* activeKernel = &kBaseKernel;
 std::atomic<bool> ready{false};
 
 // Products of c with every byte: the base path's lookup table.

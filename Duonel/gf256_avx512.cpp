@@ -2,51 +2,25 @@
 // once; the tail is handled by masked loads and stores, which never touch
 // the bytes outside the mask. Compiled with -mgfni -mavx512f -mavx512bw.
 #include "gf256_kernels.h"
-
-#include <immintrin.h>
+#include "gf256_simd.h"
 
 namespace gf256 {
 
 namespace {
 
-inline __m512i load(const std::uint8_t* p) { return _mm512_loadu_si512(p); }
-inline void store(std::uint8_t* p, __m512i v) { _mm512_storeu_si512(p, v); }
+struct Avx512 {
+    using Vector = __m512i;
+    static Vector gf2p8mul(Vector x, Vector y) { return _mm512_gf2p8mul_epi8(x, y); }
 
-template <bool Add>
-void run(std::uint8_t* dst, const std::uint8_t* src, std::size_t n, std::uint8_t c) {
-    const __m512i k = _mm512_set1_epi8(static_cast<char>(c));
-    std::size_t i = 0;
-    for (; i + 256 <= n; i += 256) {
-        __m512i p0 = _mm512_gf2p8mul_epi8(load(src + i), k), p1 = _mm512_gf2p8mul_epi8(load(src + i + 64), k);
-        __m512i p2 = _mm512_gf2p8mul_epi8(load(src + i + 128), k), p3 = _mm512_gf2p8mul_epi8(load(src + i + 192), k);
-        if (Add) {
-            p0 = _mm512_xor_si512(p0, load(dst + i));
-            p1 = _mm512_xor_si512(p1, load(dst + i + 64));
-            p2 = _mm512_xor_si512(p2, load(dst + i + 128));
-            p3 = _mm512_xor_si512(p3, load(dst + i + 192));
-        }
-        store(dst + i, p0);
-        store(dst + i + 64, p1);
-        store(dst + i + 128, p2);
-        store(dst + i + 192, p3);
-    }
-    for (; i + 64 <= n; i += 64) {
-        __m512i p = _mm512_gf2p8mul_epi8(load(src + i), k);
-        if (Add) p = _mm512_xor_si512(p, load(dst + i));
-        store(dst + i, p);
-    }
-    if (i < n) {
-        const __mmask64 m = (std::uint64_t{1} << (n - i)) - 1;
-        __m512i p = _mm512_gf2p8mul_epi8(_mm512_maskz_loadu_epi8(m, src + i), k);
-        if (Add) p = _mm512_xor_si512(p, _mm512_maskz_loadu_epi8(m, dst + i));
-        _mm512_mask_storeu_epi8(dst + i, m, p);
-    }
-    _mm256_zeroupper();
-}
+    // n < 64
+    static __mmask64 firstBytes(std::size_t n) { return (std::uint64_t{1} << n) - 1; }
+    static Vector maskedLoad(const std::uint8_t* p, std::size_t n) { return _mm512_maskz_loadu_epi8(firstBytes(n), p); }
+    static void maskedStore(std::uint8_t* p, std::size_t n, Vector v) { _mm512_mask_storeu_epi8(p, firstBytes(n), v); }
+};
 
 }  // namespace
 
-void mul_add_avx512(std::uint8_t* dst, const std::uint8_t* src, std::size_t n, std::uint8_t c) { run<true>(dst, src, n, c); }
-void mul_set_avx512(std::uint8_t* dst, const std::uint8_t* src, std::size_t n, std::uint8_t c) { run<false>(dst, src, n, c); }
+void mul_add_avx512(std::uint8_t* dst, const std::uint8_t* src, std::size_t n, std::uint8_t c) { mulSpan<ByGf2p8mul<Avx512>, true>(dst, src, n, c); }
+void mul_set_avx512(std::uint8_t* dst, const std::uint8_t* src, std::size_t n, std::uint8_t c) { mulSpan<ByGf2p8mul<Avx512>, false>(dst, src, n, c); }
 
 }  // namespace gf256

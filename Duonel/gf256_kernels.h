@@ -3,14 +3,13 @@
 // computes. The SIMD variants work in registers only (nibble shuffles or the
 // processor's own GF(2^8) multiply, whose field is ours, 0x11B): no memory
 // address depends on the bytes multiplied, so they are also constant-time.
-// A tail shorter than a vector goes through a small buffer on the stack
-// rather than to the base path, whose lookup table is indexed by the data.
+// A tail shorter than a vector goes through masked loads and stores where
+// the instruction set has them, else through a small buffer on the stack,
+// never to the base path, whose lookup table is indexed by the data.
 //
-// Each variant lives in its own file, compiled for its instruction set alone;
-// the rest of the program stays baseline x86. Those files must not include
-// anything that could emit out-of-line code shared with the baseline build
-// (inline functions from common headers may be merged at link time with a
-// copy compiled for the wider instruction set).
+// Each variant lives in its own file, compiled for its instruction set alone,
+// around the loop they share (gf256_simd.h); the rest of the program stays
+// baseline x86.
 #include <cstddef>
 #include <cstdint>
 
@@ -35,11 +34,11 @@ void mul_set_gfni(std::uint8_t* dst, const std::uint8_t* src, std::size_t n, std
 void mul_add_avx512(std::uint8_t* dst, const std::uint8_t* src, std::size_t n, std::uint8_t c);
 void mul_set_avx512(std::uint8_t* dst, const std::uint8_t* src, std::size_t n, std::uint8_t c);
 
-inline constexpr Kernel baseKernel{"base", mul_add_base, mul_set_base};
-inline constexpr Kernel ssse3Kernel{"ssse3", mul_add_ssse3, mul_set_ssse3};      // pshufb, 16 bytes
-inline constexpr Kernel avx2Kernel{"avx2", mul_add_avx2, mul_set_avx2};          // vpshufb, 32 bytes
-inline constexpr Kernel gfniKernel{"gfni", mul_add_gfni, mul_set_gfni};          // gf2p8mulb (with AVX2), 32 bytes
-inline constexpr Kernel avx512Kernel{"avx512", mul_add_avx512, mul_set_avx512};  // gf2p8mulb, 64 bytes
+inline constexpr Kernel kBaseKernel{"base", mul_add_base, mul_set_base};
+inline constexpr Kernel kSsse3Kernel{"ssse3", mul_add_ssse3, mul_set_ssse3};      // pshufb, 16 bytes
+inline constexpr Kernel kAvx2Kernel{"avx2", mul_add_avx2, mul_set_avx2};          // vpshufb, 32 bytes
+inline constexpr Kernel kGfniKernel{"gfni", mul_add_gfni, mul_set_gfni};          // gf2p8mulb (with AVX2), 32 bytes
+inline constexpr Kernel kAvx512Kernel{"avx512", mul_add_avx512, mul_set_avx512};  // gf2p8mulb, 64 bytes
 
 // Kernels this build knows and this processor can run, fastest first; the
 // base kernel is always last. With TESSARON_GF_BASE set in the environment
@@ -48,27 +47,5 @@ std::size_t availableKernels(const Kernel** out, std::size_t max);
 
 // Selects the kernel the bulk operations use (tests run every variant).
 void useKernel(const Kernel& k);
-
-// The products of c with the sixteen low nibbles (lo) and the sixteen high
-// nibbles (hi): c * x = lo[x & 15] ^ hi[x >> 4]. Built by shifts and masks,
-// without tables. Internal linkage on purpose, see above.
-static inline void nibbleProducts(std::uint8_t c, std::uint8_t lo[16], std::uint8_t hi[16]) {
-    std::uint8_t powers[8];  // c * x^k
-    unsigned v = c;
-    for (int k = 0; k < 8; ++k) {
-        powers[k] = static_cast<std::uint8_t>(v);
-        v = ((v << 1) ^ (0x11Bu & (0u - (v >> 7)))) & 0xFFu;
-    }
-    for (unsigned i = 0; i < 16; ++i) {
-        unsigned l = 0, h = 0;
-        for (unsigned k = 0; k < 4; ++k) {
-            const unsigned bit = 0u - ((i >> k) & 1u);
-            l ^= powers[k] & bit;
-            h ^= powers[k + 4] & bit;
-        }
-        lo[i] = static_cast<std::uint8_t>(l);
-        hi[i] = static_cast<std::uint8_t>(h);
-    }
-}
 
 }  // namespace gf256

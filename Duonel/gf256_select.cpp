@@ -56,14 +56,14 @@ std::size_t availableKernels(const Kernel** out, std::size_t max) {
     const bool onlyBase = forceBase && *forceBase && !(forceBase[0] == '0' && forceBase[1] == '\0');
     if (!onlyBase) {
         static const Features f = detect();
-        if (f.avx512) offer(avx512Kernel);
-        if (f.gfni) offer(gfniKernel);
-        if (f.avx2) offer(avx2Kernel);
-        if (f.ssse3) offer(ssse3Kernel);
+        if (f.avx512) offer(kAvx512Kernel);
+        if (f.gfni) offer(kGfniKernel);
+        if (f.avx2) offer(kAvx2Kernel);
+        if (f.ssse3) offer(kSsse3Kernel);
     }
     // The base kernel must be last even when max is too small for all.
     if (n == max && n > 0) --n;
-    if (n < max) out[n++] = &baseKernel;
+    if (n < max) out[n++] = &kBaseKernel;
     return n;
 }
 

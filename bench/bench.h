@@ -36,7 +36,7 @@ std::vector<KernelFigure> measureKernels();
 // SHA-256, AES-256-GCM and the random sources, in MB/s.
 struct PrimitiveFigure {
     std::string name;
-    double MBs = 0;
+    double rateMBs = 0;
 };
 std::vector<PrimitiveFigure> measurePrimitives();
 

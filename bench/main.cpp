@@ -36,7 +36,7 @@ struct Options {
 struct Series {
     std::vector<double> seconds, processor, rss;
     int failures = 0;
-    double MBs(std::uint64_t bytes) const {
+    double rateMBs(std::uint64_t bytes) const {
         const double s = median(seconds);
         return s > 0 ? static_cast<double>(bytes) / 1e6 / s : 0;
     }
@@ -127,20 +127,20 @@ std::vector<fs::path> gfShares(const fs::path& dir, const std::string& name) {
 }
 
 struct SizeResult {
-    std::uint64_t MiB = 0;
+    std::uint64_t sizeMiB = 0;
     Series split, combine, gfsplit, gfcombine;
 };
 
-SizeResult benchSize(const Options& o, std::uint64_t MiB, bool peers) {
+SizeResult benchSize(const Options& o, std::uint64_t sizeMiB, bool peers) {
     SizeResult res;
-    res.MiB = MiB;
-    const std::uint64_t bytes = MiB << 20;
-    const std::string name = "data" + std::to_string(MiB) + ".bin";
-    const std::string folder = "Vesk1_data" + std::to_string(MiB) + "_bin";
-    const fs::path in = o.dir / "input", splitDir = o.dir / ("split" + std::to_string(MiB)),
-                   combineDir = o.dir / ("combine" + std::to_string(MiB)),
-                   gfsplitDir = o.dir / ("gfsplit" + std::to_string(MiB)),
-                   gfcombineDir = o.dir / ("gfcombine" + std::to_string(MiB)), logs = o.dir / "logs";
+    res.sizeMiB = sizeMiB;
+    const std::uint64_t bytes = sizeMiB << 20;
+    const std::string name = "data" + std::to_string(sizeMiB) + ".bin";
+    const std::string folder = "Vesk1_data" + std::to_string(sizeMiB) + "_bin";
+    const fs::path in = o.dir / "input", splitDir = o.dir / ("split" + std::to_string(sizeMiB)),
+                   combineDir = o.dir / ("combine" + std::to_string(sizeMiB)),
+                   gfsplitDir = o.dir / ("gfsplit" + std::to_string(sizeMiB)),
+                   gfcombineDir = o.dir / ("gfcombine" + std::to_string(sizeMiB)), logs = o.dir / "logs";
     fs::create_directories(in);
     fs::create_directories(logs);
     const fs::path original = in / name;
@@ -152,17 +152,17 @@ SizeResult benchSize(const Options& o, std::uint64_t MiB, bool peers) {
 
     const std::string me = self();
     const auto removeShareFolders = [&] {
-        for (int n = 1; n <= 3; ++n) fs::remove_all(splitDir / ("Vesk" + std::to_string(n) + "_data" + std::to_string(MiB) + "_bin"));
+        for (int n = 1; n <= 3; ++n) fs::remove_all(splitDir / ("Vesk" + std::to_string(n) + "_data" + std::to_string(sizeMiB) + "_bin"));
     };
     const auto removeGfShares = [&] {
         for (const auto& p : gfShares(gfsplitDir, name)) fs::remove(p);
     };
 
     // One share set of each kind to restore from, made before the timed runs.
-    const fs::path setupLog = logs / ("setup" + std::to_string(MiB) + ".log");
+    const fs::path setupLog = logs / ("setup" + std::to_string(sizeMiB) + ".log");
     if (runChild({me, "--run", "SPLIT", name}, splitDir, setupLog).exitCode != 0) die("the first split failed, see " + setupLog.string());
     for (int n = 1; n <= 3; ++n) {
-        const std::string f = "Vesk" + std::to_string(n) + "_data" + std::to_string(MiB) + "_bin";
+        const std::string f = "Vesk" + std::to_string(n) + "_data" + std::to_string(sizeMiB) + "_bin";
         fs::rename(splitDir / f, combineDir / f);
     }
     if (peers) {
@@ -172,8 +172,8 @@ SizeResult benchSize(const Options& o, std::uint64_t MiB, bool peers) {
     const auto gfInputs = gfShares(gfcombineDir, name);
 
     for (int run = 0; run < o.runs; ++run) {
-        std::cerr << "  " << MiB << " MiB, run " << run + 1 << " of " << o.runs << "\n";
-        const fs::path log = logs / ("run" + std::to_string(MiB) + ".log");
+        std::cerr << "  " << sizeMiB << " MiB, run " << run + 1 << " of " << o.runs << "\n";
+        const fs::path log = logs / ("run" + std::to_string(sizeMiB) + ".log");
 
         removeShareFolders();
         settle();
@@ -213,12 +213,12 @@ std::string programsTable(const std::vector<SizeResult>& results, bool peers) {
     t << "| file | program | MB/s | seconds | processor s | peak RSS (MiB) | ours vs peer |\n"
          "|---|---|---:|---:|---:|---:|---:|\n";
     for (const auto& r : results) {
-        const std::uint64_t bytes = r.MiB << 20;
+        const std::uint64_t bytes = r.sizeMiB << 20;
         const auto row = [&](const char* label, const Series& s, const Series* peer) {
-            t << "| " << r.MiB << " MiB | " << label << " | " << fixed(s.MBs(bytes), 0) << " | "
+            t << "| " << r.sizeMiB << " MiB | " << label << " | " << fixed(s.rateMBs(bytes), 0) << " | "
               << fixed(median(s.seconds), 2) << " | " << fixed(median(s.processor), 2) << " | "
               << fixed(median(s.rss), 1) << " | ";
-            if (peer && peer->MBs(bytes) > 0) t << fixed(s.MBs(bytes) / peer->MBs(bytes), 2) << "×";
+            if (peer && peer->rateMBs(bytes) > 0) t << fixed(s.rateMBs(bytes) / peer->rateMBs(bytes), 2) << "×";
             t << (s.failures ? " (" + std::to_string(s.failures) + " failed)" : "") << " |\n";
         };
         row("SPLIT (encrypt, split, verify all 9 pairs)", r.split, peers ? &r.gfsplit : nullptr);
@@ -244,7 +244,7 @@ std::string kernelTable(const std::vector<KernelFigure>& ks) {
 std::string primitiveTable(const std::vector<PrimitiveFigure>& ps) {
     std::ostringstream t;
     t << "| primitive | MB/s |\n|---|---:|\n";
-    for (const auto& p : ps) t << "| " << p.name << " | " << fixed(p.MBs, 0) << " |\n";
+    for (const auto& p : ps) t << "| " << p.name << " | " << fixed(p.rateMBs, 0) << " |\n";
     return t.str();
 }
 
@@ -306,7 +306,7 @@ int benchMain(int argc, char** argv) {
     const bool peers = onPath("gfsplit") && onPath("gfcombine");
     if (o.programs) {
         if (!peers) std::cerr << "gfsplit/gfcombine not found (Debian package libgfshare-bin): measuring ours alone\n";
-        for (auto MiB : o.sizesMiB) results.push_back(benchSize(o, MiB, peers));
+        for (auto sizeMiB : o.sizesMiB) results.push_back(benchSize(o, sizeMiB, peers));
     }
 
     std::ostringstream report;
@@ -321,9 +321,9 @@ int benchMain(int argc, char** argv) {
         std::ofstream dat(o.out / "throughput.dat");
         dat << "# MiB  SPLIT  gfsplit  COMBINE  gfcombine   (MB/s)\n";
         for (const auto& r : results) {
-            const std::uint64_t bytes = r.MiB << 20;
-            dat << r.MiB << " " << fixed(r.split.MBs(bytes), 1) << " " << fixed(r.gfsplit.MBs(bytes), 1) << " "
-                << fixed(r.combine.MBs(bytes), 1) << " " << fixed(r.gfcombine.MBs(bytes), 1) << "\n";
+            const std::uint64_t bytes = r.sizeMiB << 20;
+            dat << r.sizeMiB << " " << fixed(r.split.rateMBs(bytes), 1) << " " << fixed(r.gfsplit.rateMBs(bytes), 1) << " "
+                << fixed(r.combine.rateMBs(bytes), 1) << " " << fixed(r.gfcombine.rateMBs(bytes), 1) << "\n";
         }
     }
     int failures = 0;

@@ -1,5 +1,7 @@
 # Compiler flags, the crypto library and the Windows runtime, for all three builds.
 
+# tessaron_flags: how every program of ours is compiled (warnings, the Windows
+# API's definitions, and the sanitizers when asked for, with their runtime).
 add_library(tessaron_flags INTERFACE)
 target_compile_options(tessaron_flags INTERFACE -Wall -Wextra -Wshadow -Wconversion -Wno-sign-conversion)
 if(TESSARON_WERROR)
@@ -15,14 +17,23 @@ if(TESSARON_SANITIZE)
   target_compile_options(tessaron_flags INTERFACE -fsanitize=${TESSARON_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
   target_link_options(tessaron_flags INTERFACE -fsanitize=${TESSARON_SANITIZE})
 endif()
+if(WIN32)
+  target_compile_definitions(tessaron_flags INTERFACE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
+endif()
+
+# tessaron_static_runtime: how the share tool and its tests link. On Windows
+# only the system's DLLs and libgcrypt's two may be needed at run time: the
+# compiler's own runtime (libgcc, libstdc++, winpthread) is linked in. The
+# front-end and its test drivers link with -static instead: the whole-archive
+# winpthread would bring that library's version resource along, which clashes
+# with the front-end's own.
+add_library(tessaron_static_runtime INTERFACE)
+if(WIN32)
+  target_link_options(tessaron_static_runtime INTERFACE -static-libgcc -static-libstdc++
+    -Wl,-Bstatic,--whole-archive -lwinpthread -Wl,--no-whole-archive,-Bdynamic)
+endif()
 
 if(WIN32)
-  # Only the system's DLLs and libgcrypt's two may be needed at run time: the
-  # compiler's own runtime (libgcc, libstdc++, winpthread) is linked in.
-  target_compile_definitions(tessaron_flags INTERFACE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
-  target_link_options(tessaron_flags INTERFACE -static-libgcc -static-libstdc++
-    -Wl,-Bstatic,--whole-archive -lwinpthread -Wl,--no-whole-archive,-Bdynamic)
-
   add_library(tessaron_gcrypt INTERFACE)
   target_link_libraries(tessaron_gcrypt INTERFACE gcrypt gpg-error ws2_32)
   set(TESSARON_GCRYPT_DLLS

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -97,12 +98,16 @@ void setEnvironment(const char* name, const char* value) {
 }
 
 TEST(FieldKernels, TheSwitchForcesTheBasePath) {
+    // The whole suite may itself run with the switch set: put it back after.
+    const char* outer = std::getenv("TESSARON_GF_BASE");
+    const std::string saved = outer ? outer : "";
+    setEnvironment("TESSARON_GF_BASE", nullptr);
     const std::size_t all = kernelsHere().size();
     setEnvironment("TESSARON_GF_BASE", "1");
     const auto forced = kernelsHere();
     setEnvironment("TESSARON_GF_BASE", "0");
     const std::size_t withZero = kernelsHere().size();
-    setEnvironment("TESSARON_GF_BASE", nullptr);
+    setEnvironment("TESSARON_GF_BASE", outer ? saved.c_str() : nullptr);
     ASSERT_EQ(forced.size(), 1u);
     EXPECT_STREQ(forced[0]->name, "base");
     EXPECT_EQ(withZero, all);
