@@ -26,14 +26,14 @@ bool isPlainName(const std::string& name) {
 // The share set a folder name stands for, or nothing (the reason logged).
 std::optional<ShareSet> shareSetOf(const std::string& FolderName) {
     auto& log = tlog::tool();
-    const std::string_view word = share_set::FolderWord;
+    const std::string_view word = share_set::kFolderWord;
     if (FolderName.compare(0, word.size(), word) != 0 || FolderName.size() < word.size()) {
-        log.Printf("\tFolder Name should start with %s but it is: %s", {word, FolderName});
+        log.printf("\tFolder Name should start with %s but it is: %s", {word, FolderName});
         return std::nullopt;
     }
     const std::size_t underscore = FolderName.find('_');
     if (underscore == std::string::npos) {
-        log.Printf("\tFolder Name is not in expected format: %s", {FolderName});
+        log.printf("\tFolder Name is not in expected format: %s", {FolderName});
         return std::nullopt;
     }
     const std::string FolderSuffix = FolderName.substr(underscore + 1);
@@ -41,7 +41,7 @@ std::optional<ShareSet> shareSetOf(const std::string& FolderName) {
     for (char& c : FileName)
         if (c == '_') c = '.';
     if (!isPlainName(FileName)) {
-        log.Printf("\tFolder Name does not name a file in this folder: %s", {FolderName});
+        log.printf("\tFolder Name does not name a file in this folder: %s", {FolderName});
         return std::nullopt;
     }
     return ShareSet::inFolders(FolderSuffix, FileName);
@@ -58,12 +58,12 @@ bool readShares(const ShareSet& set, share_set::Kind kind, Read read, Slots& slo
         const std::string path = set.path(kind, n);
         auto share = read(path);
         if (!share) {
-            log.Printf(missing[n - 1], {path});
+            log.printf(missing[n - 1], {path});
             continue;
         }
         slots[n - 1] = std::move(*share);
         ++count;
-        log.Printf(readOk[n - 1], {path});
+        log.printf(readOk[n - 1], {path});
     }
     return count >= 2;
 }
@@ -76,14 +76,14 @@ constexpr CombinationWords kWords{"\tEncryptedFileHash mismatch!", "Block failur
 bool restoreWith(const PairEngine::Combination& c, int fp, const std::string& FileName) {
     auto& log = tlog::tool();
     if (c.outcome == PairEngine::Combination::Outcome::CannotCombine) {
-        log.Printf("\tCould not combine File Share %d and File Share %d", {firstNumber(fp), secondNumber(fp)});
+        log.printf("\tCould not combine File Share %d and File Share %d", {firstNumber(fp), secondNumber(fp)});
         return false;
     }
     if (!tellCombination(c, fp, kWords)) return false;
     const Status written = c.outputError ? Status(fail(*c.outputError)) : c.output->commit();
-    if (!written) return log.Joined("\tWriteFile failure: ", written.error()), false;
-    log.Printf("\tRe-created the original file successfully: %s", {FileName});
-    log.Printf("\tGreat!");
+    if (!written) return log.joined("\tWriteFile failure: ", written.error()), false;
+    log.printf("\tRe-created the original file successfully: %s", {FileName});
+    log.printf("\tGreat!");
     return true;
 }
 
@@ -102,7 +102,7 @@ bool CombineFiles(const std::string& FolderName) {
                                               "\tRead Key Share 2 from disk successfully: %s",
                                               "\tRead Key Share 3 from disk successfully: %s"};
     if (!readShares(*set, share_set::Kind::Key, readKeyShare, found.keys, keyMissing, keyRead)) {
-        log.Printf("\tAt Least Two Key Shares are required to re-generate original file");
+        log.printf("\tAt Least Two Key Shares are required to re-generate original file");
         return false;
     }
     static constexpr const char* fileMissing[] = {"\tCould not read File Share 1 from disk: %s",
@@ -112,7 +112,7 @@ bool CombineFiles(const std::string& FolderName) {
                                                "\tRead File Share 2 from disk successfully: %s",
                                                "\tRead File Share 3 from disk successfully: %s"};
     if (!readShares(*set, share_set::Kind::File, openFileShare, found.files, fileMissing, fileRead)) {
-        log.Printf("\tAt Least Two File Shares are required to re-generate original file");
+        log.printf("\tAt Least Two File Shares are required to re-generate original file");
         return false;
     }
 
@@ -122,7 +122,7 @@ bool CombineFiles(const std::string& FolderName) {
         if (!engine.keyPairPresent(kp)) continue;
         const PairEngine::KeyPair key = engine.keyPair(kp);
         if (key.outcome == K::CannotCombine) {
-            log.Printf("\tCould not combine Key Share %d and Key Share %d", {firstNumber(kp), secondNumber(kp)});
+            log.printf("\tCould not combine Key Share %d and Key Share %d", {firstNumber(kp), secondNumber(kp)});
             continue;
         }
         if (!tellKeyPair(key, kp)) {

@@ -60,9 +60,9 @@ void Logger::write(std::string_view message) {
     sink_(entry);
 }
 
-void Logger::Printf(std::string_view fmt, std::initializer_list<Arg> args) { write(format(fmt, args)); }
+void Logger::printf(std::string_view fmt, std::initializer_list<Arg> args) { write(format(fmt, args)); }
 
-void Logger::Joined(std::string_view label, const Error& e) {
+void Logger::joined(std::string_view label, const Error& e) {
     std::string m(label);
     m += ' ';
     m += e.text;
@@ -70,10 +70,10 @@ void Logger::Joined(std::string_view label, const Error& e) {
     write(m);
 }
 
-void Logger::Fatal(const Error& e) {
+void Logger::fatal(const Error& e) {
     write(e.text);
     exit_(1);
-    panic("tlog::Logger::Fatal: the exit function returned");
+    panic("tlog::Logger::fatal: the exit function returned");
 }
 
 namespace {

@@ -49,11 +49,11 @@ public:
     Logger(Sink sink, Clock clock, Exit exit);
 
     // A formatted message.
-    void Printf(std::string_view fmt, std::initializer_list<Arg> args = {});
+    void printf(std::string_view fmt, std::initializer_list<Arg> args = {});
     // A label, one blank, the error's text, a line feed.
-    void Joined(std::string_view label, const Error& e);
+    void joined(std::string_view label, const Error& e);
     // The error's text alone; then the tool ends with exit code 1.
-    [[noreturn]] void Fatal(const Error& e);
+    [[noreturn]] void fatal(const Error& e);
 
 private:
     void write(std::string_view message);

@@ -13,7 +13,7 @@ int main() {
     ctx.getEnv = [](const char* name) { return platform::getEnv(name); };
     ctx.pause = [](unsigned ms) { platform::pauseMilliseconds(ms); };
     ctx.prepare = [] {
-        if (auto s = crypto::init(); !s) tlog::tool().Fatal(s.error());
+        if (auto s = crypto::init(); !s) tlog::tool().fatal(s.error());
     };
     platform::exitProcess(entry::run(ctx));
 }

@@ -83,7 +83,7 @@ struct PairEngine::Impl {
     std::unique_ptr<Opening> newOpening() {
         auto o = std::make_unique<Opening>();
         if (!outputPath.empty()) {
-            auto staged = StagedFile::create(outputPath, share_set::FilePermissions);
+            auto staged = StagedFile::create(outputPath, share_set::kFilePermissions);
             if (staged)
                 o->output = std::make_unique<StagedFile>(std::move(*staged));
             else
@@ -216,7 +216,7 @@ PairEngine::KeyPair PairEngine::keyPair(int kp) {
     constexpr std::size_t idSize = crypto::kKeySize + crypto::kNonceSize;
     for (int other = 0; other < kp; ++other) {
         const auto& o = m.keyPairs[other];
-        if (o && o->record.size() >= share_set::record::UsedSize &&
+        if (o && o->record.size() >= share_set::record::kUsedSize &&
             std::memcmp(o->record.data(), st->record.data(), idSize) == 0) {
             st->keyId = o->keyId;
             break;

@@ -12,7 +12,7 @@ std::string FileNameNoDots(const std::string& FileName) {
 }
 
 std::string folderName(int n, const std::string& suffix) {
-    return std::string(FolderWord) + std::to_string(n) + "_" + suffix;
+    return std::string(kFolderWord) + std::to_string(n) + "_" + suffix;
 }
 
 std::string sharePath(const std::string& folder, Kind kind, int n, const std::string& FileName) {
@@ -37,23 +37,23 @@ Result<SecureBytes> makeKeyRecord(ConstByteSpan AesKey, ConstByteSpan nonce, con
                                   const crypto::Digest& HashOfEncrypted) {
     if (AesKey.size() != crypto::kKeySize || nonce.size() != crypto::kNonceSize)
         panic("makeKeyRecord: a key of 32 bytes and a nonce of 12");
-    SecureBytes r(record::Size);
-    std::memcpy(&r[record::KeyOffset], AesKey.data(), crypto::kKeySize);
-    std::memcpy(&r[record::NonceOffset], nonce.data(), crypto::kNonceSize);
-    std::memcpy(&r[record::HashOffset], Hash.data(), crypto::kDigestSize);
-    std::memcpy(&r[record::EncryptedHashOffset], HashOfEncrypted.data(), crypto::kDigestSize);
-    std::memcpy(&r[record::MagicOffset], MagicBytes, sizeof(MagicBytes) - 1);
-    if (auto s = crypto::randomBytes(ByteSpan(r).subspan(record::FillOffset)); !s) return fail(s.error());
+    SecureBytes r(record::kSize);
+    std::memcpy(&r[record::kKeyOffset], AesKey.data(), crypto::kKeySize);
+    std::memcpy(&r[record::kNonceOffset], nonce.data(), crypto::kNonceSize);
+    std::memcpy(&r[record::kHashOffset], Hash.data(), crypto::kDigestSize);
+    std::memcpy(&r[record::kEncryptedHashOffset], HashOfEncrypted.data(), crypto::kDigestSize);
+    std::memcpy(&r[record::kMagicOffset], MagicBytes, sizeof(MagicBytes) - 1);
+    if (auto s = crypto::randomBytes(ByteSpan(r).subspan(record::kFillOffset)); !s) return fail(s.error());
     return r;
 }
 
 std::optional<KeyRecordFields> readKeyRecord(ConstByteSpan s) {
-    if (s.size() < record::UsedSize) return std::nullopt;
+    if (s.size() < record::kUsedSize) return std::nullopt;
     return KeyRecordFields{
-        s.subspan(record::KeyOffset, crypto::kKeySize),
-        s.subspan(record::NonceOffset, crypto::kNonceSize),
-        s.subspan(record::HashOffset, crypto::kDigestSize),
-        s.subspan(record::EncryptedHashOffset, crypto::kDigestSize),
+        s.subspan(record::kKeyOffset, crypto::kKeySize),
+        s.subspan(record::kNonceOffset, crypto::kNonceSize),
+        s.subspan(record::kHashOffset, crypto::kDigestSize),
+        s.subspan(record::kEncryptedHashOffset, crypto::kDigestSize),
     };
 }
 

@@ -14,9 +14,9 @@
 
 namespace share_set {
 
-inline constexpr const char* FolderWord = "Vesk";
-inline constexpr unsigned FolderPermissions = 0777;
-inline constexpr unsigned FilePermissions = 0666;
+inline constexpr const char* kFolderWord = "Vesk";
+inline constexpr unsigned kFolderPermissions = 0777;
+inline constexpr unsigned kFilePermissions = 0666;
 
 enum class Kind : char { File = 'F', Key = 'S' };
 
@@ -62,16 +62,16 @@ static_assert(sizeof(MagicBytes) - 1 == 17);
 
 // The 511-byte key record that the key shares hide.
 namespace record {
-inline constexpr std::size_t Size = 511;
-inline constexpr std::size_t KeyOffset = 0;
-inline constexpr std::size_t NonceOffset = 32;
-inline constexpr std::size_t HashOffset = 44;
-inline constexpr std::size_t EncryptedHashOffset = 76;
-inline constexpr std::size_t MagicOffset = 108;
-inline constexpr std::size_t FillOffset = MagicOffset + sizeof(MagicBytes) - 1;
-inline constexpr std::size_t FillSize = Size - FillOffset;
+inline constexpr std::size_t kSize = 511;
+inline constexpr std::size_t kKeyOffset = 0;
+inline constexpr std::size_t kNonceOffset = 32;
+inline constexpr std::size_t kHashOffset = 44;
+inline constexpr std::size_t kEncryptedHashOffset = 76;
+inline constexpr std::size_t kMagicOffset = 108;
+inline constexpr std::size_t kFillOffset = kMagicOffset + sizeof(MagicBytes) - 1;
+inline constexpr std::size_t kFillSize = kSize - kFillOffset;
 // Readers use bytes 0 to 107 only.
-inline constexpr std::size_t UsedSize = MagicOffset;
+inline constexpr std::size_t kUsedSize = kMagicOffset;
 }  // namespace record
 
 // Lays out a key record: the key, the nonce, the original file's hash, the
@@ -92,6 +92,6 @@ std::optional<KeyRecordFields> readKeyRecord(ConstByteSpan SecretBytes);
 
 // Key shares are 512 bytes; anything much larger is not a key share and is
 // not read into memory.
-inline constexpr std::uint64_t MaxKeyShareSize = 64 * 1024;
+inline constexpr std::uint64_t kMaxKeyShareSize = 64 * 1024;
 
 }  // namespace share_set

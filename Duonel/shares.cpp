@@ -8,7 +8,7 @@ Result<SecureBytes> readKeyShare(const std::string& path) {
     if (!file) return fail(file.error());
     auto size = file->size();
     if (!size) return fail(size.error());
-    if (*size > share_set::MaxKeyShareSize)
+    if (*size > share_set::kMaxKeyShareSize)
         return fail("the file is larger than expected (" + std::to_string(*size) + " bytes)");
     SecureBytes data(static_cast<std::size_t>(*size));
     auto got = file->read(data);

@@ -34,30 +34,30 @@ struct FileInfo {
 // in order; false at the first failure.
 bool reportPass(const split_pass::Outcome& o, FileInfo& info) {
     auto& log = tlog::tool();
-    if (o.readError) return log.Joined("\tReadFile failure: ", *o.readError), false;
+    if (o.readError) return log.joined("\tReadFile failure: ", *o.readError), false;
     info.PlainSize = o.plainSize;
     info.Hash = o.Hash;
     info.HashStr = toHex(info.Hash);
-    log.Printf("\tThe original file's hash is: %s", {info.HashStr});
-    if (o.keyError) return log.Joined("\tCannot get random values ", *o.keyError), false;
-    log.Printf("\tCreated a 256-bit random AES key");
-    if (o.cipherError) return log.Joined("\tCannot initialize cipher ", *o.cipherError), false;
-    log.Printf("\tInitialized the AES 256-bit cipher successfully");
-    if (o.nonceError) return log.Joined("\tCannot get random values ", *o.nonceError), false;
-    log.Printf("\tCreated a 96-bit random nonce");
-    if (o.blockError) return log.Joined("\nBlock failure ", *o.blockError), false;
-    log.Printf("\tEncrypted the original file in memory");
-    if (o.decryptError) return log.Joined("\nCannot decrypt ", *o.decryptError), false;
-    log.Printf("\tDecrypted the file in memory successfully");
-    if (!o.decryptedMatches) return log.Printf("\nOriginal file's hash does not match after encrypt/decrypt "), false;
-    log.Printf("\tVerified that the decrypted file is identical to the original file");
+    log.printf("\tThe original file's hash is: %s", {info.HashStr});
+    if (o.keyError) return log.joined("\tCannot get random values ", *o.keyError), false;
+    log.printf("\tCreated a 256-bit random AES key");
+    if (o.cipherError) return log.joined("\tCannot initialize cipher ", *o.cipherError), false;
+    log.printf("\tInitialized the AES 256-bit cipher successfully");
+    if (o.nonceError) return log.joined("\tCannot get random values ", *o.nonceError), false;
+    log.printf("\tCreated a 96-bit random nonce");
+    if (o.blockError) return log.joined("\nBlock failure ", *o.blockError), false;
+    log.printf("\tEncrypted the original file in memory");
+    if (o.decryptError) return log.joined("\nCannot decrypt ", *o.decryptError), false;
+    log.printf("\tDecrypted the file in memory successfully");
+    if (!o.decryptedMatches) return log.printf("\nOriginal file's hash does not match after encrypt/decrypt "), false;
+    log.printf("\tVerified that the decrypted file is identical to the original file");
     info.HashOfEncrypted = o.HashOfEncrypted;
-    log.Printf("\tEncrypted file's hash is: %s", {toHex(info.HashOfEncrypted)});
-    if (o.splitError) return log.Joined("\nSplit error ", *o.splitError), false;
-    log.Printf("\tSplitted the encrypted file into 3 shares in memory successfully");
-    log.Printf("\tCombined 3 shares in memory successfully");
-    if (!o.combinedMatches) return log.Printf("\tFile Split Combine CheckSums Do Not Match"), false;
-    log.Printf("\tVerified that the combined file is identical to the encrypted file");
+    log.printf("\tEncrypted file's hash is: %s", {toHex(info.HashOfEncrypted)});
+    if (o.splitError) return log.joined("\nSplit error ", *o.splitError), false;
+    log.printf("\tSplitted the encrypted file into 3 shares in memory successfully");
+    log.printf("\tCombined 3 shares in memory successfully");
+    if (!o.combinedMatches) return log.printf("\tFile Split Combine CheckSums Do Not Match"), false;
+    log.printf("\tVerified that the combined file is identical to the encrypted file");
     return true;
 }
 
@@ -71,8 +71,8 @@ bool placeFileShares(split_pass::Outcome& o, const ShareSet& set) {
         if (!e) {
             if (auto s = o.fileShares[n - 1].commit(); !s) e = s.error();
         }
-        if (e) return log.Joined("\tWriteFile faliure: ", *e), false;
-        log.Printf(written[n - 1], {set.filePath(n)});
+        if (e) return log.joined("\tWriteFile faliure: ", *e), false;
+        log.printf(written[n - 1], {set.filePath(n)});
     }
     return true;
 }
@@ -81,30 +81,30 @@ bool placeFileShares(split_pass::Outcome& o, const ShareSet& set) {
 bool splitKeyRecord(const split_pass::Outcome& o, const FileInfo& info, const ShareSet& set) {
     auto& log = tlog::tool();
     auto SecretToShare = share_set::makeKeyRecord(o.AesKey, o.nonce, info.Hash, info.HashOfEncrypted);
-    if (!SecretToShare) return log.Joined("\tCannot get random values ", SecretToShare.error()), false;
-    log.Printf("\tAdded some random bytes to the secret key");
+    if (!SecretToShare) return log.joined("\tCannot get random values ", SecretToShare.error()), false;
+    log.printf("\tAdded some random bytes to the secret key");
 
     const crypto::Digest checkSum1 = crypto::sha256(*SecretToShare);
     auto KeyShares = shamir::Split(*SecretToShare, kParts, kThreshold);
-    if (!KeyShares) return log.Joined("\tSplit failure: ", KeyShares.error()), false;
-    log.Printf("\tSplitted the secret key into 3 shares in memory successfully");
+    if (!KeyShares) return log.joined("\tSplit failure: ", KeyShares.error()), false;
+    log.printf("\tSplitted the secret key into 3 shares in memory successfully");
     auto combined = shamir::Combine(*KeyShares);
-    if (!combined) return log.Joined("\tCombine failure: ", combined.error()), false;
-    log.Printf("\tCombined 3 shares in memory successfully");
+    if (!combined) return log.joined("\tCombine failure: ", combined.error()), false;
+    log.printf("\tCombined 3 shares in memory successfully");
     const crypto::Digest checkSum2 = crypto::sha256(*combined);
-    if (checkSum1 != checkSum2) return log.Printf("\tSecret Split Combine Checksums Do Not Match"), false;
-    log.Printf("\tVerified that the combined secret is identical to the original one");
+    if (checkSum1 != checkSum2) return log.printf("\tSecret Split Combine Checksums Do Not Match"), false;
+    log.printf("\tVerified that the combined secret is identical to the original one");
 
     static constexpr const char* written[] = {"\tSecret Share 1 written to disk successfully: %s",
                                               "\tSecret Share 2 written to disk successfully: %s",
                                               "\tSecret Share 3 written to disk successfully: %s"};
     for (int n = 1; n <= kParts; ++n) {
-        if (auto s = writeFileStaged(set.keyPath(n), (*KeyShares)[n - 1], share_set::FilePermissions); !s)
-            return log.Joined("\tWriteFile falure: ", s.error()), false;
-        log.Printf(written[n - 1], {set.keyPath(n)});
+        if (auto s = writeFileStaged(set.keyPath(n), (*KeyShares)[n - 1], share_set::kFilePermissions); !s)
+            return log.joined("\tWriteFile falure: ", s.error()), false;
+        log.printf(written[n - 1], {set.keyPath(n)});
     }
-    log.Printf("\tThe File and the Secret Key are splitted into 3 shares successfully");
-    log.Printf("\tGreat!");
+    log.printf("\tThe File and the Secret Key are splitted into 3 shares successfully");
+    log.printf("\tGreat!");
     return true;
 }
 
@@ -116,13 +116,13 @@ bool CreateShareFolders(const ShareSet& set) {
                                               "\tCreated Share Folder 2 successfully: %s",
                                               "\tCreated Share Folder 3 successfully: %s"};
     for (int n = 1; n <= 3; ++n) {
-        if (auto s = platform::createFolder(set.folder(n), share_set::FolderPermissions); !s) {
-            log.Joined("\tFolder creation failure: ", s.error());
+        if (auto s = platform::createFolder(set.folder(n), share_set::kFolderPermissions); !s) {
+            log.joined("\tFolder creation failure: ", s.error());
             return false;
         }
-        log.Printf(created[n - 1], {set.folder(n)});
+        log.printf(created[n - 1], {set.folder(n)});
     }
-    log.Printf("\tGreat!");
+    log.printf("\tGreat!");
     return true;
 }
 
@@ -132,12 +132,12 @@ bool SplitFile(const ShareSet& set) {
     origFile.Name = set.name();
 
     auto file = platform::File::openRead(set.name());
-    log.Printf("\tReading the original file %s", {set.name()});
-    if (!file) return log.Joined("\tReadFile failure: ", file.error()), false;
+    log.printf("\tReading the original file %s", {set.name()});
+    if (!file) return log.joined("\tReadFile failure: ", file.error()), false;
     auto size = file->size();
-    if (!size) return log.Joined("\tReadFile failure: ", size.error()), false;
+    if (!size) return log.joined("\tReadFile failure: ", size.error()), false;
     if (*size > crypto::kMaxMessageSize) {
-        log.Joined("\tReadFile failure: ",
+        log.joined("\tReadFile failure: ",
                    Error{"the file is " + std::to_string(*size) + " bytes; at most " +
                          std::to_string(crypto::kMaxMessageSize) + " bytes can be protected"});
         return false;

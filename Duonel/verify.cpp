@@ -23,42 +23,42 @@ bool CombineAndVerifySplittedFiles(const ShareSet& set) {
                                               "\tRead Key Share 3 from disk successfully"};
     for (int n = 1; n <= 3; ++n) {
         auto share = readKeyShare(set.keyPath(n));
-        if (!share) return log.Joined("\tReadFile failure: ", share.error()), false;
+        if (!share) return log.joined("\tReadFile failure: ", share.error()), false;
         found.keys[n - 1] = std::move(*share);
-        log.Printf(keyRead[n - 1]);
+        log.printf(keyRead[n - 1]);
     }
     static constexpr const char* fileRead[] = {"\tRead File Share 1 from disk successfully",
                                                "\tRead File Share 2 from disk successfully",
                                                "\tRead File Share 3 from disk successfully"};
     for (int n = 1; n <= 3; ++n) {
         auto share = openFileShare(set.filePath(n));
-        if (!share) return log.Joined("\tReadFile failure: ", share.error()), false;
+        if (!share) return log.joined("\tReadFile failure: ", share.error()), false;
         found.files[n - 1] = std::move(*share);
-        log.Printf(fileRead[n - 1]);
+        log.printf(fileRead[n - 1]);
     }
 
     PairEngine engine = PairEngine::forVerification(std::move(found));
     for (int kp = 0; kp < kPairCount; ++kp) {
         const PairEngine::KeyPair key = engine.keyPair(kp);
-        if (key.outcome == PairEngine::KeyPair::Outcome::CannotCombine) log.Fatal(*key.error);
+        if (key.outcome == PairEngine::KeyPair::Outcome::CannotCombine) log.fatal(*key.error);
         if (!tellKeyPair(key, kp)) return false;
         for (int fp = 0; fp < kPairCount; ++fp) {
             const PairEngine::Combination c = engine.combination(kp, fp);
             if (c.outcome == PairEngine::Combination::Outcome::CannotCombine)
-                return log.Joined("\tCombine failure: ", *c.error), false;
+                return log.joined("\tCombine failure: ", *c.error), false;
             if (!tellCombination(c, fp, kWords)) return false;
-            log.Printf("\tGreat!");
+            log.printf("\tGreat!");
         }
     }
 
-    log.Printf("\tList of files created:");
-    log.Printf("\tKey Share 1: %s", {set.keyPath(1)});
-    log.Printf("\tKey Share 2: %s", {set.keyPath(2)});
-    log.Printf("\tKey Share 3: %s\n", {set.keyPath(3)});
-    log.Printf("\tFile Share 1: %s", {set.filePath(1)});
-    log.Printf("\tFile Share 2: %s", {set.filePath(2)});
-    log.Printf("\tFile Share 3: %s\n", {set.filePath(3)});
-    log.Printf("\tSuccessfully verified all combinations to re-generate the original file");
-    log.Printf("\tGreat!");
+    log.printf("\tList of files created:");
+    log.printf("\tKey Share 1: %s", {set.keyPath(1)});
+    log.printf("\tKey Share 2: %s", {set.keyPath(2)});
+    log.printf("\tKey Share 3: %s\n", {set.keyPath(3)});
+    log.printf("\tFile Share 1: %s", {set.filePath(1)});
+    log.printf("\tFile Share 2: %s", {set.filePath(2)});
+    log.printf("\tFile Share 3: %s\n", {set.filePath(3)});
+    log.printf("\tSuccessfully verified all combinations to re-generate the original file");
+    log.printf("\tGreat!");
     return true;
 }

@@ -4,9 +4,9 @@ namespace keelwin {
 
 namespace {
 
-bool isDriveLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
+bool IsDriveLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
 
-void appendCodePoint(std::u16string& out, char32_t cp) {
+void AppendCodePoint(std::u16string& out, char32_t cp) {
     if (cp < 0x10000) {
         out += static_cast<char16_t>(cp);
     } else {
@@ -26,7 +26,7 @@ struct Lead {
     unsigned char low, high;
 };
 
-bool classify(unsigned char b, Lead& lead) {
+bool Classify(unsigned char b, Lead& lead) {
     if (b >= 0xC2 && b <= 0xDF) lead = {1, b & 0x1Fu, 0x80, 0xBF};
     else if (b == 0xE0) lead = {2, b & 0x0Fu, 0xA0, 0xBF};
     else if (b == 0xED) lead = {2, b & 0x0Fu, 0x80, 0x9F};
@@ -44,7 +44,7 @@ TargetLocation SplitTargetPath(std::u16string_view path) {
     const std::size_t slash = path.rfind(u'\\');
     if (slash == std::u16string_view::npos || slash == 0) return {false, {}, std::u16string(path)};
     TargetLocation where{true, std::u16string(path.substr(0, slash)), std::u16string(path.substr(slash + 1))};
-    if (where.folder.size() == 2 && where.folder[1] == u':' && isDriveLetter(where.folder[0])) where.folder += u'\\';
+    if (where.folder.size() == 2 && where.folder[1] == u':' && IsDriveLetter(where.folder[0])) where.folder += u'\\';
     return where;
 }
 
@@ -74,7 +74,7 @@ std::u16string Utf8ChunkDecoder::Decode(std::string_view chunk) {
             continue;
         }
         Lead lead;
-        if (!classify(b, lead)) {
+        if (!Classify(b, lead)) {
             out += u'\uFFFD';
             ++i;
             continue;
@@ -101,7 +101,7 @@ std::u16string Utf8ChunkDecoder::Decode(std::string_view chunk) {
             }
             cp = (cp << 6) | (c & 0x3Fu);
         }
-        if (complete) appendCodePoint(out, cp);
+        if (complete) AppendCodePoint(out, cp);
         else out += u'\uFFFD';
         i = j;
     }

@@ -25,8 +25,8 @@ constexpr wchar_t kSplitSuccess[] =
     L"Vesk\n";
 constexpr wchar_t kCombineSuccess[] = L"Completed with success.\nOriginal file is re-created successfully\n";
 
-std::u16string toU16(std::wstring_view s) { return std::u16string(s.begin(), s.end()); }
-std::wstring toWide(std::u16string_view s) { return std::wstring(s.begin(), s.end()); }
+std::u16string ToU16(std::wstring_view s) { return std::u16string(s.begin(), s.end()); }
+std::wstring ToWide(std::u16string_view s) { return std::wstring(s.begin(), s.end()); }
 
 class ProgressControl {
 public:
@@ -49,8 +49,8 @@ public:
     bool ShowChunk(const keelwin::ChunkRelay::Shown& shown) {
         keelwin::RelayGate& gate = in_.link->Gate();
         if (!gate.Enter()) return false;
-        SetWindowTextW(in_.logBox, toWide(shown.log).c_str());
-        SetWindowTextW(in_.statusLine, toWide(shown.status).c_str());
+        SetWindowTextW(in_.logBox, ToWide(shown.log).c_str());
+        SetWindowTextW(in_.statusLine, ToWide(shown.status).c_str());
         ProgressControl bar(in_.progressBar);
         keelwin::StepProgress(bar);
         gate.Leave();
@@ -84,10 +84,10 @@ DWORD RunTool(const RunnerInputs& in) {
 
     // The tool works in the folder that holds the target; a failure to get
     // there is not reported (the tool then fails to find its target).
-    const keelwin::TargetLocation where = keelwin::SplitTargetPath(toU16(in.targetPath));
-    if (where.changeFolder) SetCurrentDirectoryW(toWide(where.folder).c_str());
+    const keelwin::TargetLocation where = keelwin::SplitTargetPath(ToU16(in.targetPath));
+    if (where.changeFolder) SetCurrentDirectoryW(ToWide(where.folder).c_str());
     SetEnvironmentVariableW(L"VESKOPERATION", combine ? L"COMBINE" : L"SPLIT");
-    SetEnvironmentVariableW(L"VESKFILELIST", toWide(where.name).c_str());
+    SetEnvironmentVariableW(L"VESKFILELIST", ToWide(where.name).c_str());
 
     // The tool's output and error go into one pipe; its input is a pipe that
     // nothing is ever written into. Only the tool's ends are inherited.

@@ -50,7 +50,7 @@ int runToolWithoutPauses(const std::string& operation, const std::string& target
     };
     ctx.pause = [](unsigned) {};
     ctx.prepare = [] {
-        if (auto s = crypto::init(); !s) tlog::tool().Fatal(s.error());
+        if (auto s = crypto::init(); !s) tlog::tool().fatal(s.error());
     };
     return entry::run(ctx);
 }

@@ -47,7 +47,7 @@ namespace {
 
 // The messages whose result a dialog procedure returns itself instead of
 // storing it in DWLP_MSGRESULT.
-bool returnsResultDirectly(UINT message) {
+bool ReturnsResultDirectly(UINT message) {
     switch (message) {
     case WM_CHARTOITEM:
     case WM_COMPAREITEM:
@@ -86,7 +86,7 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND hWnd, UINT message, WPARAM wParam, LPA
         dialog->PostNcDestroy();
     }
     if (!handled) return FALSE;
-    if (returnsResultDirectly(message)) return static_cast<INT_PTR>(result);
+    if (ReturnsResultDirectly(message)) return static_cast<INT_PTR>(result);
     ::SetWindowLongPtrW(hWnd, DWLP_MSGRESULT, result);
     return TRUE;
 }

@@ -18,10 +18,10 @@ std::vector<SecureBytes> pick(const std::vector<SecureBytes>& shares, std::initi
 }
 
 TEST(Sharing, EverySubsetOfTwoOrThreeRestoresTheSecret) {
-    const std::uint64_t seed = testing_support::testSeed();
+    const std::uint64_t seed = test_support::testSeed();
     for (std::size_t length : {std::size_t{1}, std::size_t{511}, std::size_t{200000}}) {
         SCOPED_TRACE(length);
-        const Bytes secret = testing_support::pseudoRandomBytes(length, seed + length);
+        const Bytes secret = test_support::pseudoRandomBytes(length, seed + length);
         auto shares = Split(secret, 3, 2);
         ASSERT_TRUE(shares) << shares.error().text;
         ASSERT_EQ(shares->size(), 3u);
@@ -44,7 +44,7 @@ TEST(Sharing, EverySubsetOfTwoOrThreeRestoresTheSecret) {
 }
 
 TEST(Sharing, HigherThresholdsNeedThatManyShares) {
-    const Bytes secret = testing_support::pseudoRandomBytes(1000, 7);
+    const Bytes secret = test_support::pseudoRandomBytes(1000, 7);
     auto shares = Split(secret, 5, 3);
     ASSERT_TRUE(shares);
     EXPECT_EQ(*Combine(pick(*shares, {0, 2, 4})), secret);
@@ -63,7 +63,7 @@ TEST(Sharing, TwoHundredFiftyFiveSharesUseEveryXCoordinateOnce) {
 }
 
 TEST(Sharing, TwoSplitsOfOneSecretDiffer) {
-    const Bytes secret = testing_support::pseudoRandomBytes(64, 1);
+    const Bytes secret = test_support::pseudoRandomBytes(64, 1);
     auto a = Split(secret, 3, 2), b = Split(secret, 3, 2);
     ASSERT_TRUE(a && b);
     // Even with equal x-coordinates the fresh coefficients differ.
@@ -135,7 +135,7 @@ TEST(Sharing, PolynomialHelpers) {
 // The chunked splitter and combiner give the same shares as one call would
 // have, however the secret is cut.
 TEST(Sharing, ChunkedCombineEqualsInterpolation) {
-    const Bytes secret = testing_support::pseudoRandomBytes(5000, 3);
+    const Bytes secret = test_support::pseudoRandomBytes(5000, 3);
     auto shares = Split(secret, 3, 2);
     ASSERT_TRUE(shares);
     const Bytes xs{(*shares)[0].back(), (*shares)[2].back()};

@@ -30,12 +30,12 @@ TEST(Log, EntriesOfEachKind) {
     Recorder r;
     auto log = r.logger();
     const Error e{"no such file"};
-    log.Printf("\tGreat!");
-    log.Printf("\tRead %s share %d: %x", {"key", 3, ConstByteSpan(Bytes{0x00, 0xAB, 0x7F})});
-    log.Joined("\tFolder creation failure: ", e);
-    log.Joined("\nSplit error ", e);
-    log.Printf("\tKey Share 3: %s\n", {"Vesk3_a/S310_a"});
-    log.Printf("100%% done");
+    log.printf("\tGreat!");
+    log.printf("\tRead %s share %d: %x", {"key", 3, ConstByteSpan(Bytes{0x00, 0xAB, 0x7F})});
+    log.joined("\tFolder creation failure: ", e);
+    log.joined("\nSplit error ", e);
+    log.printf("\tKey Share 3: %s\n", {"Vesk3_a/S310_a"});
+    log.printf("100%% done");
     const std::vector<std::string> expected = {
         "2019/11/28 09:41:07 \tGreat!\n",
         "2019/11/28 09:41:07 \tRead key share 3: 00ab7f\n",
@@ -51,7 +51,7 @@ TEST(Log, EntriesOfEachKind) {
 TEST(Log, FatalWritesTheErrorAloneAndExitsWithOne) {
     Recorder r;
     auto log = r.logger();
-    EXPECT_THROW(log.Fatal(Error{"all parts must be the same length"}), int);
+    EXPECT_THROW(log.fatal(Error{"all parts must be the same length"}), int);
     EXPECT_EQ(r.exitCode, 1);
     ASSERT_EQ(r.entries.size(), 1u);
     EXPECT_EQ(r.entries[0], "2019/11/28 09:41:07 all parts must be the same length\n");
@@ -72,7 +72,7 @@ TEST(Log, EntriesFromManyThreadsNeverInterleave) {
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([&log, t] {
-            for (int i = 0; i < 200; ++i) log.Printf("\tthread %d entry %d", {t, i});
+            for (int i = 0; i < 200; ++i) log.printf("\tthread %d entry %d", {t, i});
         });
     for (auto& t : threads) t.join();
     ASSERT_EQ(got.size(), 800u);

@@ -13,7 +13,7 @@
 namespace {
 
 using namespace fixture;
-using namespace testing_support;
+using namespace test_support;
 using platform::Op;
 
 const std::string kName = "report.final.pdf";

@@ -65,7 +65,7 @@ std::optional<Bytes> firstPassingPlaintext(const std::string& suffix, const std:
     int keyCount = 0, fileCount = 0;
     const auto set = share_set::ShareSet::inFolders(suffix, name);
     for (int n = 1; n <= 3; ++n) {
-        keys[n] = fuzz::readRegular(fuzz::pathOf(set.keyPath(n)), share_set::MaxKeyShareSize);
+        keys[n] = fuzz::readRegular(fuzz::pathOf(set.keyPath(n)), share_set::kMaxKeyShareSize);
         keyCount += keys[n].has_value();
     }
     if (keyCount < 2) return std::nullopt;

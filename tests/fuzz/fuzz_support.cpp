@@ -234,16 +234,16 @@ std::optional<Bytes> readRegular(const fs::path& p, std::uint64_t maxSize) {
     return slurp(p);
 }
 
-bool RecordView::tooShort() const { return record.size() < share_set::record::UsedSize; }
-ConstByteSpan RecordView::key() const { return ConstByteSpan(record).subspan(share_set::record::KeyOffset, crypto::kKeySize); }
+bool RecordView::tooShort() const { return record.size() < share_set::record::kUsedSize; }
+ConstByteSpan RecordView::key() const { return ConstByteSpan(record).subspan(share_set::record::kKeyOffset, crypto::kKeySize); }
 ConstByteSpan RecordView::nonce() const {
-    return ConstByteSpan(record).subspan(share_set::record::NonceOffset, crypto::kNonceSize);
+    return ConstByteSpan(record).subspan(share_set::record::kNonceOffset, crypto::kNonceSize);
 }
 ConstByteSpan RecordView::origHash() const {
-    return ConstByteSpan(record).subspan(share_set::record::HashOffset, crypto::kDigestSize);
+    return ConstByteSpan(record).subspan(share_set::record::kHashOffset, crypto::kDigestSize);
 }
 ConstByteSpan RecordView::encryptedHash() const {
-    return ConstByteSpan(record).subspan(share_set::record::EncryptedHashOffset, crypto::kDigestSize);
+    return ConstByteSpan(record).subspan(share_set::record::kEncryptedHashOffset, crypto::kDigestSize);
 }
 
 std::optional<RecordView> combineRecord(const Bytes& first, const Bytes& second) {

@@ -20,7 +20,7 @@ const char* nameOf(Outcome o) { return o == Outcome::Passed ? "passed" : o == Ou
 Outcome expectedOutcome(const share_set::ShareSet& set) {
     std::array<Bytes, 4> keys, files;
     for (int n = 1; n <= 3; ++n) {
-        auto k = fuzz::readRegular(fuzz::pathOf(set.keyPath(n)), share_set::MaxKeyShareSize);
+        auto k = fuzz::readRegular(fuzz::pathOf(set.keyPath(n)), share_set::kMaxKeyShareSize);
         if (!k) return Outcome::Failed;
         keys[n] = std::move(*k);
     }

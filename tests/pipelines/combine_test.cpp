@@ -13,16 +13,16 @@ namespace {
 
 using namespace fixture;
 using platform::Op;
-using testing_support::CapturedLog;
-using testing_support::FaultGuard;
-using testing_support::ScratchDir;
-using testing_support::failOn;
-using testing_support::flipByte;
-using testing_support::leftoverTemporaries;
-using testing_support::readFile;
-using testing_support::Tree;
-using testing_support::tree;
-using testing_support::writeFile;
+using test_support::CapturedLog;
+using test_support::FaultGuard;
+using test_support::ScratchDir;
+using test_support::failOn;
+using test_support::flipByte;
+using test_support::leftoverTemporaries;
+using test_support::readFile;
+using test_support::Tree;
+using test_support::tree;
+using test_support::writeFile;
 
 const std::string kName = "report.final.pdf";
 const std::string kFolder1 = "Vesk1_report_final_pdf";
@@ -65,7 +65,7 @@ std::vector<std::string> story(const Messages& log) {
 
 TEST(Combine, AnIntactSetRestoresWithTheFirstPairsAndTheExactLog) {
     ScratchDir dir;
-    const Bytes content = testing_support::pseudoRandomBytes(4096, 21);
+    const Bytes content = test_support::pseudoRandomBytes(4096, 21);
     splitFile(kName, content);
     fs::remove(kName);
     const ToolRun r = runTool("COMBINE", kFolder2);
@@ -100,9 +100,9 @@ TEST(Combine, AnIntactSetRestoresWithTheFirstPairsAndTheExactLog) {
 // story), or the entries it must write in order; in every case the share
 // set is left as it was and no temporary file remains.
 TEST(Combine, RestoresExactlyWhenTwoGoodSharesOfEachKindRemain) {
-    const std::uint64_t seed = testing_support::testSeed();
-    const Bytes content = testing_support::pseudoRandomBytes(3 * kChunkSize + 7, seed);
-    const Bytes other = testing_support::pseudoRandomBytes(3 * kChunkSize + 7, seed + 1);
+    const std::uint64_t seed = test_support::testSeed();
+    const Bytes content = test_support::pseudoRandomBytes(3 * kChunkSize + 7, seed);
+    const Bytes other = test_support::pseudoRandomBytes(3 * kChunkSize + 7, seed + 1);
     const auto F = [](int n) { return filePath(n, kName); };
     const auto S = [](int n) { return keyPath(n, kName); };
     const auto removeFolder = [](int n) { fs::remove_all(folder(n, kName)); };
@@ -126,11 +126,11 @@ TEST(Combine, RestoresExactlyWhenTwoGoodSharesOfEachKindRemain) {
          "Vesk3_report_final_pdf", 0, {"K12", "F23", "restored"}},
         {"file shares 1 and 3 missing", [&] { fs::remove(F(1)), fs::remove(F(3)); }, kFolder2, 23,
          {"two-files-needed"}},
-        {"file share 1 a folder", [&] { testing_support::replaceWithFolder(F(1)); }, kFolder1, 0,
+        {"file share 1 a folder", [&] { test_support::replaceWithFolder(F(1)); }, kFolder1, 0,
          {"K12", "F23", "restored"},
          {"\tCould not read File Share 1 from disk: " + F(1), "\tCombined File Share 2 and File Share 3 successfully",
           restored}},
-        {"key share 2 a folder", [&] { testing_support::replaceWithFolder(S(2)); }, kFolder1, 0,
+        {"key share 2 a folder", [&] { test_support::replaceWithFolder(S(2)); }, kFolder1, 0,
          {"K31", "F12", "restored"},
          {"\tCould not read Key Share 2 from disk: " + S(2), "\tCombined Key Share 3 and Key Share 1 successfully",
           restored}},
@@ -145,27 +145,27 @@ TEST(Combine, RestoresExactlyWhenTwoGoodSharesOfEachKindRemain) {
              for (std::uint64_t at : {108u, 200u, 510u}) flipByte(S(1), at);
          },
          kFolder2, 0, {"K12", "F12", "restored"}},
-        {"key share 1 one byte short", [&] { testing_support::truncateTo(S(1), 511); }, kFolder1, 0,
+        {"key share 1 one byte short", [&] { test_support::truncateTo(S(1), 511); }, kFolder1, 0,
          {"!K12", "K23", "F12", "restored"},
          {"\tCould not combine Key Share 1 and Key Share 2", "\tCombined Key Share 2 and Key Share 3 successfully",
           restored}},
-        {"key share 1 empty", [&] { testing_support::truncateTo(S(1), 0); }, kFolder1, 0,
+        {"key share 1 empty", [&] { test_support::truncateTo(S(1), 0); }, kFolder1, 0,
          {"!K12", "K23", "F12", "restored"}},
-        {"key share 1 with bytes appended", [&] { testing_support::appendBytes(S(1), "tail"); }, kFolder1, 0,
+        {"key share 1 with bytes appended", [&] { test_support::appendBytes(S(1), "tail"); }, kFolder1, 0,
          {"!K12", "K23", "F12", "restored"}},
-        {"key share 1 with x-coordinate 0", [&] { testing_support::setLastByte(S(1), 0); }, kFolder1, 0, {},
+        {"key share 1 with x-coordinate 0", [&] { test_support::setLastByte(S(1), 0); }, kFolder1, 0, {},
          {"\tCombined Key Share 1 and Key Share 2 successfully", "\tCombined Key Share 2 and Key Share 3 successfully",
           restored}},
         {"file share 3 of another length", [&] { fs::resize_file(F(3), 10); }, kFolder2, 0, {"K12", "F12", "restored"}},
-        {"file share 2 cut to half", [&] { testing_support::truncateTo(F(2), content.size() / 2); }, kFolder1, 0,
+        {"file share 2 cut to half", [&] { test_support::truncateTo(F(2), content.size() / 2); }, kFolder1, 0,
          {"K12", "!F12", "!F23", "F31", "restored"}},
-        {"file share 1 empty", [&] { testing_support::truncateTo(F(1), 0); }, kFolder2, 0,
+        {"file share 1 empty", [&] { test_support::truncateTo(F(1), 0); }, kFolder2, 0,
          {"K12", "!F12", "F23", "restored"},
          {"\tCould not combine File Share 1 and File Share 2", "\tCombined File Share 2 and File Share 3 successfully",
           restored}},
-        {"file share 1 with bytes appended", [&] { testing_support::appendBytes(F(1), "tail"); }, kFolder1, 0,
+        {"file share 1 with bytes appended", [&] { test_support::appendBytes(F(1), "tail"); }, kFolder1, 0,
          {"K12", "!F12", "F23", "restored"}},
-        {"file share 1 with x-coordinate 0", [&] { testing_support::setLastByte(F(1), 0); }, kFolder1, 0,
+        {"file share 1 with x-coordinate 0", [&] { test_support::setLastByte(F(1), 0); }, kFolder1, 0,
          {"K12", "F12", "enc-mismatch", "F23", "restored"}},
         {"file share 1 copied over file share 2",
          [&] {
@@ -228,10 +228,10 @@ TEST(Combine, RestoresExactlyWhenTwoGoodSharesOfEachKindRemain) {
 
 TEST(Combine, KeySharesOfOneSplitWithFileSharesOfAnotherWriteNothing) {
     ScratchDir dir;
-    splitFile(kName, testing_support::pseudoRandomBytes(1000, 31));
+    splitFile(kName, test_support::pseudoRandomBytes(1000, 31));
     for (int n = 1; n <= 3; ++n) fs::copy_file(keyPath(n, kName), "key" + std::to_string(n));
     for (int n = 1; n <= 3; ++n) fs::remove_all(folder(n, kName));
-    splitFile(kName, testing_support::pseudoRandomBytes(1000, 31));
+    splitFile(kName, test_support::pseudoRandomBytes(1000, 31));
     fs::remove(kName);
     for (int n = 1; n <= 3; ++n) {
         fs::remove(keyPath(n, kName));
@@ -253,8 +253,8 @@ TEST(Combine, KeySharesOfOneSplitWithFileSharesOfAnotherWriteNothing) {
 // checks tries and fails (nine with an intact set), a file or folder of that
 // name is left byte for byte as it was, and nothing else changes.
 TEST(Combine, ARestoreThatCannotWriteLeavesTheFolderAsItWas) {
-    const Bytes content = testing_support::pseudoRandomBytes(300 * 1024 + 7, 41);
-    const Bytes existing = testing_support::pseudoRandomBytes(4096, 42);
+    const Bytes content = test_support::pseudoRandomBytes(300 * 1024 + 7, 41);
+    const Bytes existing = test_support::pseudoRandomBytes(4096, 42);
     const std::string temporary = kName + ".part-";
     struct Case {
         const char* what;
@@ -319,7 +319,7 @@ TEST(Combine, ARestoreThatCannotWriteLeavesTheFolderAsItWas) {
 
 TEST(Combine, FolderNames) {
     ScratchDir dir;
-    const Bytes content = testing_support::pseudoRandomBytes(300, 51);
+    const Bytes content = test_support::pseudoRandomBytes(300, 51);
     splitFile(kName, content);
     struct Case {
         std::string folderName;
@@ -356,7 +356,7 @@ TEST(Combine, FolderNames) {
 
 TEST(Combine, ANameThatHeldAnUnderscoreIsLookedUpWithADot) {
     ScratchDir dir;
-    splitFile("my_notes.txt", testing_support::pseudoRandomBytes(50, 61));
+    splitFile("my_notes.txt", test_support::pseudoRandomBytes(50, 61));
     const ToolRun r = runTool("COMBINE", "Vesk1_my_notes_txt");
     EXPECT_EQ(r.exitCode, 23);
     EXPECT_EQ(r.messages.size(), 4u);
@@ -368,7 +368,7 @@ TEST(Combine, ANameThatHeldAnUnderscoreIsLookedUpWithADot) {
 // with none of the split pipeline's code, restores.
 TEST(Combine, AShareSetMadeIndependentlyRestores) {
     ScratchDir dir;
-    const Bytes content = testing_support::pseudoRandomBytes(kChunkSize + 100, 71);
+    const Bytes content = test_support::pseudoRandomBytes(kChunkSize + 100, 71);
     Bytes key(32), nonce(12);
     ASSERT_TRUE(crypto::randomBytes(key) && crypto::randomBytes(nonce));
     auto sealed = crypto::seal(key, nonce, content);

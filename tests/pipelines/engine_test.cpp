@@ -20,7 +20,7 @@ TEST(StreamGroups, EveryPatternOfThreeStreamsHashesEachStreamExactly) {
     constexpr std::size_t kStreams = 3, kChunks = 3, kChunkSize = 64;
     Bytes alternatives[kChunks][2];
     for (std::size_t c = 0; c < kChunks; ++c)
-        for (std::size_t a = 0; a < 2; ++a) alternatives[c][a] = testing_support::pseudoRandomBytes(kChunkSize, 10 * c + a);
+        for (std::size_t a = 0; a < 2; ++a) alternatives[c][a] = test_support::pseudoRandomBytes(kChunkSize, 10 * c + a);
     for (unsigned pattern = 0; pattern < (1u << (kStreams * kChunks)); ++pattern) {
         SCOPED_TRACE(pattern);
         const auto pick = [&](std::size_t s, std::size_t c) { return (pattern >> (s * kChunks + c)) & 1u; };

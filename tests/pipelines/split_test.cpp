@@ -19,14 +19,14 @@ namespace {
 
 using namespace fixture;
 using share_set::ShareSet;
-using testing_support::CapturedLog;
-using testing_support::FaultGuard;
-using testing_support::ScratchDir;
-using testing_support::failOn;
-using testing_support::leftoverTemporaries;
-using testing_support::readFile;
-using testing_support::u8path;
-using testing_support::writeFile;
+using test_support::CapturedLog;
+using test_support::FaultGuard;
+using test_support::ScratchDir;
+using test_support::failOn;
+using test_support::leftoverTemporaries;
+using test_support::readFile;
+using test_support::u8path;
+using test_support::writeFile;
 using platform::Op;
 
 // A file name of 244 bytes: its share names are 249 bytes, near the 255-byte
@@ -61,7 +61,7 @@ void expectShareSet(const std::string& name, const Bytes& content) {
 }
 
 TEST(Split, WritesTheExactLogAndAShareSetThatAnyTwoRestore) {
-    const std::uint64_t seed = testing_support::testSeed();
+    const std::uint64_t seed = test_support::testSeed();
     struct Case {
         std::string name;
         std::size_t size;
@@ -77,7 +77,7 @@ TEST(Split, WritesTheExactLogAndAShareSetThatAnyTwoRestore) {
         if (c.name == kLongName && !longPathsWork()) continue;
         SCOPED_TRACE(c.name);
         ScratchDir dir;
-        const Bytes content = testing_support::pseudoRandomBytes(c.size, seed);
+        const Bytes content = test_support::pseudoRandomBytes(c.size, seed);
         Messages log = splitFile(c.name, content);
         EXPECT_EQ(log, expectedSplit(c.name, crypto::sha256(content), encryptedHashOf(c.name)));
         expectShareSet(c.name, content);
@@ -103,7 +103,7 @@ TEST(Split, FolderNamesReplaceEveryDotAndShareNamesKeepThem) {
 
 TEST(Split, TwoSplitsOfOneFileDifferButShowTheSameHash) {
     ScratchDir dir;
-    const Bytes content = testing_support::pseudoRandomBytes(100, 5);
+    const Bytes content = test_support::pseudoRandomBytes(100, 5);
     Messages first = splitFile("a.bin", content);
     const Bytes share1 = readFile(filePath(1, "a.bin"));
     for (int n = 1; n <= 3; ++n) fs::rename(folder(n, "a.bin"), "old" + std::to_string(n));
@@ -118,7 +118,7 @@ TEST(Split, TwoSplitsOfOneFileDifferButShowTheSameHash) {
 // nothing else, the original untouched, no temporary file.
 TEST(Split, AFailureEndsTheRunWithOneEntryAndLosesNothing) {
     const std::string name = "report.final.pdf";
-    const Bytes original = testing_support::pseudoRandomBytes(300 * 1024 + 7, 20240601);
+    const Bytes original = test_support::pseudoRandomBytes(300 * 1024 + 7, 20240601);
     const auto F = [&](int n) { return filePath(n, name); };
     const auto S = [&](int n) { return keyPath(n, name); };
     const auto D = [&](int n) { return folder(n, name); };
@@ -205,7 +205,7 @@ TEST(Split, AFailureEndsTheRunWithOneEntryAndLosesNothing) {
 // thread draws a chunk's coefficients, the count of requests is the same.
 TEST(Split, AFailingRandomSourceIsReportedAtItsStepAndNothingIsPlacedAfterIt) {
     const std::string name = "random.bin";
-    const Bytes original = testing_support::pseudoRandomBytes(2 * kChunkSize + 100, 77);
+    const Bytes original = test_support::pseudoRandomBytes(2 * kChunkSize + 100, 77);
     const std::string noEntropy = "the system's random source failed: no entropy";
     struct Case {
         int failingRequest;
@@ -252,7 +252,7 @@ TEST(Split, AFailingRandomSourceIsReportedAtItsStepAndNothingIsPlacedAfterIt) {
 // restore, and a failing draw is reported as the split's error alone.
 TEST(SplitPass, EitherThreadMayDrawTheCoefficients) {
     using split_pass::CoefficientDraws;
-    const Bytes original = testing_support::pseudoRandomBytes(3 * kChunkSize + 5, 78);
+    const Bytes original = test_support::pseudoRandomBytes(3 * kChunkSize + 5, 78);
     for (const CoefficientDraws draws : {CoefficientDraws::OnReader, CoefficientDraws::OnWorker}) {
         SCOPED_TRACE(draws == CoefficientDraws::OnReader ? "drawn by the reader" : "drawn by the worker");
         ScratchDir dir;
@@ -320,7 +320,7 @@ TEST(Split, AWrongFieldKernelIsCaughtByTheSplitsSelfCheck) {
     gf256::availableKernels(kernels, 8);
     ScratchDir dir;
     const std::string name = "kernel.bin";
-    writeFile(name, testing_support::pseudoRandomBytes(kChunkSize + 3, 79));
+    writeFile(name, test_support::pseudoRandomBytes(kChunkSize + 3, 79));
     gf256::useKernel(wrong);
     const ToolRun r = runTool("SPLIT", name);
     gf256::useKernel(*kernels[0]);
@@ -355,7 +355,7 @@ TEST(Split, AFileLargerThanOneGcmMessageIsRefusedBeforeAnythingIsWritten) {
 // happens to the file while it is read.
 TEST(Split, AFileThatGrowsWhileItIsReadRestoresToTheBytesThatWereRead) {
     ScratchDir dir;
-    const Bytes start = testing_support::pseudoRandomBytes(2 * kChunkSize, 81);
+    const Bytes start = test_support::pseudoRandomBytes(2 * kChunkSize, 81);
     writeFile("grows.bin", start);
     int reads = 0;
     FaultGuard guard([&](Op op, std::string_view p) -> std::optional<Error> {
@@ -381,7 +381,7 @@ TEST(Split, ALongNameProtectsAndRestores) {
     if (!longPathsWork()) GTEST_SKIP() << "paths past 260 characters";
     ScratchDir dir;
     const std::string name = kLongName;
-    const Bytes content = testing_support::pseudoRandomBytes(1000, 91);
+    const Bytes content = test_support::pseudoRandomBytes(1000, 91);
     writeFile(name, content);
     ASSERT_EQ(runTool("SPLIT", name).exitCode, 0);
     fs::remove(name);

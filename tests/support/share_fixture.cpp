@@ -7,12 +7,12 @@
 
 namespace fixture {
 
-using testing_support::readFile;
-using testing_support::u8path;
+using test_support::readFile;
+using test_support::u8path;
 
 Messages splitFile(const std::string& fileName, const Bytes& content) {
-    testing_support::writeFile(u8path(fileName), content);
-    testing_support::CapturedLog log;
+    test_support::writeFile(u8path(fileName), content);
+    test_support::CapturedLog log;
     const auto set = share_set::ShareSet::ofFile(fileName);
     EXPECT_TRUE(CreateShareFolders(set));
     EXPECT_TRUE(SplitFile(set));
@@ -84,7 +84,7 @@ Messages expectedVerify(const std::string& f, const crypto::Digest& plainHash, c
 std::optional<Bytes> restoreIndependently(const std::string& f, int a, int b, int c, int d) {
     auto record = shamir::Combine({readFile(u8path(keyPath(a, f))), readFile(u8path(keyPath(b, f)))});
     auto sealed = shamir::Combine({readFile(u8path(filePath(c, f))), readFile(u8path(filePath(d, f)))});
-    if (!record || !sealed || record->size() != share_set::record::Size) return std::nullopt;
+    if (!record || !sealed || record->size() != share_set::record::kSize) return std::nullopt;
     const ConstByteSpan r(*record);
     const crypto::Digest encHash = crypto::sha256(*sealed);
     if (!std::equal(encHash.begin(), encHash.end(), r.begin() + 76)) return std::nullopt;
@@ -106,7 +106,7 @@ std::size_t ToolRun::count(const std::string& message) const {
 }
 
 ToolRun runTool(const std::string& operation, const std::string& target, std::function<void()> betweenSplitAndVerify) {
-    testing_support::CapturedLog log;
+    test_support::CapturedLog log;
     entry::RunContext ctx;
     ctx.stages = {CreateShareFolders,
                   [&](const share_set::ShareSet& set) {
@@ -124,7 +124,7 @@ ToolRun runTool(const std::string& operation, const std::string& target, std::fu
     ToolRun r;
     try {
         r.exitCode = entry::run(ctx);
-    } catch (const testing_support::FatalExit& e) {
+    } catch (const test_support::FatalExit& e) {
         r.exitCode = e.code;
     }
     r.messages = withoutLineFeeds(log.messages());
@@ -192,7 +192,7 @@ void splitAgainInOther(const std::string& fileName, const Bytes& content, int n)
         fs::remove_all("other");
         fs::create_directory("other");
         fs::current_path("other");
-        testing_support::writeFile(u8path(fileName), content);
+        test_support::writeFile(u8path(fileName), content);
         const int code = runTool("SPLIT", fileName).exitCode;
         fs::current_path(here);
         ASSERT_EQ(code, 0);
@@ -212,7 +212,7 @@ void shortenKeyRecords(const std::string& f) {
         const std::uint8_t x = b.back();
         b.resize(60);
         b.back() = x;
-        testing_support::writeFile(keyPath(n, f), b);
+        test_support::writeFile(keyPath(n, f), b);
     }
 }
 

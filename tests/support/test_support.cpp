@@ -8,7 +8,7 @@
 #include <fstream>
 #include <random>
 
-namespace testing_support {
+namespace test_support {
 
 ScratchDir::ScratchDir() : previous_(fs::current_path()) {
     static std::atomic<int> counter{0};
@@ -147,4 +147,4 @@ std::uint64_t testSeed() {
     return seed;
 }
 
-}  // namespace testing_support
+}  // namespace test_support

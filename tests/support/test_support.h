@@ -20,7 +20,7 @@
 // lives in the global namespace.)
 inline bool operator==(const SecureBytes& a, const Bytes& b) { return std::ranges::equal(a, b); }
 
-namespace testing_support {
+namespace test_support {
 
 namespace fs = std::filesystem;
 
@@ -98,4 +98,4 @@ Bytes pseudoRandomBytes(std::size_t n, std::uint64_t seed);
 // A seed from TESSARON_SEED, or a fresh one; printed either way.
 std::uint64_t testSeed();
 
-}  // namespace testing_support
+}  // namespace test_support
