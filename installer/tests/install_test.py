@@ -7,13 +7,18 @@ without touching the user's files.
     install_test.py --wine-run scripts/wine-run --prefix DIR --msi PACKAGE --arch x64|x86
                     --version V --stage FOLDER --older V=PACKAGE... --newer V=PACKAGE
                     --frontend|--no-frontend --runs verbs|share-tool|none
-                    [--verb-driver installer_verb.exe]
+                    [--verb-driver installer_verb.exe] [--windows 64|32]
 
 --runs says how the installed programs are used: "verbs" protects and restores
 a file through the Explorer verbs and Tessaron.exe, on a display of our own
 (Xvfb), with the driver playing the user; "share-tool" (a package without the
 front-end) starts the share tool the way the front-end would; "none" is for
-the 32-bit package, whose programs cannot run here.
+the 32-bit package in a 64-bit prefix, where 64-bit Wine cannot start 32-bit
+programs on these machines.
+
+--windows 32 installs in a 32-bit prefix (wine-run's 32-bit mode, under
+emulation), as on 32-bit Windows: one registry view, and the package in
+C:\Program Files.
 """
 import argparse
 import hashlib
@@ -35,6 +40,8 @@ UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall"
 INSTALL_DIR = {"x64": r"C:\Program Files\Tessaron", "x86": r"C:\Program Files (x86)\Tessaron"}
 VIEW = {"x64": "/reg:64", "x86": "/reg:32"}
 OTHER_VIEW = {"x64": "/reg:32", "x86": "/reg:64"}
+# On 32-bit Windows: one registry view, which both flags name.
+INSTALL_DIR_32 = r"C:\Program Files\Tessaron"
 MSI_ERROR_INSTALL_FAILURE = 1603
 WINESERVER = "/usr/lib/wine/wineserver"
 
@@ -87,9 +94,11 @@ class Wine:
         """Makes the prefix and keeps its wineserver and services up between
         the many short runs, which saves their start-up each time; stop() ends
         them. They are started with no pipes of ours, which they would keep
-        open for their whole life."""
+        open for their whole life. (wine-run's 32-bit mode does so itself.)"""
         quiet = {"stdout": subprocess.DEVNULL, "stderr": subprocess.DEVNULL, "check": True}
         subprocess.run([str(self.wine_run), "--prefix", str(self.prefix), "cmd", "/c", "exit 0"], **quiet)
+        if args.windows == "32":
+            return
         server_env = dict(os.environ, WINEPREFIX=str(self.prefix))
         subprocess.run([WINESERVER, "-w"], env=server_env, **quiet)  # until the first one has gone
         subprocess.run([WINESERVER, "-p"], env=server_env, **quiet)
@@ -193,7 +202,7 @@ class PackageTest(unittest.TestCase):
         cls.addClassCleanup(cls.wine.stop)
         cls.wine.start()
         cls.documents = cls.wine.drive_c / "users" / "Public" / "Documents" / "Tessaron test"
-        cls.install_dir = INSTALL_DIR[args.arch]
+        cls.install_dir = INSTALL_DIR_32 if args.windows == "32" else INSTALL_DIR[args.arch]
 
     def setUp(self):
         self.assertEqual(self.wine.installed_products(), {}, "a package is still installed")
@@ -219,7 +228,8 @@ class PackageTest(unittest.TestCase):
             self.assertEqual(sha256(folder / name), sha256(args.stage / name), name)
         self.assertEqual(self.wine.reg_values(INSTALL_KEY, VIEW[args.arch]),
                          {"InstallPath": ("REG_SZ", self.install_dir + "\\")})
-        self.assertIsNone(self.wine.reg_values(INSTALL_KEY, OTHER_VIEW[args.arch]))
+        if args.windows == "64":
+            self.assertIsNone(self.wine.reg_values(INSTALL_KEY, OTHER_VIEW[args.arch]))
 
     def assert_verbs(self):
         # Read in the package's own view. On Windows 7 and later HKLM\SOFTWARE\Classes
@@ -299,7 +309,7 @@ class PackageTest(unittest.TestCase):
         shutil.rmtree(self.documents, ignore_errors=True)
         self.documents.mkdir(parents=True)
         if args.runs == "none":
-            print("32-bit programs cannot run here: no protect and restore")
+            print("32-bit programs cannot run in a 64-bit prefix here: no protect and restore")
             (self.documents / "notes.txt").write_text("a file of the user's")
         else:
             self.protect_and_restore()
@@ -363,9 +373,14 @@ def main():
                    help="whether the package holds Tessaron.exe and the verbs")
     p.add_argument("--runs", required=True, choices=["verbs", "share-tool", "none"])
     p.add_argument("--verb-driver", type=pathlib.Path)
+    p.add_argument("--windows", choices=["64", "32"], default="64", help="the prefix's Windows")
     args, rest = p.parse_known_args()
     if args.runs == "verbs" and (args.verb_driver is None or not args.frontend):
         p.error("--runs verbs needs the front-end and --verb-driver")
+    if args.windows == "32":
+        if args.arch != "x86":
+            p.error("--windows 32 takes the x86 package")
+        os.environ["WINE_RUN_ARCH"] = "win32"
     args.prefix = args.prefix.resolve()
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 

@@ -113,6 +113,19 @@ TEST(FieldKernels, TheSwitchForcesTheBasePath) {
     EXPECT_EQ(withZero, all);
 }
 
+// The kernels offered are those the processor has: the caller names them in
+// TESSARON_EXPECT_KERNELS when it knows the processor's features (an emulated
+// processor of a given model), and the dispatcher's reading of CPUID and
+// XGETBV must agree. Without it, the list is printed.
+TEST(FieldKernels, OffersWhatTheProcessorHas) {
+    std::string offered;
+    for (const gf256::Kernel* k : kernelsHere()) offered += (offered.empty() ? "" : " ") + std::string(k->name);
+    const char* expected = std::getenv("TESSARON_EXPECT_KERNELS");
+    if (!expected) GTEST_SKIP() << "this processor offers: " << offered;
+    EXPECT_EQ(offered, expected);
+    EXPECT_EQ(gf256::kernelName(), offered.substr(0, offered.find(' ')));
+}
+
 // Every kernel gives the base path's bytes, for every length from zero to
 // several of the widest vectors (64 bytes, four at a time) plus one, with
 // source and destination at odd alignments of their own, and in place.
