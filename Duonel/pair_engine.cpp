@@ -18,6 +18,14 @@ struct Opening {
     std::optional<Error> outputError;
 };
 
+// What the engine keeps of a key pair: its verdict, the record it combined
+// into, and which cipher it uses.
+struct KeyPairState {
+    PairEngine::KeyPair verdict;
+    SecureBytes record;
+    int keyId = 0;  // the first key pair with the same key and nonce
+};
+
 }  // namespace
 
 struct PairEngine::Impl {
@@ -25,11 +33,6 @@ struct PairEngine::Impl {
     bool hashEveryPair = false;  // the verification; otherwise a restore
     std::string outputPath;      // a restore's file; empty: nothing is written
 
-    struct KeyPairState {
-        KeyPair verdict;
-        SecureBytes record;
-        int keyId = 0;  // the first key pair with the same key and nonce
-    };
     std::array<std::optional<KeyPairState>, 3> keyPairs;
     std::array<std::optional<crypto::AesGcm>, 3> ciphers;  // by keyId
 
