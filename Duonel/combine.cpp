@@ -9,6 +9,7 @@
 #include "log.h"
 #include "narration.h"
 #include "pipelines.h"
+#include "progress.h"
 
 #include <optional>
 
@@ -91,6 +92,7 @@ bool restoreWith(const PairEngine::Combination& c, int fp, const std::string& Fi
 
 bool CombineFiles(const std::string& FolderName) {
     auto& log = tlog::tool();
+    if (platform::interrupted()) return tellStopped();
     const std::optional<ShareSet> set = shareSetOf(FolderName);
     if (!set) return false;
 
@@ -116,6 +118,8 @@ bool CombineFiles(const std::string& FolderName) {
         return false;
     }
 
+    // A restore of an intact set reads two file shares once.
+    progress::tool().expect(2 * (found.files[0] ? found.files[0]->size : found.files[1]->size));
     PairEngine engine = PairEngine::forRestore(std::move(found), set->name());
     using K = PairEngine::KeyPair::Outcome;
     for (int kp = 0; kp < kPairCount; ++kp) {
@@ -133,7 +137,9 @@ bool CombineFiles(const std::string& FolderName) {
         }
         for (int fp = 0; fp < kPairCount; ++fp) {
             if (!engine.filePairPresent(fp)) continue;
-            if (restoreWith(engine.combination(kp, fp), fp, set->name())) return true;
+            const PairEngine::Combination c = engine.combination(kp, fp);
+            if (c.outcome == PairEngine::Combination::Outcome::Stopped) return tellStopped();
+            if (restoreWith(c, fp, set->name())) return true;
         }
     }
     return false;

@@ -1,5 +1,6 @@
 #include "entry.h"
 #include "gf256.h"
+#include "progress.h"
 
 namespace entry {
 
@@ -20,7 +21,11 @@ int run(const RunContext& ctx) {
         if (!ctx.stages.CombineAndVerifySplittedFiles(set)) return VerificationFailed;
     } else if (Operation == "COMBINE") {
         if (!ctx.stages.CombineFiles(FileName)) return CombineFailed;
+    } else {
+        ctx.pause(2000);
+        return Success;
     }
+    progress::tool().finish();
     ctx.pause(2000);
     return Success;
 }

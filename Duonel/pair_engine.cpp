@@ -44,6 +44,7 @@ struct PairEngine::Impl {
     std::array<std::optional<Error>, 3> readErrors;
     std::array<crypto::Digest, 3> combinedHashes{};
     std::array<int, 3> streamGroup{0, 1, 2};  // pairs with one group gave byte-identical streams
+    bool stopped = false;                     // a pass was abandoned because the run is to stop
     std::map<std::pair<int, int>, std::unique_ptr<Opening>> openings;  // (keyId, streamGroup)
 
     const std::optional<Error>& pairReadError(int p) const {
@@ -132,6 +133,10 @@ Result<crypto::Digest> PairEngine::Impl::hashOf(int fp, int kp) {
             job = jobFor(kp, fp, *first);
         }
         const pair_pass::Outcome o = pass(pairs, job ? &*job : nullptr);
+        if (o.stopped) {
+            stopped = true;
+            return fail("stopped");
+        }
         if (!o.completed()) {
             noteReadErrors(o);
             continue;
@@ -158,6 +163,10 @@ Result<const Opening*> PairEngine::Impl::open(int kp, int fp) {
     auto o = newOpening();
     const pair_pass::OpenJob job = jobFor(kp, fp, *o);
     const pair_pass::Outcome done = pass({}, &job);
+    if (done.stopped) {
+        stopped = true;
+        return fail("stopped");
+    }
     if (!done.completed()) {
         noteReadErrors(done);
         return fail(*pairReadError(fp));
@@ -256,10 +265,12 @@ PairEngine::Combination::Outcome PairEngine::Impl::evaluate(int kp, int fp, Comb
     const share_set::KeyRecordFields& fields = keyPairs[kp]->verdict.fields;
     if (auto s = checkFilePair(fp); !s) return c.error = s.error(), O::CannotCombine;
     auto hash = hashOf(fp, kp);
+    if (stopped) return O::Stopped;
     if (!hash) return c.error = hash.error(), O::ReadFailedHashing;
     c.combinedHash = *hash;
     if (!std::ranges::equal(c.combinedHash, fields.EncryptedFileHash)) return O::EncryptedHashMismatch;
     auto opened = open(kp, fp);
+    if (stopped) return O::Stopped;
     if (!opened) return c.error = opened.error(), O::ReadFailedOpening;
     const Opening& o = **opened;
     if (o.result.blockError) return c.error = o.result.blockError, O::BlockFailed;

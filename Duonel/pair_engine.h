@@ -65,6 +65,7 @@ public:
             DecryptFailed,          // the tag did not verify
             OriginalHashMismatch,   // the plaintext is not the one the key record names
             Passed,
+            Stopped,                // the run was asked to stop before the verdict was reached
         };
         Outcome outcome;
         std::optional<Error> error;       // the failures that carry one

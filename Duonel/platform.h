@@ -67,6 +67,8 @@ private:
 };
 
 Status createFolder(const std::string& path, unsigned perm);
+// Removes a folder only when it is empty.
+Status removeEmptyFolder(const std::string& path);
 
 // Moves a finished file into place under its final name, replacing an
 // existing writable file. A read-only file or a folder of that name is never
@@ -95,7 +97,27 @@ struct CalendarTime {
 };
 CalendarTime localTime();
 
+// Interruptions. After watchInterruptions, a request to stop the run sets a
+// flag that the work checks at every chunk: SIGINT, SIGTERM and SIGHUP on
+// POSIX (where SIGPIPE is ignored: a reader of the log that goes away must
+// not stop the work), console Ctrl+C, Ctrl+Break and close on Windows, and
+// there also the event that stopChannel names (the decimal value of an
+// inherited event handle, from the front-end; empty: none).
+void watchInterruptions(const std::string& stopChannel);
+bool interrupted();
+// Tests ask for a stop, or forget one, with this.
+void setInterrupted(bool stop);
+
+// Pauses for ms milliseconds, or until the run is interrupted.
 void pauseMilliseconds(unsigned ms);
+
+// The progress channel that the front-end may hand the tool: the decimal
+// value of an inherited pipe handle (a file descriptor on POSIX) to write
+// reports into. Empty: none.
+void openProgressChannel(const std::string& channel);
+// Writes one report; false when there is no channel or it failed, after
+// which nothing more is written to it.
+bool writeProgress(std::string_view report);
 
 // Writes the whole buffer to standard output, unbuffered. Failures are ignored.
 void writeStdout(std::string_view data);

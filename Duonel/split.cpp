@@ -8,7 +8,9 @@
 // move to their final names only after the proofs have passed.
 #include "crypto.h"
 #include "log.h"
+#include "narration.h"
 #include "pipelines.h"
+#include "progress.h"
 #include "platform.h"
 #include "shamir.h"
 #include "split_pass.h"
@@ -108,6 +110,16 @@ bool splitKeyRecord(const split_pass::Outcome& o, const FileInfo& info, const Sh
     return true;
 }
 
+// A split that was asked to stop leaves nothing behind of its own: the
+// staged shares go, and so do the share folders this run made, when they
+// hold nothing else.
+bool stopSplit(const ShareSet& set, split_pass::Outcome* staged = nullptr) {
+    if (staged)
+        for (auto& share : staged->fileShares) share.discard();
+    for (int n = 3; n >= 1; --n) (void)platform::removeEmptyFolder(set.folder(n));
+    return tellStopped();
+}
+
 }  // namespace
 
 bool CreateShareFolders(const ShareSet& set) {
@@ -116,6 +128,11 @@ bool CreateShareFolders(const ShareSet& set) {
                                               "\tCreated Share Folder 2 successfully: %s",
                                               "\tCreated Share Folder 3 successfully: %s"};
     for (int n = 1; n <= 3; ++n) {
+        if (platform::interrupted()) {
+            // Only the folders made here are this run's.
+            for (int made = n - 1; made >= 1; --made) (void)platform::removeEmptyFolder(set.folder(made));
+            return tellStopped();
+        }
         if (auto s = platform::createFolder(set.folder(n), share_set::kFolderPermissions); !s) {
             log.joined("\tFolder creation failure: ", s.error());
             return false;
@@ -128,6 +145,7 @@ bool CreateShareFolders(const ShareSet& set) {
 
 bool SplitFile(const ShareSet& set) {
     auto& log = tlog::tool();
+    if (platform::interrupted()) return stopSplit(set);
     FileInfo origFile;
     origFile.Name = set.name();
 
@@ -143,8 +161,15 @@ bool SplitFile(const ShareSet& set) {
         return false;
     }
 
+    // The split reads the file once; the verification then reads the three
+    // file shares once.
+    progress::tool().expect(*size + 3 * (*size + crypto::kTagSize));
     split_pass::Outcome outcome = split_pass::run(*file, *size, set);
+    if (outcome.stopped || platform::interrupted()) return stopSplit(set, &outcome);
     if (!reportPass(outcome, origFile)) return false;
+    // Once the file shares are placed, the key shares follow at once (they
+    // take milliseconds): a stop asked for now takes effect at the next
+    // stage, rather than leave half a set behind.
     if (!placeFileShares(outcome, set)) return false;
     return splitKeyRecord(outcome, origFile, set);
 }

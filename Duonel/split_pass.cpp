@@ -1,4 +1,5 @@
 #include "split_pass.h"
+#include "progress.h"
 #include "shamir.h"
 #include "stream.h"
 #include "worker.h"
@@ -198,6 +199,10 @@ Outcome run(platform::File& file, std::uint64_t size, const share_set::ShareSet&
     for (;; ++next) {
         Slot& s = slots[next % kSlots];
         retire(s);
+        if (platform::interrupted()) {
+            out.stopped = true;
+            break;
+        }
         auto got = file.read(s.plain);
         if (!got) {
             out.readError = got.error();
@@ -210,6 +215,7 @@ Outcome run(platform::File& file, std::uint64_t size, const share_set::ShareSet&
             break;
         }
         s.n = *got;
+        progress::tool().advance(s.n);
         s.sealedReady = s.sharesReady = s.drawn = false;
         s.drawError.reset();
         m.plainHash.update(ConstByteSpan(s.plain).first(s.n));
@@ -221,7 +227,7 @@ Outcome run(platform::File& file, std::uint64_t size, const share_set::ShareSet&
         }
     }
     for (std::size_t k = 1; k <= kSlots; ++k) retire(slots[(next + k) % kSlots]);
-    if (!out.readError && m.ready && !out.cryptoFailed()) finishSealing(m, out, w, slots[0]);
+    if (!out.readError && !out.stopped && m.ready && !out.cryptoFailed()) finishSealing(m, out, w, slots[0]);
     if (w.splitError) out.splitError = w.splitError;
     out.combinedMatches = w.combinedMatches;
     out.plainSize = total;
