@@ -84,10 +84,12 @@ struct PairEngine::Impl {
 
     bool filePairPresent(int fp) const { return found.files[kPairs[fp][0]] && found.files[kPairs[fp][1]]; }
 
-    std::unique_ptr<Opening> newOpening() {
+    std::unique_ptr<Opening> newOpening(int kp) {
         auto o = std::make_unique<Opening>();
         if (!outputPath.empty()) {
-            auto staged = StagedFile::create(outputPath, share_set::kFilePermissions);
+            const auto [a, b] = kPairs[kp];
+            const unsigned perm = share_set::filePermissionsFor(found.keys[a]->permissions & found.keys[b]->permissions);
+            auto staged = StagedFile::create(outputPath, perm);
             if (staged)
                 o->output = std::make_unique<StagedFile>(std::move(*staged));
             else
@@ -129,7 +131,7 @@ Result<crypto::Digest> PairEngine::Impl::hashOf(int fp, int kp) {
         std::unique_ptr<Opening> first;
         std::optional<pair_pass::OpenJob> job;
         if (std::ranges::find(pairs, fp) != pairs.end()) {
-            first = newOpening();
+            first = newOpening(kp);
             job = jobFor(kp, fp, *first);
         }
         const pair_pass::Outcome o = pass(pairs, job ? &*job : nullptr);
@@ -159,8 +161,10 @@ Result<crypto::Digest> PairEngine::Impl::hashOf(int fp, int kp) {
 Result<const Opening*> PairEngine::Impl::open(int kp, int fp) {
     if (const auto& e = pairReadError(fp)) return fail(*e);
     auto it = openings.find({keyPairs[kp]->keyId, streamGroup[fp]});
-    if (it != openings.end()) return it->second.get();
-    auto o = newOpening();
+    // A restore's opening whose staged file was dropped is made again.
+    if (it != openings.end() && (outputPath.empty() || it->second->output || it->second->outputError))
+        return it->second.get();
+    auto o = newOpening(kp);
     const pair_pass::OpenJob job = jobFor(kp, fp, *o);
     const pair_pass::Outcome done = pass({}, &job);
     if (done.stopped) {
@@ -209,7 +213,7 @@ PairEngine::KeyPair PairEngine::keyPair(int kp) {
     st.emplace();
     KeyPair& v = st->verdict;
     const auto [a, b] = kPairs[kp];
-    auto secret = shamir::Combine({*m.found.keys[a], *m.found.keys[b]});
+    auto secret = shamir::Combine({m.found.keys[a]->bytes, m.found.keys[b]->bytes});
     if (!secret) {
         v = {KeyPair::Outcome::CannotCombine, secret.error()};
         return v;
@@ -246,6 +250,13 @@ PairEngine::KeyPair PairEngine::keyPair(int kp) {
     }
     v.outcome = KeyPair::Outcome::Ready;
     return v;
+}
+
+void PairEngine::dropStagedOutputs() {
+    // An output that failed holds no file any more, only its reason, which
+    // a later combination with the same opening reports again.
+    for (auto& [key, o] : impl_->openings)
+        if (o->output && !o->output->error()) o->output.reset();
 }
 
 PairEngine::Combination PairEngine::combination(int kp, int fp) {

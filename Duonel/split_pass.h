@@ -54,7 +54,8 @@ enum class CoefficientDraws { Balanced, OnWorker, OnReader };
 // Reads `file` (of `size` bytes when the pass starts) and stages the file
 // shares of `set`. Counts the bytes it reads on the progress meter, and stops
 // at the next chunk when the run is interrupted.
-Outcome run(platform::File& file, std::uint64_t size, const share_set::ShareSet& set,
+// The file shares get the permission bits `perm`.
+Outcome run(platform::File& file, std::uint64_t size, const share_set::ShareSet& set, unsigned perm,
             CoefficientDraws draws = CoefficientDraws::Balanced);
 
 }  // namespace split_pass
