@@ -119,7 +119,10 @@ TEST(FieldKernels, TheSwitchForcesTheBasePath) {
 // XGETBV must agree. Without it, the list is printed.
 TEST(FieldKernels, OffersWhatTheProcessorHas) {
     std::string offered;
-    for (const gf256::Kernel* k : kernelsHere()) offered += (offered.empty() ? "" : " ") + std::string(k->name);
+    for (const gf256::Kernel* k : kernelsHere()) {
+        if (!offered.empty()) offered += ' ';
+        offered += k->name;
+    }
     const char* expected = std::getenv("TESSARON_EXPECT_KERNELS");
     if (!expected) GTEST_SKIP() << "this processor offers: " << offered;
     EXPECT_EQ(offered, expected);
