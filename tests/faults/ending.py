@@ -19,8 +19,9 @@ protect (nothing may hang), a restore as another user over a file it may not
 write, and a split under an address-space limit too small for a second
 thread (not under the sanitizers, which reserve far more).
 
-Through Wine the tool is killed at the same moments: its temporary files are
-marked to be deleted when the process ends, so none may be left.
+Through Wine the tool is stopped by a console Ctrl+C (Wine's form of SIGINT)
+and killed at the same moments: its temporary files are marked to be deleted
+when the process ends, so none may be left.
 """
 import argparse
 import hashlib
@@ -171,7 +172,8 @@ def make_cases(tool, work, original, shares, sanitized):
     ]
     signals = [("SIGINT", signal.SIGINT), ("SIGTERM", signal.SIGTERM), ("SIGHUP", signal.SIGHUP)]
     if tool.wine_run:
-        signals = []  # a Windows program learns of a stop from its console or the front-end
+        # Wine hands a SIGINT to a Windows program as a console Ctrl+C.
+        signals = signals[:1]
     existing = b"an older version of the file, which must survive"
 
     for op, trigger, code, where, left in moments:
