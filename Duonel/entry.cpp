@@ -13,8 +13,8 @@ namespace {
 // Runs a stage; a stage that cannot go on for want of memory or of another
 // resource fails with an entry that says so, rather than end the tool
 // without one (what it staged is dropped on the way out).
-template <class Stage, class Arg>
-bool runStage(const Stage& stage, const Arg& arg) {
+template <class Stage, class Arg, class Result>
+Result runStage(const Stage& stage, const Arg& arg, Result failed) {
     try {
         return stage(arg);
     } catch (const std::bad_alloc&) {
@@ -22,7 +22,7 @@ bool runStage(const Stage& stage, const Arg& arg) {
     } catch (const std::exception& e) {
         tlog::tool().joined("\tThe run cannot go on:", Error{e.what()});
     }
-    return false;
+    return failed;
 }
 
 }  // namespace
@@ -37,13 +37,17 @@ int run(const RunContext& ctx) {
 
     if (Operation == "SPLIT") {
         const auto set = share_set::ShareSet::ofFile(FileName);
-        if (!runStage(ctx.stages.CreateShareFolders, set)) return FolderCreationFailed;
+        if (!runStage(ctx.stages.CreateShareFolders, set, false)) return FolderCreationFailed;
         ctx.pause(1000);
-        if (!runStage(ctx.stages.SplitFile, set)) return SplitFailed;
+        if (!runStage(ctx.stages.SplitFile, set, false)) return SplitFailed;
         ctx.pause(1000);
-        if (!runStage(ctx.stages.CombineAndVerifySplittedFiles, set)) return VerificationFailed;
+        if (!runStage(ctx.stages.CombineAndVerifySplittedFiles, set, false)) return VerificationFailed;
     } else if (Operation == "COMBINE") {
-        if (!runStage(ctx.stages.CombineFiles, FileName)) return CombineFailed;
+        if (!runStage(ctx.stages.CombineFiles, FileName, false)) return CombineFailed;
+    } else if (Operation == "CHECK") {
+        const CheckResult found = runStage(ctx.stages.CheckShares, FileName, CheckResult::Lost);
+        if (found == CheckResult::Lost) return CombineFailed;
+        if (found == CheckResult::Restorable) return ShareDamaged;
     } else {
         ctx.pause(2000);
         return Success;

@@ -3,6 +3,7 @@
 // run the operation's stages in order with their pauses, and map a failed
 // stage to its exit code. The stages and the outside world come in through
 // RunContext, so that the dispatch can be tested with stand-ins.
+#include "pipelines.h"
 #include "share_set.h"
 
 #include <functional>
@@ -14,12 +15,14 @@ namespace entry {
 // gets the folder name as it was given.
 using SplitStage = std::function<bool(const share_set::ShareSet& set)>;
 using RestoreStage = std::function<bool(const std::string& folderName)>;
+using CheckStage = std::function<CheckResult(const std::string& folderName)>;
 
 struct Stages {
     SplitStage CreateShareFolders;
     SplitStage SplitFile;
     SplitStage CombineAndVerifySplittedFiles;
     RestoreStage CombineFiles;
+    CheckStage CheckShares;
 };
 
 struct RunContext {
@@ -39,6 +42,9 @@ enum ExitCode : int {
     SplitFailed = 21,
     VerificationFailed = 22,
     CombineFailed = 23,
+    // CHECK: the file can still be restored, but a share is damaged or
+    // missing (a check that finds it cannot be restored ends with 23).
+    ShareDamaged = 24,
 };
 
 int run(const RunContext& ctx);

@@ -10,7 +10,7 @@
 
 int main() {
     entry::RunContext ctx;
-    ctx.stages = {CreateShareFolders, SplitFile, CombineAndVerifySplittedFiles, CombineFiles};
+    ctx.stages = {CreateShareFolders, SplitFile, CombineAndVerifySplittedFiles, CombineFiles, CheckShares};
     ctx.getEnv = [](const char* name) { return platform::getEnv(name); };
     ctx.pause = [](unsigned ms) { platform::pauseMilliseconds(ms); };
     ctx.prepare = [] {

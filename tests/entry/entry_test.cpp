@@ -21,6 +21,13 @@ struct Harness {
             return results[name];
         };
     }
+    entry::CheckStage checkStage() {
+        return [this](const std::string& folderName) {
+            calls.push_back("CheckShares(" + folderName + ")");
+            return check;
+        };
+    }
+    CheckResult check = CheckResult::Intact;
     entry::RestoreStage restoreStage(const std::string& name) {
         return [this, name](const std::string& folderName) {
             calls.push_back(name + "(" + folderName + ")");
@@ -31,7 +38,7 @@ struct Harness {
     int run() {
         entry::RunContext ctx;
         ctx.stages = {splitStage("CreateShareFolders"), splitStage("SplitFile"),
-                      splitStage("CombineAndVerifySplittedFiles"), restoreStage("CombineFiles")};
+                      splitStage("CombineAndVerifySplittedFiles"), restoreStage("CombineFiles"), checkStage()};
         ctx.getEnv = [this](const char* name) {
             auto it = env.find(name);
             return it == env.end() ? std::string() : it->second;

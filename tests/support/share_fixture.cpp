@@ -114,7 +114,7 @@ ToolRun runTool(const std::string& operation, const std::string& target, std::fu
                       if (ok && betweenSplitAndVerify) betweenSplitAndVerify();
                       return ok;
                   },
-                  CombineAndVerifySplittedFiles, CombineFiles};
+                  CombineAndVerifySplittedFiles, CombineFiles, CheckShares};
     ctx.getEnv = [&](const char* name) -> std::string {
         if (std::string(name) == "VESKOPERATION") return operation;
         if (std::string(name) == "VESKFILELIST") return target;
