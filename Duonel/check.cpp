@@ -49,10 +49,10 @@ void tellState(const char* kind, int n, State state, const std::string& path) {
 
 }  // namespace
 
-CheckResult CheckShares(const std::string& FolderName) {
+CheckResult CheckShares(const std::string& FolderName, const std::vector<std::string>& furtherFolders) {
     auto& log = tlog::tool();
     if (platform::interrupted()) return tellStopped(), CheckResult::Lost;
-    const std::optional<ShareSet> set = share_folders::setNamedBy(FolderName);
+    const std::optional<ShareSet> set = share_folders::setNamedBy(FolderName, furtherFolders);
     if (!set) return CheckResult::Lost;
 
     Found found;

@@ -34,10 +34,10 @@ bool restoreWith(const PairEngine::Combination& c, int fp, const std::string& Fi
 
 }  // namespace
 
-bool CombineFiles(const std::string& FolderName) {
+bool CombineFiles(const std::string& FolderName, const std::vector<std::string>& furtherFolders) {
     auto& log = tlog::tool();
     if (platform::interrupted()) return tellStopped();
-    const std::optional<ShareSet> set = share_folders::setNamedBy(FolderName);
+    const std::optional<ShareSet> set = share_folders::setNamedBy(FolderName, furtherFolders);
     if (!set) return false;
 
     Found found;

@@ -3,6 +3,7 @@
 #include "log.h"
 #include "progress.h"
 
+#include <algorithm>
 #include <exception>
 #include <new>
 
@@ -25,6 +26,17 @@ Result runStage(const Stage& stage, const Arg& arg, Result failed) {
     return failed;
 }
 
+std::vector<std::string> splitList(const std::string& list, char separator) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        const std::size_t end = std::min(list.find(separator, start), list.size());
+        if (end > start) out.push_back(list.substr(start, end - start));
+        start = end + 1;
+    }
+    return out;
+}
+
 }  // namespace
 
 int run(const RunContext& ctx) {
@@ -43,9 +55,11 @@ int run(const RunContext& ctx) {
         ctx.pause(1000);
         if (!runStage(ctx.stages.CombineAndVerifySplittedFiles, set, false)) return VerificationFailed;
     } else if (Operation == "COMBINE") {
-        if (!runStage(ctx.stages.CombineFiles, FileName, false)) return CombineFailed;
+        const RestoreTarget target{FileName, splitList(ctx.getEnv("VESKSHAREFOLDERS"), ctx.pathListSeparator)};
+        if (!runStage(ctx.stages.CombineFiles, target, false)) return CombineFailed;
     } else if (Operation == "CHECK") {
-        const CheckResult found = runStage(ctx.stages.CheckShares, FileName, CheckResult::Lost);
+        const RestoreTarget target{FileName, splitList(ctx.getEnv("VESKSHAREFOLDERS"), ctx.pathListSeparator)};
+        const CheckResult found = runStage(ctx.stages.CheckShares, target, CheckResult::Lost);
         if (found == CheckResult::Lost) return CombineFailed;
         if (found == CheckResult::Restorable) return ShareDamaged;
     } else {

@@ -14,8 +14,14 @@ namespace entry {
 // The split's stages work on the share set of the file named; the restore
 // gets the folder name as it was given.
 using SplitStage = std::function<bool(const share_set::ShareSet& set)>;
-using RestoreStage = std::function<bool(const std::string& folderName)>;
-using CheckStage = std::function<CheckResult(const std::string& folderName)>;
+// The restore's stages get the further folders to look for shares in
+// (VESKSHAREFOLDERS, split at the platform's separator of path lists).
+struct RestoreTarget {
+    std::string folderName;
+    std::vector<std::string> furtherFolders;
+};
+using RestoreStage = std::function<bool(const RestoreTarget& target)>;
+using CheckStage = std::function<CheckResult(const RestoreTarget& target)>;
 
 struct Stages {
     SplitStage CreateShareFolders;
@@ -28,6 +34,8 @@ struct Stages {
 struct RunContext {
     Stages stages;
     std::function<std::string(const char* name)> getEnv;
+    // The separator of the paths in VESKSHAREFOLDERS.
+    char pathListSeparator = ':';
     std::function<void(unsigned ms)> pause;
     // Readies whatever else the stages need, once the inputs are known to be
     // there (optional).

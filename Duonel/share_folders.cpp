@@ -1,5 +1,6 @@
 #include "share_folders.h"
 #include "log.h"
+#include "platform.h"
 
 #include <vector>
 
@@ -7,7 +8,40 @@ using share_set::ShareSet;
 
 namespace share_folders {
 
-std::optional<ShareSet> setNamedBy(const std::string& FolderName) {
+namespace {
+
+// The further folders that are folders; the others are told.
+std::vector<std::string> foldersAmong(const std::vector<std::string>& listed) {
+    std::vector<std::string> out;
+    for (const std::string& path : listed) {
+        if (auto s = platform::isFolder(path); !s) {
+            tlog::tool().printf("\tA share folder given to look in is passed over: %s: %s", {path, s.error()});
+            continue;
+        }
+        out.push_back(path);
+    }
+    return out;
+}
+
+// Each share that is not where the set puts it, taken from the first
+// further folder that holds it.
+ShareSet lookElsewhere(ShareSet set, const std::vector<std::string>& folders) {
+    for (const auto kind : {share_set::Kind::Key, share_set::Kind::File}) {
+        for (int n = 1; n <= 3; ++n) {
+            if (platform::identityOf(set.path(kind, n))) continue;
+            for (const std::string& folder : folders) {
+                if (!platform::identityOf(share_set::sharePath(folder, kind, n, set.name()))) continue;
+                set = set.withShareIn(kind, n, folder);
+                break;
+            }
+        }
+    }
+    return set;
+}
+
+}  // namespace
+
+std::optional<ShareSet> setNamedBy(const std::string& FolderName, const std::vector<std::string>& furtherFolders) {
     auto& log = tlog::tool();
     const std::string_view word = share_set::kFolderWord;
     if (FolderName.compare(0, word.size(), word) != 0 || FolderName.size() < word.size()) {
@@ -20,17 +54,19 @@ std::optional<ShareSet> setNamedBy(const std::string& FolderName) {
         return std::nullopt;
     }
     const std::string FolderSuffix = FolderName.substr(underscore + 1);
+    const std::vector<std::string> elsewhere = foldersAmong(furtherFolders);
     std::string FileName = FolderSuffix;
     for (char& c : FileName)
         if (c == '_') c = '.';
-    const ShareSet derived = ShareSet::inFolders(FolderSuffix, FileName);
+    const ShareSet derived = lookElsewhere(ShareSet::inFolders(FolderSuffix, FileName), elsewhere);
     const bool plain = share_set::namesAFileHere(FileName);
     if (plain && shares::anySharePresent(derived)) return derived;
     // Only the share folders of this set are looked into: a suffix with a
     // path in it names no share set.
     std::vector<std::string> names;
-    if (FolderSuffix.find_first_of("/\\") == std::string::npos) names = shares::namesWithSharesIn(derived, FolderSuffix);
-    if (names.size() == 1) return ShareSet::inFolders(FolderSuffix, names.front());
+    if (FolderSuffix.find_first_of("/\\") == std::string::npos)
+        names = shares::namesWithSharesIn(derived, FolderSuffix, elsewhere);
+    if (names.size() == 1) return lookElsewhere(ShareSet::inFolders(FolderSuffix, names.front()), elsewhere);
     if (names.size() > 1) {
         std::string list;
         for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace share_folders {
 
@@ -15,7 +16,14 @@ namespace share_folders {
 // from a ".", a set with no share file under that name is looked up by the
 // share files that are there: the one name that fits is taken, two or more
 // are refused.
-std::optional<share_set::ShareSet> setNamedBy(const std::string& FolderName);
+//
+// A share that is not in its folder beside the named one is looked for in
+// the further folders given (in their order): a folder that holds share n's
+// file of this name counts as share folder n for it, whatever it is called.
+// A further folder that is not there, or not a folder, is told and passed
+// over. Without further folders nothing of this is told.
+std::optional<share_set::ShareSet> setNamedBy(const std::string& FolderName,
+                                              const std::vector<std::string>& furtherFolders = {});
 
 // Reads the set's key shares, then its file shares, into `found`, telling
 // each share read or not; returns how many of that kind were read.

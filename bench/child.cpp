@@ -42,7 +42,8 @@ int runToolWithoutPauses(const std::string& operation, const std::string& target
     entry::RunContext ctx;
     ctx.stages = {timed("CreateShareFolders", CreateShareFolders), timed("SplitFile", SplitFile),
                   timed("CombineAndVerifySplittedFiles", CombineAndVerifySplittedFiles),
-                  timed("CombineFiles", CombineFiles), timed("CheckShares", CheckShares)};
+                  [](const entry::RestoreTarget& t) { return CombineFiles(t.folderName, t.furtherFolders); },
+                  [](const entry::RestoreTarget& t) { return CheckShares(t.folderName, t.furtherFolders); }};
     ctx.getEnv = [&](const char* name) -> std::string {
         if (std::strcmp(name, "VESKOPERATION") == 0) return operation;
         if (std::strcmp(name, "VESKFILELIST") == 0) return target;
