@@ -111,11 +111,20 @@ Status removeEmptyFolder(const std::string& path);
 Status flushFolder(const std::string& path);
 // The names in a folder.
 Result<std::vector<std::string>> listFolder(const std::string& path);
+// Fails unless path names a folder, with the system's words or "not a folder".
+Status isFolder(const std::string& path);
+// The separator of a list of paths in one variable: ";" on Windows, ":" elsewhere.
+char pathListSeparator();
 
 // Fills buf from the operating system's cryptographically secure random
 // source (getrandom, BCryptGenRandom), in as few requests as the system
 // allows. A failure is reported, never replaced by another source.
 Status systemRandom(ByteSpan buf);
+
+// A temporary name beside finalPath: its name with ".part-" and 12
+// hexadecimal digits from six random bytes, or, where that would pass the
+// 255 bytes a name may have, ".part-" and the digits alone in its folder.
+std::string temporaryNameFor(const std::string& finalPath, ConstByteSpan random);
 
 // An empty text when the variable is unset. Read as Unicode, returned as UTF-8.
 std::string getEnv(const char* name);
