@@ -211,7 +211,8 @@ class PackageTest(unittest.TestCase):
     def assert_installed(self, version):
         self.assertEqual(list(self.wine.installed_products().values()), [version])
         folder = self.wine.host(self.install_dir)
-        expected = ["Duonel.exe", "libgcrypt-20.dll", "libgpg-error-0.dll"]
+        expected = ["Duonel.exe", "libgcrypt-20.dll", "libgpg-error-0.dll",
+                    "LICENSE-libgcrypt.txt", "LICENSE-libgpg-error.txt"]
         if args.frontend:
             expected.append("Tessaron.exe")
         self.assertEqual(sorted(p.name for p in folder.iterdir()), sorted(expected))

@@ -29,6 +29,8 @@ UPGRADE_MIN_INCLUSIVE = 0x100
 UPGRADE_MAX_INCLUSIVE = 0x200
 PE_MACHINE = {"x86": 0x14C, "x64": 0x8664}
 SHARE_TOOL_FILES = ["Duonel.exe", "libgcrypt-20.dll", "libgpg-error-0.dll"]
+# The licence that goes beside each library shipped as a DLL, by library name.
+LICENCES = {"LICENSE-libgcrypt.txt": "libgcrypt", "LICENSE-libgpg-error.txt": "libgpg-error"}
 
 
 def table(msi, name):
@@ -136,7 +138,7 @@ class Checker:
                     dirs.get(program_files, {}).get("Directory_Parent") == "TARGETDIR",
                     f"INSTALLDIR is not [{program_files}]Tessaron: {install}")
 
-        expected = sorted(SHARE_TOOL_FILES + (["Tessaron.exe"] if self.frontend else []))
+        expected = sorted(SHARE_TOOL_FILES + list(LICENCES) + (["Tessaron.exe"] if self.frontend else []))
         names = sorted(r["FileName"] for r in self.files.values())
         self.expect(names == expected, f"files {names}, expected {expected}")
         for f in self.files.values():
@@ -156,9 +158,23 @@ class Checker:
                     continue
                 self.expect(sha256(got) == sha256(self.stage / name),
                             f"{name} in the package differs from {self.stage / name}")
+                if name in LICENCES:
+                    self.check_licence(name, got.read_bytes())
+                    continue
                 machine = pe_machine(got)
                 self.expect(machine == PE_MACHINE[self.arch],
                             f"{name} is built for machine {machine:#x}, not {self.arch}")
+
+    def check_licence(self, name, data):
+        """A licence file names its library and DLL and holds the whole LGPL
+        2.1, with Windows line ends throughout."""
+        text = data.decode("utf-8", errors="replace")
+        library = LICENCES[name]
+        self.expect(f"is {library}, free software licensed under the GNU Lesser" in text,
+                    f"{name} does not name {library}")
+        self.expect("GNU LESSER GENERAL PUBLIC LICENSE" in text and "Version 2.1, February 1999" in text
+                    and "END OF TERMS AND CONDITIONS" in text, f"{name} does not hold the whole LGPL 2.1")
+        self.expect(data.count(b"\n") == data.count(b"\r\n") > 100, f"{name} has other than Windows line ends")
 
     def values(self, key):
         """The rows under one key of HKEY_LOCAL_MACHINE, by value name ('' is the default value)."""
