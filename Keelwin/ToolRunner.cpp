@@ -2,22 +2,30 @@
 
 #include "RunnerLink.h"
 #include "RunnerLogic.h"
+#include "RunnerTexts.h"
+#include "ShareNames.h"
 #include "framework/Handles.h"
 
 #include <commctrl.h>
 #include <strsafe.h>
 
+#include <cstdint>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
 constexpr SIZE_T kWorkBufferSize = 0x4000;
 constexpr DWORD kRegistryReadSize = 4096;
 constexpr DWORD kChunkSize = 4096;
+constexpr DWORD kProgressChunkSize = 256;
 constexpr wchar_t kFirstKey[] = L"SOFTWARE\\Orvane Inc.\\Tessaron";
 constexpr wchar_t kSecondKey[] = L"SOFTWARE\\WOW6432Node\\Orvane Inc.\\Tessaron";
+constexpr wchar_t kRootName[] = L"HKEY_LOCAL_MACHINE\\";
 
 constexpr wchar_t kSplitSuccess[] =
     L"Completed with success.\nOriginal file is encrypted with 256-bit AES\nThe encrypted file is split into 3 "
@@ -39,47 +47,208 @@ private:
     HWND bar_;
 };
 
-// The runner's hand on the dialog. Every change passes through the gate;
-// false means the dialog is going or gone and the run should stop showing
-// anything.
+// The runner's hand on the dialog, shared by its two threads: the one that
+// relays the tool's output and the one that reads its progress. Every change
+// passes through the gate; false means the dialog is going or gone and the
+// run should stop showing anything. The lock keeps each thread's decision
+// about the bar and the status line together with the messages that carry
+// it out; the dialog's thread never takes it.
 class DialogView {
 public:
-    explicit DialogView(const RunnerInputs& in) : in_(in) {}
+    explicit DialogView(const RunnerInputs& in)
+        : dialog_(in.dialog), statusLine_(in.statusLine), progressBar_(in.progressBar), link_(in.link) {}
 
-    bool ShowChunk(const keelwin::ChunkRelay::Shown& shown) {
-        keelwin::RelayGate& gate = in_.link->Gate();
+    // One read of the tool's output: the lines it completed (grown, for the
+    // log; the latest for the status line) and, while the bar measures
+    // activity, one step of the bar.
+    bool ShowRead(const std::u16string& grown, const keelwin::LineRelay& relay) {
+        keelwin::RelayGate& gate = link_->Gate();
         if (!gate.Enter()) return false;
-        SetWindowTextW(in_.logBox, ToWide(shown.log).c_str());
-        SetWindowTextW(in_.statusLine, ToWide(shown.status).c_str());
-        ProgressControl bar(in_.progressBar);
-        keelwin::StepProgress(bar);
+        {
+            const std::lock_guard lock(mutex_);
+            if (!grown.empty()) {
+                const std::wstring text = ToWide(grown);
+                SendMessageW(dialog_, WM_RUNNER_APPEND_LOG, 0, reinterpret_cast<LPARAM>(text.c_str()));
+                SetWindowTextW(statusLine_, ToWide(display_.Message(relay.Latest())).c_str());
+            }
+            if (display_.MeasuresActivity()) {
+                ProgressControl bar(progressBar_);
+                keelwin::StepProgress(bar);
+            }
+        }
         gate.Leave();
         return true;
     }
 
-    bool ShowOutcome(DWORD exitCode, bool combine) {
-        keelwin::RelayGate& gate = in_.link->Gate();
+    // A report of the share of the run that is done.
+    bool ShowProgress(int permille) {
+        keelwin::RelayGate& gate = link_->Gate();
         if (!gate.Enter()) return false;
-        SendMessageW(in_.progressBar, PBM_SETPOS, 100, 0);
-        if (exitCode != 0) SendMessageW(in_.progressBar, PBM_SETBARCOLOR, 0, RGB(255, 0, 0));
-        else SetWindowTextW(in_.statusLine, L"Completed with success. Great!");
+        {
+            const std::lock_guard lock(mutex_);
+            if (const auto shown = display_.Report(permille)) {
+                ProgressControl(progressBar_).SetPos(shown->percent);
+                SetWindowTextW(statusLine_, ToWide(shown->status).c_str());
+            }
+        }
         gate.Leave();
-
-        if (exitCode != 0) MessageBoxW(in_.dialog, L"Completed with errors.", L"Status", MB_OK | MB_ICONERROR);
-        else MessageBoxW(in_.dialog, combine ? kCombineSuccess : kSplitSuccess, L"Status", MB_OK | MB_ICONINFORMATION);
         return true;
     }
+
+    bool ShowOutcome(DWORD exitCode, bool combine, const keelwin::LineRelay& relay, std::u16string_view target) {
+        keelwin::RelayGate& gate = link_->Gate();
+        if (!gate.Enter()) return false;
+        {
+            const std::lock_guard lock(mutex_);
+            SendMessageW(progressBar_, PBM_SETPOS, 100, 0);
+            if (exitCode != 0) {
+                SendMessageW(progressBar_, PBM_SETBARCOLOR, 0, RGB(255, 0, 0));
+                // The tool's last word, without the share done, which no
+                // longer means anything.
+                if (relay.HasLatest()) SetWindowTextW(statusLine_, ToWide(relay.Latest()).c_str());
+            } else {
+                SetWindowTextW(statusLine_, L"Completed with success. Great!");
+            }
+        }
+        gate.Leave();
+
+        if (exitCode != 0) {
+            const std::wstring text = ToWide(keelwin::FailureText(relay.Latest(), combine ? target : u""));
+            MessageBoxW(dialog_, text.c_str(), L"Status", MB_OK | MB_ICONERROR);
+        } else {
+            MessageBoxW(dialog_, combine ? kCombineSuccess : kSplitSuccess, L"Status", MB_OK | MB_ICONINFORMATION);
+        }
+        return true;
+    }
+
+    // A message box of the run's own, with the product's name as caption.
+    int Ask(const std::u16string& text, UINT type) {
+        return MessageBoxW(dialog_, ToWide(text).c_str(), ToWide(keelwin::kProductName).c_str(), type);
+    }
+
+    bool ShowStatus(const std::u16string& text) {
+        keelwin::RelayGate& gate = link_->Gate();
+        if (!gate.Enter()) return false;
+        SetWindowTextW(statusLine_, ToWide(text).c_str());
+        gate.Leave();
+        return true;
+    }
+
+    // The run is over without an outcome to show: the dialog closes.
+    void Finish() { PostMessageW(dialog_, WM_RUNNER_FINISHED, 0, 0); }
 
 private:
-    const RunnerInputs& in_;
+    HWND dialog_;
+    HWND statusLine_;
+    HWND progressBar_;
+    std::shared_ptr<RunnerLink> link_;
+    std::mutex mutex_;
+    keelwin::RunDisplay display_;
 };
+
+// The thread that reads the tool's progress channel until the tool closes
+// it, or until the dialog has gone.
+struct ProgressWatch {
+    std::shared_ptr<DialogView> view;
+    win::Handle pipe;  // the channel's read end, owned by the thread
+};
+
+DWORD WINAPI ProgressThread(LPVOID pParam) {
+    const std::unique_ptr<ProgressWatch> watch(static_cast<ProgressWatch*>(pParam));
+    keelwin::ProgressReader reader;
+    char bytes[kProgressChunkSize];
+    DWORD got = 0;
+    while (ReadFile(watch->pipe.get(), bytes, sizeof bytes, &got, nullptr) && got != 0) {
+        const std::optional<int> permille = reader.Take(std::string_view(bytes, got));
+        if (permille && !watch->view->ShowProgress(*permille)) break;
+    }
+    return 0;
+}
+
+std::wstring FileSystemName(std::u16string_view folder, std::u16string_view file) {
+    return ToWide(folder) + L"\\" + ToWide(file);
+}
+
+// The share files a restore would read, as the file system has them
+// (relative to the working folder).
+keelwin::ShareFolderView DiskView() {
+    keelwin::ShareFolderView disk;
+    disk.holds = [](std::u16string_view folder, std::u16string_view file) {
+        const DWORD attributes = GetFileAttributesW(FileSystemName(folder, file).c_str());
+        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    };
+    disk.filesIn = [](std::u16string_view folder) {
+        std::vector<std::u16string> names;
+        WIN32_FIND_DATAW found;
+        const HANDLE search = FindFirstFileW(FileSystemName(folder, u"*").c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE) return names;
+        do {
+            if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) names.push_back(ToU16(found.cFileName));
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+        return names;
+    };
+    return disk;
+}
+
+// The last change of an existing file (not a folder) as the user's settings
+// write a short date and a time, or nothing when there is no such file.
+std::optional<std::wstring> ChangedOf(const std::wstring& name) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(name.c_str(), GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return std::nullopt;
+    SYSTEMTIME utc, local;
+    if (!FileTimeToSystemTime(&data.ftLastWriteTime, &utc) || !SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local))
+        return std::wstring();
+    wchar_t date[128] = L"", time[128] = L"";
+    GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &local, nullptr, date, 128);
+    GetTimeFormatW(LOCALE_USER_DEFAULT, TIME_NOSECONDS, &local, nullptr, time, 128);
+    return std::wstring(date) + L" " + time;
+}
+
+enum class Checked { Start, DoNotStart };
+
+// What the user must know or decide before the tool starts: a split whose
+// share folders would meet an earlier protection's is not started (it would
+// fail after making the folders it could); a restore that would replace an
+// existing file asks first. Also gives the file the run is about, for the
+// question on closing.
+Checked CheckBeforeStart(DialogView& view, bool combine, const std::u16string& name, std::u16string& about) {
+    if (!combine) {
+        about = name;
+        for (const std::u16string& folder : keelwin::ShareFolderNames(name)) {
+            if (GetFileAttributesW(ToWide(folder).c_str()) == INVALID_FILE_ATTRIBUTES) continue;
+            const std::u16string text = keelwin::ShareFolderExists(folder);
+            view.ShowStatus(text);
+            view.Ask(text, MB_OK | MB_ICONWARNING);
+            return Checked::DoNotStart;
+        }
+        return Checked::Start;
+    }
+    const std::optional<std::u16string> restored = keelwin::RestoredFileName(name, DiskView());
+    // A folder that is not a share folder: the tool says so itself.
+    if (!restored) {
+        about = name;
+        return Checked::Start;
+    }
+    about = *restored;
+    const std::optional<std::wstring> changed = ChangedOf(ToWide(*restored));
+    if (!changed) return Checked::Start;
+    const int answer = view.Ask(keelwin::ReplaceQuestion(*restored, ToU16(*changed)),
+                                MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+    return answer == IDYES ? Checked::Start : Checked::DoNotStart;
+}
+
+// A handle's value as the tool reads it from its environment.
+std::wstring HandleNumber(HANDLE h) { return std::to_wstring(reinterpret_cast<std::uintptr_t>(h)); }
 
 DWORD RunTool(const RunnerInputs& in) {
     win::LocalMemory<void> work(LocalAlloc(LMEM_FIXED, kWorkBufferSize));
     if (!work) return ReportLastError(L"LocalAlloc");
 
     const DWORD attributes = GetFileAttributesW(in.targetPath.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return ReportLastError(L"GetFileAttributes");
+    if (attributes == INVALID_FILE_ATTRIBUTES) return ReportLastError(L"GetFileAttributes", in.targetPath);
     const bool combine = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 
     // The tool works in the folder that holds the target; a failure to get
@@ -90,14 +259,18 @@ DWORD RunTool(const RunnerInputs& in) {
     SetEnvironmentVariableW(L"VESKFILELIST", ToWide(where.name).c_str());
 
     // The tool's output and error go into one pipe; its input is a pipe that
-    // nothing is ever written into. Only the tool's ends are inherited.
+    // nothing is ever written into; its progress reports go into a third.
+    // Only the tool's ends are inherited.
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    win::Pipe output, input;
+    win::Pipe output, input, progress;
     if (!output.Create(&inherit)) return ReportLastError(L"CreatePipe");
     if (!SetHandleInformation(output.read.get(), HANDLE_FLAG_INHERIT, 0))
         return ReportLastError(L"SetHandleInformation");
     if (!input.Create(&inherit)) return ReportLastError(L"CreatePipe");
     if (!SetHandleInformation(input.write.get(), HANDLE_FLAG_INHERIT, 0))
+        return ReportLastError(L"SetHandleInformation");
+    if (!progress.Create(&inherit)) return ReportLastError(L"CreatePipe");
+    if (!SetHandleInformation(progress.read.get(), HANDLE_FLAG_INHERIT, 0))
         return ReportLastError(L"SetHandleInformation");
 
     STARTUPINFOW startup{};
@@ -109,11 +282,14 @@ DWORD RunTool(const RunnerInputs& in) {
     startup.hStdError = output.write.get();
 
     win::RegistryKey key;
+    const wchar_t* keyName = kFirstKey;
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kFirstKey, 0, KEY_READ, key.put()) != ERROR_SUCCESS) {
+        keyName = kSecondKey;
         const LSTATUS second = RegOpenKeyExW(HKEY_LOCAL_MACHINE, kSecondKey, 0, KEY_READ, key.put());
         if (second != ERROR_SUCCESS) {
             SetLastError(static_cast<DWORD>(second));
-            return ReportLastError(L"RegOpenKeyEx");
+            return ReportLastError(L"RegOpenKeyEx", std::wstring(kRootName) + kFirstKey + L"\n" +
+                                                        ToWide(keelwin::kReinstallAdvice));
         }
     }
     auto* text = static_cast<wchar_t*>(work.get());
@@ -123,42 +299,78 @@ DWORD RunTool(const RunnerInputs& in) {
     key.reset();
     if (queried != ERROR_SUCCESS) {
         SetLastError(static_cast<DWORD>(queried));
-        return ReportLastError(L"RegQueryValueEx");
+        return ReportLastError(L"RegQueryValueEx", std::wstring(kRootName) + keyName + L"\\InstallPath\n" +
+                                                       ToWide(keelwin::kReinstallAdvice));
     }
     // The value need not end with a zero character.
     const std::wstring installPath(text, wcsnlen(text, size / sizeof(wchar_t)));
+
+    auto view = std::make_shared<DialogView>(in);
+    std::u16string about;
+    if (CheckBeforeStart(*view, combine, where.name, about) == Checked::DoNotStart) {
+        // Nothing ran: a refused split leaves its reason in view; a restore
+        // the user declined leaves nothing to show.
+        if (combine) view->Finish();
+        return 0;
+    }
+
+    keelwin::RunControl& control = in.link->Control();
+    // The dialog has gone meanwhile: nobody would see the run.
+    if (!control.BeginRun(keelwin::StopQuestion(combine, about))) return 0;
+
+    // The two channels that only the front-end gives the tool: where to
+    // report its progress, and the event that asks it to stop.
+    SetEnvironmentVariableW(L"VESKPROGRESS", HandleNumber(progress.write.get()).c_str());
+    SetEnvironmentVariableW(L"VESKSTOP", HandleNumber(in.link->StopEvent()).c_str());
 
     const std::wstring toolPath = installPath + L"\\Duonel.exe";
     std::wstring commandLine = L"\"" + toolPath + L"\"";
     PROCESS_INFORMATION started{};
     if (!CreateProcessW(toolPath.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                        &started))
-        return ReportLastError(L"CreateProcess");
+                        &started)) {
+        const DWORD error = GetLastError();
+        control.EndRun();
+        SetLastError(error);
+        return ReportLastError(L"CreateProcess", toolPath + L"\n" + ToWide(keelwin::kReinstallAdvice));
+    }
     win::Process tool(started);
 
-    // With our copies of the tool's ends closed, the output pipe ends when
-    // the tool does.
+    // With our copies of the tool's ends closed, the output pipe and the
+    // progress channel end when the tool does.
     output.write.reset();
     input.read.reset();
+    progress.write.reset();
 
-    DialogView view(in);
-    keelwin::ChunkRelay relay;
+    auto watch = std::make_unique<ProgressWatch>(ProgressWatch{view, std::move(progress.read)});
+    win::Handle watcher(CreateThread(nullptr, 0, ProgressThread, watch.get(), 0, nullptr));
+    // Without the thread the bar keeps measuring activity.
+    if (watcher) watch.release();
+
+    keelwin::LineRelay relay;
     auto* bytes = static_cast<char*>(work.get());
     DWORD got = 0;
     while (ReadFile(output.read.get(), bytes, kChunkSize, &got, nullptr) && got != 0) {
-        // The dialog has gone: leave the tool to finish on its own. Its
-        // further output goes into a pipe that nobody reads, which it
-        // ignores.
-        if (!view.ShowChunk(relay.Take(std::string_view(bytes, got)))) return 0;
+        // The dialog has gone (its closing asked the tool to stop): nobody
+        // reads on. The tool ignores its output going nowhere.
+        if (!view->ShowRead(relay.Take(std::string_view(bytes, got)), relay)) return 0;
     }
+    if (!view->ShowRead(relay.Finish(), relay)) return 0;
 
     WaitForSingleObject(tool.process.get(), INFINITE);
     DWORD exitCode = 0;
     GetExitCodeProcess(tool.process.get(), &exitCode);
     tool.process.reset();
     tool.thread.reset();
+    // The channel has ended with the tool: the last report has been shown.
+    if (watcher) WaitForSingleObject(watcher.get(), INFINITE);
 
-    view.ShowOutcome(exitCode, combine);
+    if (control.EndRun()) {
+        // Stopped at the user's wish: the tool has cleaned up, the dialog
+        // closes without an outcome.
+        view->Finish();
+        return 0;
+    }
+    view->ShowOutcome(exitCode, combine, relay, where.name);
     return 0;
 }
 
@@ -169,7 +381,7 @@ DWORD WINAPI ToolRunnerThread(LPVOID pParam) {
     return RunTool(*in);
 }
 
-DWORD ReportLastError(LPCWSTR lpszFunction) {
+DWORD ReportLastError(LPCWSTR lpszFunction, const std::wstring& details) {
     const DWORD dw = GetLastError();
 
     win::LocalMemory<wchar_t> systemText;
@@ -184,7 +396,10 @@ DWORD ReportLastError(LPCWSTR lpszFunction) {
     if (display) {
         StringCchPrintfW(display.get(), LocalSize(display.get()) / sizeof(wchar_t), L"%ls failed with error %d: %ls",
                          lpszFunction, static_cast<int>(dw), reason);
-        MessageBoxW(nullptr, display.get(), L"Error", MB_OK | MB_ICONERROR);
+        // The system's text ends its line; the details, when there are any,
+        // name what the call was about and what to do.
+        const std::wstring text = std::wstring(display.get()) + details;
+        MessageBoxW(nullptr, text.c_str(), L"Error", MB_OK | MB_ICONERROR);
     }
     return dw;
 }

@@ -1,0 +1,37 @@
+#pragma once
+// The texts the front-end shows beside the share tool's own lines: its
+// questions, and what a message box adds to the fixed first line so that
+// the user knows what to do next.
+#include <string>
+#include <string_view>
+
+namespace keelwin {
+
+// The caption of the message boxes whose caption is the product's.
+inline constexpr std::u16string_view kProductName = u"Tessaron";
+
+// The status line of a dialog started without a path.
+inline constexpr std::u16string_view kUsageHint =
+    u"Right-click a file and choose Protect with Tessaron, or a Vesk folder and choose Restore with Tessaron";
+
+// Advice after a failure to find or start the share tool.
+inline constexpr std::u16string_view kReinstallAdvice = u"Tessaron is not installed correctly: reinstall it";
+
+// Asked when the dialog is closed while the tool works on the named file.
+std::u16string StopQuestion(bool restoring, std::u16string_view fileName);
+
+// Asked before a restore that would replace an existing file; changed is
+// the file's last change as the user's settings write date and time.
+std::u16string ReplaceQuestion(std::u16string_view fileName, std::u16string_view changed);
+
+// Said instead of starting a split when one of its share folders is there.
+std::u16string ShareFolderExists(std::u16string_view folderName);
+
+// The text of the box after a run that failed: "Completed with errors.",
+// then the tool's last message, when it wrote one. When that message says
+// that fewer than two shares were found, the advice follows how to put two
+// of the share folders together, named after the folder the restore was
+// started from.
+std::u16string FailureText(std::u16string_view lastMessage, std::u16string_view shareFolder);
+
+}  // namespace keelwin
