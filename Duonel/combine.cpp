@@ -9,6 +9,7 @@
 #include "log.h"
 #include "narration.h"
 #include "pipelines.h"
+#include "progress.h"
 
 #include <optional>
 
@@ -17,13 +18,11 @@ using share_set::ShareSet;
 
 namespace {
 
-// The restored file must land in the working folder under a plain name.
-bool isPlainName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-           name.find('\\') == std::string::npos;
-}
-
 // The share set a folder name stands for, or nothing (the reason logged).
+// The file's name is the folder's suffix with every "_" turned into ".";
+// since a name may hold "_" of its own, which the folder's name cannot tell
+// from a ".", a set with no share file under that name is looked up by the
+// share files that are there.
 std::optional<ShareSet> shareSetOf(const std::string& FolderName) {
     auto& log = tlog::tool();
     const std::string_view word = share_set::kFolderWord;
@@ -40,11 +39,25 @@ std::optional<ShareSet> shareSetOf(const std::string& FolderName) {
     std::string FileName = FolderSuffix;
     for (char& c : FileName)
         if (c == '_') c = '.';
-    if (!isPlainName(FileName)) {
+    const ShareSet derived = ShareSet::inFolders(FolderSuffix, FileName);
+    const bool plain = share_set::namesAFileHere(FileName);
+    if (plain && anySharePresent(derived)) return derived;
+    // Only the share folders of this set are looked into: a suffix with a
+    // path in it names no share set.
+    std::vector<std::string> names;
+    if (FolderSuffix.find_first_of("/\\") == std::string::npos) names = namesWithSharesIn(derived, FolderSuffix);
+    if (names.size() == 1) return ShareSet::inFolders(FolderSuffix, names.front());
+    if (names.size() > 1) {
+        std::string list;
+        for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
+        log.printf("\tThe share folders hold the shares of more than one file: %s", {list});
+        return std::nullopt;
+    }
+    if (!plain) {
         log.printf("\tFolder Name does not name a file in this folder: %s", {FolderName});
         return std::nullopt;
     }
-    return ShareSet::inFolders(FolderSuffix, FileName);
+    return derived;
 }
 
 // Reads the shares of one kind, logging each; false when fewer than two
@@ -91,6 +104,7 @@ bool restoreWith(const PairEngine::Combination& c, int fp, const std::string& Fi
 
 bool CombineFiles(const std::string& FolderName) {
     auto& log = tlog::tool();
+    if (platform::interrupted()) return tellStopped();
     const std::optional<ShareSet> set = shareSetOf(FolderName);
     if (!set) return false;
 
@@ -116,6 +130,8 @@ bool CombineFiles(const std::string& FolderName) {
         return false;
     }
 
+    // A restore of an intact set reads two file shares once.
+    progress::tool().expect(2 * (found.files[0] ? found.files[0]->size : found.files[1]->size));
     PairEngine engine = PairEngine::forRestore(std::move(found), set->name());
     using K = PairEngine::KeyPair::Outcome;
     for (int kp = 0; kp < kPairCount; ++kp) {
@@ -133,7 +149,10 @@ bool CombineFiles(const std::string& FolderName) {
         }
         for (int fp = 0; fp < kPairCount; ++fp) {
             if (!engine.filePairPresent(fp)) continue;
-            if (restoreWith(engine.combination(kp, fp), fp, set->name())) return true;
+            const PairEngine::Combination c = engine.combination(kp, fp);
+            if (c.outcome == PairEngine::Combination::Outcome::Stopped) return tellStopped();
+            if (restoreWith(c, fp, set->name())) return true;
+            engine.dropStagedOutputs();
         }
     }
     return false;

@@ -6,6 +6,7 @@
 #include "log.h"
 #include "pipelines.h"
 #include "platform.h"
+#include "progress.h"
 
 int main() {
     entry::RunContext ctx;
@@ -13,6 +14,11 @@ int main() {
     ctx.getEnv = [](const char* name) { return platform::getEnv(name); };
     ctx.pause = [](unsigned ms) { platform::pauseMilliseconds(ms); };
     ctx.prepare = [] {
+        // The front-end's channels: a stop it may ask for, and where it
+        // reads how far the run has got. Neither changes what the log says.
+        platform::watchInterruptions(platform::getEnv("VESKSTOP"));
+        platform::openProgressChannel(platform::getEnv("VESKPROGRESS"));
+        if (!platform::getEnv("VESKPROGRESS").empty()) progress::setTool(platform::writeProgress);
         if (auto s = crypto::init(); !s) tlog::tool().fatal(s.error());
     };
     platform::exitProcess(entry::run(ctx));

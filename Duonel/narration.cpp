@@ -4,6 +4,11 @@
 using shares::firstNumber;
 using shares::secondNumber;
 
+bool tellStopped() {
+    tlog::tool().printf("\tStopped: interrupted");
+    return false;
+}
+
 bool tellKeyPair(const PairEngine::KeyPair& key, int kp) {
     using K = PairEngine::KeyPair::Outcome;
     if (key.outcome == K::CannotCombine) panic("tellKeyPair: the key pair did not combine");
@@ -21,7 +26,7 @@ bool tellKeyPair(const PairEngine::KeyPair& key, int kp) {
 
 bool tellCombination(const PairEngine::Combination& c, int fp, const CombinationWords& words) {
     using O = PairEngine::Combination::Outcome;
-    if (c.outcome == O::CannotCombine) panic("tellCombination: the file pair did not combine");
+    if (c.outcome == O::CannotCombine || c.outcome == O::Stopped) panic("tellCombination: no combination to tell");
     auto& log = tlog::tool();
     log.printf("\tCombined File Share %d and File Share %d successfully", {firstNumber(fp), secondNumber(fp)});
     if (c.outcome == O::ReadFailedHashing) return log.joined("\tReadFile failure: ", *c.error), false;

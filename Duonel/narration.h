@@ -1,4 +1,10 @@
 #pragma once
+// Entries that several stages share.
+//
+// The run was asked to stop: "\tStopped: interrupted". Returns false, the
+// result of the stage that stops.
+bool tellStopped();
+
 // The entries the readers of a share set write for the engine's verdicts.
 // The verification and the restore tell the same steps in the same order,
 // each in words of its own; the steps they share are told here, with the

@@ -18,6 +18,14 @@ struct Opening {
     std::optional<Error> outputError;
 };
 
+// What the engine keeps of a key pair: its verdict, the record it combined
+// into, and which cipher it uses.
+struct KeyPairState {
+    PairEngine::KeyPair verdict;
+    SecureBytes record;
+    int keyId = 0;  // the first key pair with the same key and nonce
+};
+
 }  // namespace
 
 struct PairEngine::Impl {
@@ -25,11 +33,6 @@ struct PairEngine::Impl {
     bool hashEveryPair = false;  // the verification; otherwise a restore
     std::string outputPath;      // a restore's file; empty: nothing is written
 
-    struct KeyPairState {
-        KeyPair verdict;
-        SecureBytes record;
-        int keyId = 0;  // the first key pair with the same key and nonce
-    };
     std::array<std::optional<KeyPairState>, 3> keyPairs;
     std::array<std::optional<crypto::AesGcm>, 3> ciphers;  // by keyId
 
@@ -41,6 +44,7 @@ struct PairEngine::Impl {
     std::array<std::optional<Error>, 3> readErrors;
     std::array<crypto::Digest, 3> combinedHashes{};
     std::array<int, 3> streamGroup{0, 1, 2};  // pairs with one group gave byte-identical streams
+    bool stopped = false;                     // a pass was abandoned because the run is to stop
     std::map<std::pair<int, int>, std::unique_ptr<Opening>> openings;  // (keyId, streamGroup)
 
     const std::optional<Error>& pairReadError(int p) const {
@@ -80,10 +84,12 @@ struct PairEngine::Impl {
 
     bool filePairPresent(int fp) const { return found.files[kPairs[fp][0]] && found.files[kPairs[fp][1]]; }
 
-    std::unique_ptr<Opening> newOpening() {
+    std::unique_ptr<Opening> newOpening(int kp) {
         auto o = std::make_unique<Opening>();
         if (!outputPath.empty()) {
-            auto staged = StagedFile::create(outputPath, share_set::kFilePermissions);
+            const auto [a, b] = kPairs[kp];
+            const unsigned perm = share_set::filePermissionsFor(found.keys[a]->permissions & found.keys[b]->permissions);
+            auto staged = StagedFile::create(outputPath, perm);
             if (staged)
                 o->output = std::make_unique<StagedFile>(std::move(*staged));
             else
@@ -125,10 +131,14 @@ Result<crypto::Digest> PairEngine::Impl::hashOf(int fp, int kp) {
         std::unique_ptr<Opening> first;
         std::optional<pair_pass::OpenJob> job;
         if (std::ranges::find(pairs, fp) != pairs.end()) {
-            first = newOpening();
+            first = newOpening(kp);
             job = jobFor(kp, fp, *first);
         }
         const pair_pass::Outcome o = pass(pairs, job ? &*job : nullptr);
+        if (o.stopped) {
+            stopped = true;
+            return fail("stopped");
+        }
         if (!o.completed()) {
             noteReadErrors(o);
             continue;
@@ -151,10 +161,16 @@ Result<crypto::Digest> PairEngine::Impl::hashOf(int fp, int kp) {
 Result<const Opening*> PairEngine::Impl::open(int kp, int fp) {
     if (const auto& e = pairReadError(fp)) return fail(*e);
     auto it = openings.find({keyPairs[kp]->keyId, streamGroup[fp]});
-    if (it != openings.end()) return it->second.get();
-    auto o = newOpening();
+    // A restore's opening whose staged file was dropped is made again.
+    if (it != openings.end() && (outputPath.empty() || it->second->output || it->second->outputError))
+        return it->second.get();
+    auto o = newOpening(kp);
     const pair_pass::OpenJob job = jobFor(kp, fp, *o);
     const pair_pass::Outcome done = pass({}, &job);
+    if (done.stopped) {
+        stopped = true;
+        return fail("stopped");
+    }
     if (!done.completed()) {
         noteReadErrors(done);
         return fail(*pairReadError(fp));
@@ -197,7 +213,7 @@ PairEngine::KeyPair PairEngine::keyPair(int kp) {
     st.emplace();
     KeyPair& v = st->verdict;
     const auto [a, b] = kPairs[kp];
-    auto secret = shamir::Combine({*m.found.keys[a], *m.found.keys[b]});
+    auto secret = shamir::Combine({m.found.keys[a]->bytes, m.found.keys[b]->bytes});
     if (!secret) {
         v = {KeyPair::Outcome::CannotCombine, secret.error()};
         return v;
@@ -236,6 +252,13 @@ PairEngine::KeyPair PairEngine::keyPair(int kp) {
     return v;
 }
 
+void PairEngine::dropStagedOutputs() {
+    // An output that failed holds no file any more, only its reason, which
+    // a later combination with the same opening reports again.
+    for (auto& [key, o] : impl_->openings)
+        if (o->output && !o->output->error()) o->output.reset();
+}
+
 PairEngine::Combination PairEngine::combination(int kp, int fp) {
     Impl& m = *impl_;
     if (!m.keyPairs[kp] || m.keyPairs[kp]->verdict.outcome != KeyPair::Outcome::Ready)
@@ -253,10 +276,12 @@ PairEngine::Combination::Outcome PairEngine::Impl::evaluate(int kp, int fp, Comb
     const share_set::KeyRecordFields& fields = keyPairs[kp]->verdict.fields;
     if (auto s = checkFilePair(fp); !s) return c.error = s.error(), O::CannotCombine;
     auto hash = hashOf(fp, kp);
+    if (stopped) return O::Stopped;
     if (!hash) return c.error = hash.error(), O::ReadFailedHashing;
     c.combinedHash = *hash;
     if (!std::ranges::equal(c.combinedHash, fields.EncryptedFileHash)) return O::EncryptedHashMismatch;
     auto opened = open(kp, fp);
+    if (stopped) return O::Stopped;
     if (!opened) return c.error = opened.error(), O::ReadFailedOpening;
     const Opening& o = **opened;
     if (o.result.blockError) return c.error = o.result.blockError, O::BlockFailed;

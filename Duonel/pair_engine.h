@@ -36,7 +36,8 @@ public:
     // nothing is written.
     static PairEngine forVerification(shares::Found found);
     // The restore: each combination that gets as far as decrypting writes
-    // its plaintext to a staged file for outputPath.
+    // its plaintext to a staged file for outputPath, which grants what the
+    // key pair's shares grant (share_set::filePermissionsFor).
     static PairEngine forRestore(shares::Found found, std::string outputPath);
 
     PairEngine(PairEngine&&) noexcept;
@@ -65,6 +66,7 @@ public:
             DecryptFailed,          // the tag did not verify
             OriginalHashMismatch,   // the plaintext is not the one the key record names
             Passed,
+            Stopped,                // the run was asked to stop before the verdict was reached
         };
         Outcome outcome;
         std::optional<Error> error;       // the failures that carry one
@@ -78,6 +80,12 @@ public:
     };
     // File pair fp under key pair kp: kp must be Ready, fp present.
     Combination combination(int kp, int fp);
+
+    // A restore drops what the combinations staged before its next attempt,
+    // so that it never holds more than one attempt's file: an attempt that
+    // failed leaves no temporary file behind, and a later one that needs
+    // the same stream opens it again.
+    void dropStagedOutputs();
 
 private:
     struct Impl;

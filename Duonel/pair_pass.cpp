@@ -1,4 +1,5 @@
 #include "pair_pass.h"
+#include "progress.h"
 #include "shamir.h"
 #include "stream.h"
 #include "stream_groups.h"
@@ -72,6 +73,10 @@ Outcome run(const std::array<shares::FileShare*, 3>& files, const std::array<std
         Slot& slot = slots[index % kSlots];
         if (slot.pending) worker.waitFor(slot.ticket);
         slot.pending = false;
+        if (platform::interrupted()) {
+            out.stopped = true;
+            break;
+        }
         const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(chunk, dataSize - offset));
         for (int i = 0; i < 3; ++i) {
             if (!readShare[i]) continue;
@@ -82,6 +87,7 @@ Outcome run(const std::array<shares::FileShare*, 3>& files, const std::array<std
                 out.readErrors[i] = Error{"the share file became shorter while it was read"};
         }
         if (!out.completed()) break;
+        progress::tool().advance(std::uint64_t{n} * static_cast<std::uint64_t>(std::ranges::count(readShare, true)));
         for (int p = 0; p < 3; ++p) {
             if (!combinePair[p]) continue;
             const auto [a, b] = kPairs[p];

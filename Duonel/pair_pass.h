@@ -36,7 +36,9 @@ struct Outcome {
     // A share that failed while it was read (slot n - 1 for share n). When
     // any is set the pass was abandoned and nothing below holds.
     std::array<std::optional<Error>, 3> readErrors;
-    bool completed() const { return !readErrors[0] && !readErrors[1] && !readErrors[2]; }
+    // The run was asked to stop: the pass was abandoned.
+    bool stopped = false;
+    bool completed() const { return !stopped && !readErrors[0] && !readErrors[1] && !readErrors[2]; }
     // For each pair that was hashed: the SHA-256 of its combined stream, and
     // its group (pairs of one group gave byte-identical streams; the group is
     // named by its first pair).

@@ -1,12 +1,17 @@
 #include "platform.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,31 +34,85 @@ std::unexpected<Error> lastError() { return fail(systemErrorText(static_cast<uns
 }  // namespace
 
 File::File(File&& o) noexcept
-    : path_(std::move(o.path_)), handle_(o.handle_), written_(o.written_), scheduled_(o.scheduled_) {
+    : path_(std::move(o.path_)), handle_(o.handle_), tempPath_(std::move(o.tempPath_)), staged_(o.staged_),
+      written_(o.written_), scheduled_(o.scheduled_) {
     o.handle_ = -1;
+    o.staged_ = false;
+    o.tempPath_.clear();
 }
 
 File& File::operator=(File&& o) noexcept {
     if (this != &o) {
+        if (staged_) drop();
         if (handle_ >= 0) ::close(fd());
         path_ = std::move(o.path_);
         handle_ = o.handle_;
+        tempPath_ = std::move(o.tempPath_);
+        staged_ = o.staged_;
         written_ = o.written_;
         scheduled_ = o.scheduled_;
         o.handle_ = -1;
+        o.staged_ = false;
+        o.tempPath_.clear();
     }
     return *this;
 }
 
 File::~File() {
+    if (staged_) drop();
     if (handle_ >= 0) ::close(fd());
 }
 
 bool File::isOpen() const { return handle_ >= 0; }
 
-Result<File> File::openRead(const std::string& path) {
+namespace {
+
+// Why something that is not a regular file cannot be read as one.
+std::string notARegularFile(mode_t mode) {
+    if (S_ISDIR(mode)) return systemErrorText(EISDIR);
+    const char* what = S_ISFIFO(mode) ? "a named pipe" : S_ISCHR(mode) || S_ISBLK(mode) ? "a device" : S_ISSOCK(mode) ? "a socket" : "not a file";
+    return std::string("not a regular file: it is ") + what;
+}
+
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// May the user replace the file at path? rename() would replace a read-only
+// file, or one owned by someone else, as long as the folder is writable (and
+// root may write anything), so the rule is checked here: a folder is never
+// replaced, nor a file without any write bit, nor one the user may not write.
+Status replaceable(const std::string& path) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return {};
+    if (S_ISDIR(st.st_mode)) return fail(systemErrorText(EISDIR));
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return fail(systemErrorText(EACCES));
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return fail(systemErrorText(static_cast<unsigned long>(errno)));
+    return {};
+}
+
+// A name for a temporary file: the final name with ".part-" and 12
+// hexadecimal digits, or, where that would pass the 255 bytes a name may
+// have, ".part-" and the digits alone in the same folder.
+Result<std::string> temporaryName(const std::string& finalPath) {
+    constexpr std::size_t kMaxName = 255, kSuffix = 6 + 12;
+    const std::size_t slash = finalPath.rfind('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const std::string base =
+        finalPath.size() - nameStart + kSuffix <= kMaxName ? finalPath + ".part-" : finalPath.substr(0, nameStart) + ".part-";
+    std::uint8_t r[6];
+    if (::getrandom(r, sizeof r, 0) != static_cast<ssize_t>(sizeof r)) return lastError();
+    return base + toHex(r);
+}
+
+}  // namespace
+
+Result<File> File::openRead(const std::string& path, bool) {
     TESSARON_FAULT(Op::OpenRead, path);
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK, opening a named pipe waits for a writer forever.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return lastError();
     struct stat st;
     if (::fstat(fd, &st) != 0) {
@@ -61,24 +120,124 @@ Result<File> File::openRead(const std::string& path) {
         ::close(fd);
         return e;
     }
-    if (S_ISDIR(st.st_mode)) {
+    if (!S_ISREG(st.st_mode)) {
         ::close(fd);
-        return fail(systemErrorText(EISDIR));
+        return fail(notARegularFile(st.st_mode));
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     File f;
     f.path_ = path;
     f.handle_ = fd;
     return f;
 }
 
-Result<File> File::createNew(const std::string& path, unsigned perm) {
-    TESSARON_FAULT(Op::CreateNew, path);
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(perm));
-    if (fd < 0) return lastError();
+Result<File> File::createStaged(const std::string& finalPath, unsigned perm) {
+    TESSARON_FAULT(Op::CreateNew, finalPath);
     File f;
-    f.path_ = path;
+    f.path_ = finalPath;
+    f.staged_ = true;
+    // An unnamed file in the final folder: it cannot outlive the process,
+    // however that ends, and takes a name only when it is placed.
+    int fd = ::open(folderOf(finalPath).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, static_cast<mode_t>(perm));
+    if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return lastError();
+    if (fd < 0) {
+        // A file system without unnamed files: a temporary name, removed
+        // when the file is dropped.
+        for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+            auto name = temporaryName(finalPath);
+            if (!name) return fail(name.error());
+            fd = ::open(name->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(perm));
+            if (fd >= 0) f.tempPath_ = *name;
+            else if (errno != EEXIST) return lastError();
+        }
+        if (fd < 0) return fail(systemErrorText(EEXIST));
+    }
     f.handle_ = fd;
     return f;
+}
+
+Status File::place() {
+    if (!staged_) panic("File::place: not a staged file");
+    if (auto s = flush(); !s) return s;
+    // An unnamed file must stay open until it has its name, so it is closed
+    // last; after the flush a close has nothing left to lose, and the seam's
+    // failing close is taken here, before the file is named.
+    TESSARON_FAULT(Op::Close, path_);
+    TESSARON_FAULT(Op::Rename, path_);
+    if (auto s = replaceable(path_); !s) return s;
+    if (tempPath_.empty()) {
+        // An unnamed file gets its final name by a link; where the name is
+        // taken, by a link to a temporary name first and a rename over it.
+        const std::string self = "/proc/self/fd/" + std::to_string(fd());
+        const auto link = [&](const std::string& to) {
+            if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+            if (errno != ENOENT) return errno;
+            // No /proc: only a privileged process may link by descriptor.
+            return ::linkat(fd(), "", AT_FDCWD, to.c_str(), AT_EMPTY_PATH) == 0 ? 0 : errno;
+        };
+        int err = link(path_);
+        if (err == EEXIST) {
+            for (int attempt = 0; attempt < 100; ++attempt) {
+                auto name = temporaryName(path_);
+                if (!name) return fail(name.error());
+                err = link(*name);
+                if (err == EEXIST) continue;
+                if (err == 0) {
+                    tempPath_ = *name;
+                    if (::rename(tempPath_.c_str(), path_.c_str()) != 0) return lastError();
+                    tempPath_.clear();
+                }
+                break;
+            }
+        }
+        if (err != 0) return fail(systemErrorText(static_cast<unsigned long>(err)));
+    } else {
+        if (::rename(tempPath_.c_str(), path_.c_str()) != 0) return lastError();
+        tempPath_.clear();
+    }
+    staged_ = false;
+    ::close(fd());
+    handle_ = -1;
+    // The new name must survive a power loss too.
+    return flushFolder(folderOf(path_));
+}
+
+void File::drop() {
+    if (!staged_) return;
+    staged_ = false;
+    if (handle_ >= 0) (void)close();
+    if (!tempPath_.empty()) {
+        ::unlink(tempPath_.c_str());
+        tempPath_.clear();
+    }
+}
+
+Result<unsigned> File::permissions() const {
+    struct stat st;
+    if (::fstat(fd(), &st) != 0) return lastError();
+    return static_cast<unsigned>(st.st_mode & 07777);
+}
+
+namespace {
+File::Identity identityFrom(const struct stat& st) {
+    const auto ns = [](const struct timespec& t) {
+        return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + static_cast<std::int64_t>(t.tv_nsec);
+    };
+    return File::Identity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                          static_cast<std::uint64_t>(st.st_size), ns(st.st_mtim), ns(st.st_ctim)};
+}
+}  // namespace
+
+Result<File::Identity> File::identity() const {
+    struct stat st;
+    if (::fstat(fd(), &st) != 0) return lastError();
+    return identityFrom(st);
+}
+
+Result<File::Identity> identityOf(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return lastError();
+    return identityFrom(st);
 }
 
 Result<std::uint64_t> File::size() const {
@@ -115,11 +274,6 @@ Result<std::size_t> File::readAt(std::uint64_t offset, ByteSpan buf) {
         done += static_cast<std::size_t>(n);
     }
     return done;
-}
-
-Status File::seek(std::uint64_t offset) {
-    if (::lseek(fd(), static_cast<off_t>(offset), SEEK_SET) < 0) return lastError();
-    return {};
 }
 
 Status File::write(ConstByteSpan data) {
@@ -172,28 +326,32 @@ Status createFolder(const std::string& path, unsigned perm) {
     return {};
 }
 
-Status moveIntoPlace(const std::string& from, const std::string& to) {
-    TESSARON_FAULT(Op::Rename, to);
-    struct stat st;
-    if (::lstat(to.c_str(), &st) == 0) {
-        // rename() would replace a read-only file (and root may write to
-        // anything), so the rule is checked on the permission bits.
-        if (S_ISDIR(st.st_mode)) return fail(systemErrorText(EISDIR));
-        if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return fail(systemErrorText(EACCES));
+Status removeEmptyFolder(const std::string& path) {
+    if (::rmdir(path.c_str()) != 0) return lastError();
+    return {};
+}
+
+Status flushFolder(const std::string& path) {
+    TESSARON_FAULT(Op::Flush, path);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return lastError();
+    const int rc = ::fsync(fd);
+    const int err = errno;
+    ::close(fd);
+    if (rc != 0) return fail(systemErrorText(static_cast<unsigned long>(err)));
+    return {};
+}
+
+Result<std::vector<std::string>> listFolder(const std::string& path) {
+    DIR* dir = ::opendir(path.c_str());
+    if (!dir) return lastError();
+    std::vector<std::string> names;
+    while (const struct dirent* e = ::readdir(dir)) {
+        const std::string name = e->d_name;
+        if (name != "." && name != "..") names.push_back(name);
     }
-    if (::rename(from.c_str(), to.c_str()) != 0) return lastError();
-    return {};
-}
-
-Status removeFile(const std::string& path) {
-    TESSARON_FAULT(Op::Remove, path);
-    if (::unlink(path.c_str()) != 0) return lastError();
-    return {};
-}
-
-bool exists(const std::string& path) {
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0;
+    ::closedir(dir);
+    return names;
 }
 
 Status systemRandom(ByteSpan buf) {
@@ -214,16 +372,6 @@ Status systemRandom(ByteSpan buf) {
     return {};
 }
 
-Result<File> createTemporary(const std::string& base, unsigned perm) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::uint8_t r[6];
-        if (::getrandom(r, sizeof r, 0) != static_cast<ssize_t>(sizeof r)) return lastError();
-        auto f = File::createNew(base + toHex(r), perm);
-        if (f || errno != EEXIST) return f;
-    }
-    return fail(systemErrorText(EEXIST));
-}
-
 std::string getEnv(const char* name) {
     const char* v = std::getenv(name);
     return v ? std::string(v) : std::string();
@@ -242,10 +390,86 @@ CalendarTime localTime() {
     return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 
-void pauseMilliseconds(unsigned ms) {
-    struct timespec ts{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
-    while (::nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+namespace {
+
+std::atomic<bool> stopRequested{false};
+// The signal handler writes a byte here, so that a pause waiting on the
+// other end wakes at once, however the signal and the wait fall.
+int wakePipe[2] = {-1, -1};
+int progressFd = -1;
+
+void onInterruption(int) {
+    stopRequested.store(true);
+    if (wakePipe[1] >= 0) {
+        const char c = 1;
+        const ssize_t ignored = ::write(wakePipe[1], &c, 1);
+        (void)ignored;
     }
+}
+
+// A decimal number, or -1.
+long long parseNumber(const std::string& text) {
+    if (text.empty() || text.size() > 18) return -1;
+    long long v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return -1;
+        v = v * 10 + (c - '0');
+    }
+    return v;
+}
+
+}  // namespace
+
+void watchInterruptions(const std::string&) {
+    ::signal(SIGPIPE, SIG_IGN);
+    if (wakePipe[0] < 0 && ::pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) wakePipe[0] = wakePipe[1] = -1;
+    struct sigaction sa {};
+    sa.sa_handler = onInterruption;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(sig, &sa, nullptr);
+}
+
+bool interrupted() { return stopRequested.load(std::memory_order_relaxed); }
+
+void setInterrupted(bool stop) { stopRequested.store(stop); }
+
+void pauseMilliseconds(unsigned ms) {
+    const std::uint64_t end = nowNanoseconds() + std::uint64_t{ms} * 1000000u;
+    while (!interrupted()) {
+        const std::uint64_t now = nowNanoseconds();
+        if (now >= end) return;
+        const int left = static_cast<int>((end - now + 999999u) / 1000000u);
+        struct pollfd wake {wakePipe[0], POLLIN, 0};
+        ::poll(wakePipe[0] >= 0 ? &wake : nullptr, wakePipe[0] >= 0 ? 1 : 0, left);
+    }
+}
+
+void openProgressChannel(const std::string& channel) {
+    const long long fd = parseNumber(channel);
+    if (fd < 0 || fd > 1 << 20 || ::fcntl(static_cast<int>(fd), F_GETFD) < 0) return;
+    progressFd = static_cast<int>(fd);
+    ::fcntl(progressFd, F_SETFD, FD_CLOEXEC);
+    // A reader that falls behind must not hold up the work: a report that
+    // does not fit is dropped, the next one says more.
+    ::fcntl(progressFd, F_SETFL, ::fcntl(progressFd, F_GETFL) | O_NONBLOCK);
+}
+
+bool writeProgress(std::string_view report) {
+    if (progressFd < 0) return false;
+    std::size_t done = 0;
+    while (done < report.size()) {
+        const ssize_t n = ::write(progressFd, report.data() + done, report.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EAGAIN && done == 0) return true;
+        if (n <= 0) {
+            ::close(progressFd);
+            progressFd = -1;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
 }
 
 void writeStdout(std::string_view data) {

@@ -5,6 +5,8 @@
 #include <bcrypt.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -43,49 +45,184 @@ constexpr DWORD kMaxIo = 1u << 30;
 
 }  // namespace
 
-File::File(File&& o) noexcept : path_(std::move(o.path_)), handle_(o.handle_) { o.handle_ = -1; }
+File::File(File&& o) noexcept
+    : path_(std::move(o.path_)), handle_(o.handle_), tempPath_(std::move(o.tempPath_)), staged_(o.staged_) {
+    o.handle_ = -1;
+    o.staged_ = false;
+    o.tempPath_.clear();
+}
 
 File& File::operator=(File&& o) noexcept {
     if (this != &o) {
+        if (staged_) drop();
         if (isOpen()) CloseHandle(native(handle_));
         path_ = std::move(o.path_);
         handle_ = o.handle_;
+        tempPath_ = std::move(o.tempPath_);
+        staged_ = o.staged_;
         o.handle_ = -1;
+        o.staged_ = false;
+        o.tempPath_.clear();
     }
     return *this;
 }
 
 File::~File() {
+    if (staged_) drop();
     if (isOpen()) CloseHandle(native(handle_));
 }
 
 bool File::isOpen() const { return handle_ != -1; }
 
-Result<File> File::openRead(const std::string& path) {
+namespace {
+
+// A name that Windows takes for a device wherever it stands in a path (CON,
+// NUL, COM1, LPT1 and the like, with any extension), or a path into the
+// device namespace (\\.\ paths): never a file to protect or to write.
+bool namesADevice(const std::string& path) {
+    if (path.starts_with("\\\\.\\") || path.starts_with("//./")) return true;
+    const std::size_t slash = path.find_last_of("/\\");
+    std::string base = path.substr(slash == std::string::npos ? 0 : slash + 1);
+    base = base.substr(0, base.find('.'));
+    while (!base.empty() && (base.back() == ' ' || base.back() == ':')) base.pop_back();
+    for (char& c : base) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    static constexpr const char* devices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
+    for (const char* d : devices)
+        if (base == d) return true;
+    return base.size() == 4 && (base.starts_with("COM") || base.starts_with("LPT")) && base[3] >= '0' && base[3] <= '9';
+}
+
+Error aDevice() { return Error{"not a regular file: it is a device"}; }
+
+// Marks an open file to be deleted when its last handle closes, or takes
+// the mark back.
+bool markForDeletion(HANDLE h, bool deleteIt) {
+    FILE_DISPOSITION_INFO info{};
+    info.DeleteFile = deleteIt ? TRUE : FALSE;
+    return SetFileInformationByHandle(h, FileDispositionInfo, &info, sizeof info) != 0;
+}
+
+// A name for a temporary file beside the final one: the final name with
+// ".part-" and 12 hexadecimal digits (or ".part-" and the digits alone when
+// the name would pass 255 characters).
+Result<std::string> temporaryName(const std::string& finalPath) {
+    constexpr std::size_t kMaxName = 255, kSuffix = 6 + 12;
+    const std::size_t slash = finalPath.find_last_of("/\\");
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const std::string base =
+        finalPath.size() - nameStart + kSuffix <= kMaxName ? finalPath + ".part-" : finalPath.substr(0, nameStart) + ".part-";
+    std::uint8_t r[6];
+    if (!BCRYPT_SUCCESS(BCryptGenRandom(nullptr, r, sizeof r, BCRYPT_USE_SYSTEM_PREFERRED_RNG)))
+        return fail("the system's random source failed");
+    return base + toHex(r);
+}
+
+}  // namespace
+
+Result<File> File::openRead(const std::string& path, bool denyWriters) {
     TESSARON_FAULT(Op::OpenRead, path);
-    HANDLE h = CreateFileW(winPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (namesADevice(path)) return fail(aDevice());
+    // Denying writers refuses a file that is being written, and keeps it
+    // from changing while it is read.
+    const DWORD share = denyWriters ? FILE_SHARE_READ : FILE_SHARE_READ | FILE_SHARE_WRITE;
+    HANDLE h = CreateFileW(winPath(path).c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (h == INVALID_HANDLE_VALUE) return lastError();
-    BY_HANDLE_FILE_INFORMATION info;
-    if (GetFileInformationByHandle(h, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        CloseHandle(h);
-        return fail(systemErrorText(ERROR_ACCESS_DENIED));
-    }
     File f;
     f.path_ = path;
     f.handle_ = reinterpret_cast<std::intptr_t>(h);
+    BY_HANDLE_FILE_INFORMATION info;
+    if (GetFileInformationByHandle(h, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return fail(systemErrorText(ERROR_ACCESS_DENIED));
+    if (GetFileType(h) != FILE_TYPE_DISK) return fail(aDevice());
     return f;
 }
 
-Result<File> File::createNew(const std::string& path, unsigned perm) {
-    TESSARON_FAULT(Op::CreateNew, path);
-    DWORD attrs = (perm & 0222) ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_READONLY;
-    HANDLE h = CreateFileW(winPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, attrs, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return lastError();
+Result<File> File::createStaged(const std::string& finalPath, unsigned perm) {
+    TESSARON_FAULT(Op::CreateNew, finalPath);
+    if (namesADevice(finalPath)) return fail(aDevice());
     File f;
-    f.path_ = path;
-    f.handle_ = reinterpret_cast<std::intptr_t>(h);
-    return f;
+    f.path_ = finalPath;
+    f.staged_ = true;
+    const DWORD attrs = (perm & 0222) ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_READONLY;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        auto name = temporaryName(finalPath);
+        if (!name) return fail(name.error());
+        // DELETE access, and others may delete it too, so that it can be
+        // marked for deletion and later moved into place while it is open.
+        HANDLE h = CreateFileW(winPath(*name).c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                               attrs, nullptr);
+        if (h == INVALID_HANDLE_VALUE) {
+            if (GetLastError() == ERROR_FILE_EXISTS) continue;
+            return lastError();
+        }
+        f.handle_ = reinterpret_cast<std::intptr_t>(h);
+        f.tempPath_ = *name;
+        // Marked for deletion from the start: the system removes the file
+        // when the process ends, however it ends, unless it is placed first.
+        // Where the mark cannot be set, it is removed when dropped.
+        markForDeletion(h, true);
+        return f;
+    }
+    return fail(systemErrorText(ERROR_FILE_EXISTS));
+}
+
+Status File::place() {
+    if (!staged_) panic("File::place: not a staged file");
+    if (auto s = flush(); !s) return s;
+    TESSARON_FAULT(Op::Close, path_);
+    TESSARON_FAULT(Op::Rename, path_);
+    const DWORD attrs = GetFileAttributesW(winPath(path_).c_str());
+    if (attrs != INVALID_FILE_ATTRIBUTES) {
+        // MoveFileEx refuses these on Windows but not under every
+        // implementation of the API; the rule is ours, so check it here.
+        if (attrs & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) return fail(systemErrorText(ERROR_ACCESS_DENIED));
+    }
+    if (namesADevice(path_)) return fail(aDevice());
+    markForDeletion(native(handle_), false);
+    if (!MoveFileExW(winPath(tempPath_).c_str(), winPath(path_).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        auto e = lastError();
+        markForDeletion(native(handle_), true);
+        return e;
+    }
+    staged_ = false;
+    tempPath_.clear();
+    CloseHandle(native(handle_));
+    handle_ = -1;
+    const std::size_t slash = path_.find_last_of("/\\");
+    return flushFolder(slash == std::string::npos ? "." : path_.substr(0, slash));
+}
+
+void File::drop() {
+    if (!staged_) return;
+    staged_ = false;
+    if (isOpen()) {
+        markForDeletion(native(handle_), true);
+        CloseHandle(native(handle_));
+        handle_ = -1;
+    }
+    // Closing removed a file marked for deletion; this removes one where the
+    // mark could not be set.
+    if (!tempPath_.empty()) DeleteFileW(winPath(tempPath_).c_str());
+    tempPath_.clear();
+}
+
+Result<unsigned> File::permissions() const {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(native(handle_), &info)) return lastError();
+    return (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) ? 0444u : 0666u;
+}
+
+Result<File::Identity> File::identity() const {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(native(handle_), &info)) return lastError();
+    const auto ticks = [](const FILETIME& t) {
+        return static_cast<std::int64_t>((static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime) * 100;
+    };
+    return Identity{info.dwVolumeSerialNumber,
+                    (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
+                    (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow, ticks(info.ftLastWriteTime),
+                    ticks(info.ftLastWriteTime)};
 }
 
 Result<std::uint64_t> File::size() const {
@@ -127,13 +264,6 @@ Result<std::size_t> File::readAt(std::uint64_t offset, ByteSpan buf) {
     return done;
 }
 
-Status File::seek(std::uint64_t offset) {
-    LARGE_INTEGER to;
-    to.QuadPart = static_cast<LONGLONG>(offset);
-    if (!SetFilePointerEx(native(handle_), to, nullptr, FILE_BEGIN)) return lastError();
-    return {};
-}
-
 Status File::write(ConstByteSpan data) {
     TESSARON_FAULT(Op::Write, path_);
     std::size_t done = 0;
@@ -171,26 +301,36 @@ Status createFolder(const std::string& path, unsigned) {
     return {};
 }
 
-Status moveIntoPlace(const std::string& from, const std::string& to) {
-    TESSARON_FAULT(Op::Rename, to);
-    DWORD attrs = GetFileAttributesW(winPath(to).c_str());
-    if (attrs != INVALID_FILE_ATTRIBUTES) {
-        // MoveFileEx refuses these on Windows but not under every
-        // implementation of the API; the rule is ours, so check it here.
-        if (attrs & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) return fail(systemErrorText(ERROR_ACCESS_DENIED));
-    }
-    if (!MoveFileExW(winPath(from).c_str(), winPath(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return lastError();
+Status removeEmptyFolder(const std::string& path) {
+    if (!RemoveDirectoryW(winPath(path).c_str())) return lastError();
     return {};
 }
 
-Status removeFile(const std::string& path) {
-    TESSARON_FAULT(Op::Remove, path);
-    if (!DeleteFileW(winPath(path).c_str())) return lastError();
+Result<File::Identity> identityOf(const std::string& path) {
+    auto f = File::openRead(path);
+    if (!f) return fail(f.error());
+    return f->identity();
+}
+
+Status flushFolder(const std::string& path) {
+    // The move into place is written through to the disk (MOVEFILE_WRITE_
+    // THROUGH), the folder's entry with it: nothing is left to flush here.
+    TESSARON_FAULT(Op::Flush, path);
     return {};
 }
 
-bool exists(const std::string& path) { return GetFileAttributesW(winPath(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
+Result<std::vector<std::string>> listFolder(const std::string& path) {
+    WIN32_FIND_DATAW found;
+    HANDLE h = FindFirstFileW(winPath(path + "/*").c_str(), &found);
+    if (h == INVALID_HANDLE_VALUE) return lastError();
+    std::vector<std::string> names;
+    do {
+        const std::string name = narrow(found.cFileName);
+        if (name != "." && name != "..") names.push_back(name);
+    } while (FindNextFileW(h, &found));
+    FindClose(h);
+    return names;
+}
 
 Status systemRandom(ByteSpan buf) {
     TESSARON_FAULT(Op::Random, "");
@@ -207,18 +347,6 @@ Status systemRandom(ByteSpan buf) {
         done += want;
     }
     return {};
-}
-
-Result<File> createTemporary(const std::string& base, unsigned perm) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::uint8_t r[6];
-        if (!BCRYPT_SUCCESS(BCryptGenRandom(nullptr, r, sizeof r, BCRYPT_USE_SYSTEM_PREFERRED_RNG)))
-            return fail("the system's random source failed");
-        std::string name = base + toHex(r);
-        if (exists(name)) continue;
-        return File::createNew(name, perm);
-    }
-    return fail(systemErrorText(ERROR_FILE_EXISTS));
 }
 
 std::string getEnv(const char* name) {
@@ -244,7 +372,94 @@ CalendarTime localTime() {
     return {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond};
 }
 
-void pauseMilliseconds(unsigned ms) { Sleep(ms); }
+namespace {
+
+std::atomic<bool> stopRequested{false};
+// Set with the flag, so that a pause waiting on it wakes at once; the
+// front-end's stop event is waited on beside it.
+HANDLE wakeEvent = nullptr;
+HANDLE stopEvent = nullptr;
+HANDLE progressPipe = nullptr;
+
+// A handle value the front-end wrote in decimal, or null.
+HANDLE parseHandle(const std::string& text) {
+    if (text.empty() || text.size() > 18) return nullptr;
+    unsigned long long v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return nullptr;
+        v = v * 10 + static_cast<unsigned>(c - '0');
+    }
+    HANDLE h = reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(v));
+    DWORD flags = 0;
+    return v != 0 && GetHandleInformation(h, &flags) ? h : nullptr;
+}
+
+void requestStop() {
+    stopRequested.store(true);
+    if (wakeEvent) SetEvent(wakeEvent);
+}
+
+BOOL WINAPI onConsoleEvent(DWORD type) {
+    requestStop();
+    // The system ends the process as soon as this returns from a close,
+    // logoff or shutdown: wait, so that the run can remove its temporary
+    // files and end itself (which ends this thread too).
+    if (type == CTRL_CLOSE_EVENT || type == CTRL_LOGOFF_EVENT || type == CTRL_SHUTDOWN_EVENT) Sleep(INFINITE);
+    return TRUE;
+}
+
+}  // namespace
+
+void watchInterruptions(const std::string& stopChannel) {
+    if (!wakeEvent) wakeEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    stopEvent = parseHandle(stopChannel);
+    SetConsoleCtrlHandler(onConsoleEvent, TRUE);
+}
+
+bool interrupted() {
+    if (stopRequested.load(std::memory_order_relaxed)) return true;
+    if (stopEvent && WaitForSingleObject(stopEvent, 0) == WAIT_OBJECT_0) {
+        requestStop();
+        return true;
+    }
+    return false;
+}
+
+void setInterrupted(bool stop) {
+    stopRequested.store(stop);
+    if (wakeEvent) {
+        if (stop)
+            SetEvent(wakeEvent);
+        else
+            ResetEvent(wakeEvent);
+    }
+}
+
+void pauseMilliseconds(unsigned ms) {
+    if (interrupted()) return;
+    HANDLE events[2];
+    DWORD count = 0;
+    if (wakeEvent) events[count++] = wakeEvent;
+    if (stopEvent) events[count++] = stopEvent;
+    if (count == 0) {
+        Sleep(ms);
+        return;
+    }
+    if (WaitForMultipleObjects(count, events, FALSE, ms) != WAIT_TIMEOUT) requestStop();
+}
+
+void openProgressChannel(const std::string& channel) { progressPipe = parseHandle(channel); }
+
+bool writeProgress(std::string_view report) {
+    if (!progressPipe) return false;
+    DWORD put = 0;
+    if (!WriteFile(progressPipe, report.data(), static_cast<DWORD>(report.size()), &put, nullptr) || put != report.size()) {
+        CloseHandle(progressPipe);
+        progressPipe = nullptr;
+        return false;
+    }
+    return true;
+}
 
 void writeStdout(std::string_view data) {
     HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);

@@ -11,12 +11,37 @@ std::string FileNameNoDots(const std::string& FileName) {
     return out;
 }
 
+bool namesAFileHere(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\\') == std::string::npos;
+}
+
+std::optional<std::string> fileNameOfShare(const std::string& shareFileName, int n) {
+    for (Kind kind : {Kind::File, Kind::Key}) {
+        std::string prefix(1, static_cast<char>(kind));
+        prefix += std::to_string(n) + "10_";
+        if (shareFileName.size() > prefix.size() && shareFileName.starts_with(prefix))
+            return shareFileName.substr(prefix.size());
+    }
+    return std::nullopt;
+}
+
 std::string folderName(int n, const std::string& suffix) {
     return std::string(kFolderWord) + std::to_string(n) + "_" + suffix;
 }
 
 std::string sharePath(const std::string& folder, Kind kind, int n, const std::string& FileName) {
     return folder + "/" + static_cast<char>(kind) + std::to_string(n) + "1" + "0" + "_" + FileName;
+}
+
+unsigned filePermissionsFor(unsigned source) {
+    const unsigned readers = source & 0444;
+    return kFilePermissions & (readers | readers >> 1);
+}
+
+unsigned folderPermissionsFor(unsigned source) {
+    const unsigned readers = source & 0444;
+    return kFolderPermissions & (readers | readers >> 1 | readers >> 2);
 }
 
 ShareSet ShareSet::ofFile(const std::string& FileName) { return inFolders(FileNameNoDots(FileName), FileName); }

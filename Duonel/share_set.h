@@ -18,10 +18,25 @@ inline constexpr const char* kFolderWord = "Vesk";
 inline constexpr unsigned kFolderPermissions = 0777;
 inline constexpr unsigned kFilePermissions = 0666;
 
+// What is made from a file is readable by no one who could not read it:
+// share files, share folders and a restored file grant reading (and writing,
+// and for folders entering) to exactly the owner, group and others that may
+// read `source` (its permission bits). The system's file mask applies on top.
+unsigned filePermissionsFor(unsigned source);
+unsigned folderPermissionsFor(unsigned source);
+
 enum class Kind : char { File = 'F', Key = 'S' };
 
 // FileName with every "." turned into "_".
 std::string FileNameNoDots(const std::string& FileName);
+
+// Whether a name names a file in the working folder: not empty, not "." or
+// "..", without "/" or "\\". Only such a name is split or restored.
+bool namesAFileHere(const std::string& name);
+
+// The name of the file whose share file is `shareFileName` in share folder
+// n ("S<n>10_X" or "F<n>10_X" gives X), or nothing.
+std::optional<std::string> fileNameOfShare(const std::string& shareFileName, int n);
 
 // Share folder n (1 to 3): "Vesk<n>_" + suffix, where the suffix is a
 // FileNameNoDots.

@@ -1,20 +1,24 @@
 #include "shares.h"
 #include "share_set.h"
 
+#include <set>
+
 namespace shares {
 
-Result<SecureBytes> readKeyShare(const std::string& path) {
+Result<KeyShare> readKeyShare(const std::string& path) {
     auto file = platform::File::openRead(path);
     if (!file) return fail(file.error());
     auto size = file->size();
     if (!size) return fail(size.error());
     if (*size > share_set::kMaxKeyShareSize)
         return fail("the file is larger than expected (" + std::to_string(*size) + " bytes)");
-    SecureBytes data(static_cast<std::size_t>(*size));
-    auto got = file->read(data);
+    auto permissions = file->permissions();
+    if (!permissions) return fail(permissions.error());
+    KeyShare share{SecureBytes(static_cast<std::size_t>(*size)), *permissions};
+    auto got = file->read(share.bytes);
     if (!got) return fail(got.error());
-    data.resize(*got);
-    return data;
+    share.bytes.resize(*got);
+    return share;
 }
 
 Result<FileShare> openFileShare(const std::string& path) {
@@ -23,6 +27,27 @@ Result<FileShare> openFileShare(const std::string& path) {
     auto size = file->size();
     if (!size) return fail(size.error());
     return FileShare{std::move(*file), *size};
+}
+
+bool anySharePresent(const share_set::ShareSet& set) {
+    for (int n = 1; n <= 3; ++n)
+        for (auto kind : {share_set::Kind::Key, share_set::Kind::File})
+            if (platform::identityOf(set.path(kind, n))) return true;
+    return false;
+}
+
+std::vector<std::string> namesWithSharesIn(const share_set::ShareSet& set, const std::string& folderSuffix) {
+    std::set<std::string> names;
+    for (int n = 1; n <= 3; ++n) {
+        auto entries = platform::listFolder(set.folder(n));
+        if (!entries) continue;
+        for (const std::string& entry : *entries) {
+            auto name = share_set::fileNameOfShare(entry, n);
+            if (name && share_set::namesAFileHere(*name) && share_set::FileNameNoDots(*name) == folderSuffix)
+                names.insert(*name);
+        }
+    }
+    return {names.begin(), names.end()};
 }
 
 }  // namespace shares

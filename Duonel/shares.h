@@ -5,11 +5,13 @@
 #include "error.h"
 #include "platform.h"
 #include "secure_bytes.h"
+#include "share_set.h"
 
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace shares {
 
@@ -18,15 +20,27 @@ struct FileShare {
     std::uint64_t size = 0;
 };
 
+struct KeyShare {
+    SecureBytes bytes;
+    unsigned permissions = 0;  // the file's permission bits
+};
+
 // Reads a key share; a file too large to be one is refused unread.
-Result<SecureBytes> readKeyShare(const std::string& path);
+Result<KeyShare> readKeyShare(const std::string& path);
 // Opens a file share and reads its size.
 Result<FileShare> openFileShare(const std::string& path);
+
+// Whether any of the set's six share files is there.
+bool anySharePresent(const share_set::ShareSet& set);
+// The names of the files whose share files are in the folders of `set`
+// (share n in folder n) and whose names, with every "." turned into "_",
+// are folderSuffix.
+std::vector<std::string> namesWithSharesIn(const share_set::ShareSet& set, const std::string& folderSuffix);
 
 // What a reader found of a set: slot n - 1 for share n, empty when the share
 // could not be read.
 struct Found {
-    std::array<std::optional<SecureBytes>, 3> keys;
+    std::array<std::optional<KeyShare>, 3> keys;
     std::array<std::optional<FileShare>, 3> files;
 };
 

@@ -8,7 +8,9 @@
 // move to their final names only after the proofs have passed.
 #include "crypto.h"
 #include "log.h"
+#include "narration.h"
 #include "pipelines.h"
+#include "progress.h"
 #include "platform.h"
 #include "shamir.h"
 #include "split_pass.h"
@@ -78,7 +80,7 @@ bool placeFileShares(split_pass::Outcome& o, const ShareSet& set) {
 }
 
 // The key record, its proven split and the key shares.
-bool splitKeyRecord(const split_pass::Outcome& o, const FileInfo& info, const ShareSet& set) {
+bool splitKeyRecord(const split_pass::Outcome& o, const FileInfo& info, const ShareSet& set, unsigned perm) {
     auto& log = tlog::tool();
     auto SecretToShare = share_set::makeKeyRecord(o.AesKey, o.nonce, info.Hash, info.HashOfEncrypted);
     if (!SecretToShare) return log.joined("\tCannot get random values ", SecretToShare.error()), false;
@@ -99,7 +101,7 @@ bool splitKeyRecord(const split_pass::Outcome& o, const FileInfo& info, const Sh
                                               "\tSecret Share 2 written to disk successfully: %s",
                                               "\tSecret Share 3 written to disk successfully: %s"};
     for (int n = 1; n <= kParts; ++n) {
-        if (auto s = writeFileStaged(set.keyPath(n), (*KeyShares)[n - 1], share_set::kFilePermissions); !s)
+        if (auto s = writeFileStaged(set.keyPath(n), (*KeyShares)[n - 1], perm); !s)
             return log.joined("\tWriteFile falure: ", s.error()), false;
         log.printf(written[n - 1], {set.keyPath(n)});
     }
@@ -108,15 +110,47 @@ bool splitKeyRecord(const split_pass::Outcome& o, const FileInfo& info, const Sh
     return true;
 }
 
+// A split that was asked to stop leaves nothing behind of its own: the
+// staged shares go, and so do the share folders this run made, when they
+// hold nothing else.
+bool stopSplit(const ShareSet& set, split_pass::Outcome* staged = nullptr) {
+    if (staged)
+        for (auto& share : staged->fileShares) share.discard();
+    for (int n = 3; n >= 1; --n) (void)platform::removeEmptyFolder(set.folder(n));
+    return tellStopped();
+}
+
+// The permission bits of the file to protect, which decide who may read
+// what is made from it; when it cannot be opened, the split fails when it
+// reads it, and the folders are made as they would be otherwise.
+unsigned originalPermissions(const ShareSet& set) {
+    auto file = platform::File::openRead(set.name());
+    auto perm = file ? file->permissions() : Result<unsigned>(fail(file.error()));
+    return perm ? *perm : share_set::kFolderPermissions;
+}
+
 }  // namespace
 
 bool CreateShareFolders(const ShareSet& set) {
     auto& log = tlog::tool();
+    // The share folders go beside the file, and only beside it: a name with
+    // a path in it could put them (and the key shares) anywhere.
+    if (!share_set::namesAFileHere(set.name())) {
+        log.joined("\tFolder creation failure: ",
+                   Error{"\"" + set.name() + "\" does not name a file in this folder"});
+        return false;
+    }
+    const unsigned perm = share_set::folderPermissionsFor(originalPermissions(set));
     static constexpr const char* created[] = {"\tCreated Share Folder 1 successfully: %s",
                                               "\tCreated Share Folder 2 successfully: %s",
                                               "\tCreated Share Folder 3 successfully: %s"};
     for (int n = 1; n <= 3; ++n) {
-        if (auto s = platform::createFolder(set.folder(n), share_set::kFolderPermissions); !s) {
+        if (platform::interrupted()) {
+            // Only the folders made here are this run's.
+            for (int made = n - 1; made >= 1; --made) (void)platform::removeEmptyFolder(set.folder(made));
+            return tellStopped();
+        }
+        if (auto s = platform::createFolder(set.folder(n), perm); !s) {
             log.joined("\tFolder creation failure: ", s.error());
             return false;
         }
@@ -128,10 +162,12 @@ bool CreateShareFolders(const ShareSet& set) {
 
 bool SplitFile(const ShareSet& set) {
     auto& log = tlog::tool();
+    if (platform::interrupted()) return stopSplit(set);
     FileInfo origFile;
     origFile.Name = set.name();
 
-    auto file = platform::File::openRead(set.name());
+    // Other programs may read the file meanwhile, but not write it.
+    auto file = platform::File::openRead(set.name(), true);
     log.printf("\tReading the original file %s", {set.name()});
     if (!file) return log.joined("\tReadFile failure: ", file.error()), false;
     auto size = file->size();
@@ -143,8 +179,18 @@ bool SplitFile(const ShareSet& set) {
         return false;
     }
 
-    split_pass::Outcome outcome = split_pass::run(*file, *size, set);
+    // The split reads the file once; the verification then reads the three
+    // file shares once.
+    auto original = file->permissions();
+    if (!original) return log.joined("\tReadFile failure: ", original.error()), false;
+    const unsigned perm = share_set::filePermissionsFor(*original);
+    progress::tool().expect(*size + 3 * (*size + crypto::kTagSize));
+    split_pass::Outcome outcome = split_pass::run(*file, *size, set, perm);
+    if (outcome.stopped || platform::interrupted()) return stopSplit(set, &outcome);
     if (!reportPass(outcome, origFile)) return false;
+    // Once the file shares are placed, the key shares follow at once (they
+    // take milliseconds): a stop asked for now takes effect at the next
+    // stage, rather than leave half a set behind.
     if (!placeFileShares(outcome, set)) return false;
-    return splitKeyRecord(outcome, origFile, set);
+    return splitKeyRecord(outcome, origFile, set, perm);
 }

@@ -1,4 +1,5 @@
 #include "split_pass.h"
+#include "progress.h"
 #include "shamir.h"
 #include "stream.h"
 #include "worker.h"
@@ -22,7 +23,7 @@ struct Machinery {
 // Draws the key and nonce, readies both ciphers and the splitter, and
 // creates the staged file shares. A failure is kept for the log; the pass
 // then only hashes the file.
-void prepare(Machinery& m, Outcome& out, const share_set::ShareSet& set) {
+void prepare(Machinery& m, Outcome& out, const share_set::ShareSet& set, unsigned perm) {
     out.AesKey.resize(crypto::kKeySize);
     out.nonce.resize(crypto::kNonceSize);
     if (auto s = crypto::randomBytes(out.AesKey); !s) return void(out.keyError = s.error());
@@ -44,7 +45,7 @@ void prepare(Machinery& m, Outcome& out, const share_set::ShareSet& set) {
     for (int k = 0; k < kParts; ++k) xs[k] = m.splitter->xCoordinate(k);
     m.combiner.emplace(xs);
     for (int n = 1; n <= kParts; ++n) {
-        auto f = StagedFile::create(set.filePath(n), share_set::kFilePermissions);
+        auto f = StagedFile::create(set.filePath(n), perm);
         if (f)
             out.fileShares[n - 1] = std::move(*f);
         else
@@ -160,10 +161,16 @@ void finishSealing(Machinery& m, Outcome& out, WorkerOutcome& w, Slot& s) {
 
 }  // namespace
 
-Outcome run(platform::File& file, std::uint64_t size, const share_set::ShareSet& set, CoefficientDraws draws) {
+Outcome run(platform::File& file, std::uint64_t size, const share_set::ShareSet& set, unsigned perm,
+            CoefficientDraws draws) {
     Outcome out;
     Machinery m;
-    prepare(m, out, set);
+    prepare(m, out, set, perm);
+    // A file that changes while it is read would be protected as a mix of
+    // its old and new bytes: what identifies its content is compared after
+    // the pass (another program may write to it, or put another file under
+    // its name).
+    const auto before = file.identity();
 
     // Two threads share the work: this one reads, hashes the original,
     // seals, opens and writes; the worker hashes the encrypted file and
@@ -198,6 +205,10 @@ Outcome run(platform::File& file, std::uint64_t size, const share_set::ShareSet&
     for (;; ++next) {
         Slot& s = slots[next % kSlots];
         retire(s);
+        if (platform::interrupted()) {
+            out.stopped = true;
+            break;
+        }
         auto got = file.read(s.plain);
         if (!got) {
             out.readError = got.error();
@@ -210,6 +221,7 @@ Outcome run(platform::File& file, std::uint64_t size, const share_set::ShareSet&
             break;
         }
         s.n = *got;
+        progress::tool().advance(s.n);
         s.sealedReady = s.sharesReady = s.drawn = false;
         s.drawError.reset();
         m.plainHash.update(ConstByteSpan(s.plain).first(s.n));
@@ -221,7 +233,14 @@ Outcome run(platform::File& file, std::uint64_t size, const share_set::ShareSet&
         }
     }
     for (std::size_t k = 1; k <= kSlots; ++k) retire(slots[(next + k) % kSlots]);
-    if (!out.readError && m.ready && !out.cryptoFailed()) finishSealing(m, out, w, slots[0]);
+    if (!out.readError && !out.stopped) {
+        const auto after = file.identity();
+        const auto named = platform::identityOf(set.name());
+        if (!before || !after || !named || *before != *after || named->device != after->device ||
+            named->inode != after->inode)
+            out.readError = Error{"the file changed while it was read"};
+    }
+    if (!out.readError && !out.stopped && m.ready && !out.cryptoFailed()) finishSealing(m, out, w, slots[0]);
     if (w.splitError) out.splitError = w.splitError;
     out.combinedMatches = w.combinedMatches;
     out.plainSize = total;

@@ -33,6 +33,9 @@ struct Outcome {
     // A share that could not be staged completely: reported when it is moved
     // into place, in the order of the shares.
     std::array<std::optional<Error>, kParts> writeError;
+    // The run was asked to stop before the pass was done; nothing above
+    // holds then, and the staged shares are to be dropped.
+    bool stopped = false;
 
     std::uint64_t plainSize = 0;
     crypto::Digest Hash{};             // of the bytes read
@@ -49,8 +52,10 @@ struct Outcome {
 enum class CoefficientDraws { Balanced, OnWorker, OnReader };
 
 // Reads `file` (of `size` bytes when the pass starts) and stages the file
-// shares of `set`.
-Outcome run(platform::File& file, std::uint64_t size, const share_set::ShareSet& set,
+// shares of `set`. Counts the bytes it reads on the progress meter, and stops
+// at the next chunk when the run is interrupted.
+// The file shares get the permission bits `perm`.
+Outcome run(platform::File& file, std::uint64_t size, const share_set::ShareSet& set, unsigned perm,
             CoefficientDraws draws = CoefficientDraws::Balanced);
 
 }  // namespace split_pass

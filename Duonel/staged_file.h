@@ -1,8 +1,9 @@
 #pragma once
-// A file written under a temporary name beside its final place and moved
-// there only once it is complete and flushed. Until then nothing shows under
-// the final name, and a failure leaves an existing file of that name as it
-// was: the temporary file is removed when the object goes away uncommitted.
+// A file written before it takes its final name, and given that name only
+// once it is complete and on the disk. Until then nothing shows under the
+// final name, and a failure leaves an existing file of that name as it was.
+// Where the system allows, the file has no name at all until then, so it
+// cannot outlive the process however that ends (platform::File::createStaged).
 #include "platform.h"
 
 #include <optional>
@@ -12,31 +13,26 @@ class StagedFile {
 public:
     StagedFile() = default;
     StagedFile(StagedFile&&) noexcept = default;
-    StagedFile& operator=(StagedFile&& other) noexcept;
-    ~StagedFile();
+    StagedFile& operator=(StagedFile&&) noexcept = default;
+    ~StagedFile() = default;  // an uncommitted file is dropped
 
-    // Creates the temporary file for finalPath, in the same folder.
     static Result<StagedFile> create(const std::string& finalPath, unsigned perm);
 
-    // Appends; after the first failure nothing more is written and the error
-    // is kept for commit() to report.
+    // Appends; the first failure drops the file and is kept for commit() to
+    // report.
     void write(ConstByteSpan data);
-    // Flushes, closes and moves the file into place. May be called again
-    // after a failed move (the file is kept until it is committed or dropped).
+    // Flushes the file and gives it its final name. A failure drops the file
+    // at once, so that a failed attempt holds no disk space, and is kept:
+    // commit() again reports it again.
     Status commit();
-    // Removes the temporary file now.
+    // Drops the file now.
     void discard();
-
+    // The failure that dropped the file, if one did.
     const std::optional<Error>& error() const { return error_; }
-    const std::string& temporaryPath() const { return tempPath_; }
 
 private:
-    void finish();
     platform::File file_;
-    std::string finalPath_;
-    std::string tempPath_;
     std::optional<Error> error_;
-    bool finished_ = false;
 };
 
 // Writes a small file whole, through a staged file.

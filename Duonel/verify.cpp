@@ -17,6 +17,7 @@ constexpr CombinationWords kWords{"\tEncrypted File Hash mismatch!", "\t Block f
 
 bool CombineAndVerifySplittedFiles(const ShareSet& set) {
     auto& log = tlog::tool();
+    if (platform::interrupted()) return tellStopped();
     Found found;
     static constexpr const char* keyRead[] = {"\tRead Key Share 1 from disk successfully",
                                               "\tRead Key Share 2 from disk successfully",
@@ -44,6 +45,7 @@ bool CombineAndVerifySplittedFiles(const ShareSet& set) {
         if (!tellKeyPair(key, kp)) return false;
         for (int fp = 0; fp < kPairCount; ++fp) {
             const PairEngine::Combination c = engine.combination(kp, fp);
+            if (c.outcome == PairEngine::Combination::Outcome::Stopped) return tellStopped();
             if (c.outcome == PairEngine::Combination::Outcome::CannotCombine)
                 return log.joined("\tCombine failure: ", *c.error), false;
             if (!tellCombination(c, fp, kWords)) return false;

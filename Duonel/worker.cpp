@@ -1,8 +1,19 @@
 #include "worker.h"
+#include "platform.h"
 
-Worker::Worker() : thread_([this] { loop(); }) {}
+#include <system_error>
+
+Worker::Worker() {
+    if (platform::injectedFault(platform::Op::StartThread, "")) return;
+    try {
+        thread_ = std::thread([this] { loop(); });
+    } catch (const std::system_error&) {
+        // No second thread: post() runs each job itself.
+    }
+}
 
 Worker::~Worker() {
+    if (!threaded()) return;
     {
         std::lock_guard g(lock_);
         stopping_ = true;
@@ -12,6 +23,12 @@ Worker::~Worker() {
 }
 
 Worker::Ticket Worker::post(std::function<void()> job) {
+    if (!threaded()) {
+        job();
+        std::lock_guard g(lock_);
+        finished_ = ++posted_;
+        return posted_;
+    }
     Ticket t;
     {
         std::lock_guard g(lock_);

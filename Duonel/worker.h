@@ -7,6 +7,10 @@
 // The worker does only computation (hashing, ciphers, field arithmetic, the
 // random source): files are read and written by the pass's own thread, so the
 // platform layer sees its calls in the same order as from a single thread.
+//
+// When the system will not start another thread (a limit on processes or on
+// memory), the worker runs each job at once on the thread that posts it: the
+// pass is then as it would be on one thread, only slower.
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -28,6 +32,8 @@ public:
     void drain();
     // Jobs posted and not yet finished (the one running included).
     std::uint64_t backlog();
+    // Whether the jobs run on a thread of their own.
+    bool threaded() const { return thread_.joinable(); }
 
 private:
     void loop();

@@ -16,6 +16,8 @@
 #include "pipelines.h"
 #include "share_set.h"
 
+#include <set>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -44,19 +46,49 @@ Case readCase(fuzz::Reader& r) {
     return c;
 }
 
+bool plainName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
+}
+
 // The name the restore writes, by the folder-name rules; nothing when the
-// folder name is refused.
+// folder name is refused. The name made of the suffix with "." for every "_"
+// comes first, when any of its share files is there; otherwise the one name
+// whose share files are in the set's folders and whose dots, turned into
+// "_", give the suffix; two or more such names are refused.
 std::optional<std::string> restoredName(const std::string& folderArg, std::string& suffix) {
     if (folderArg.size() < 4 || folderArg.compare(0, 4, "Vesk") != 0) return std::nullopt;
     const std::size_t underscore = folderArg.find('_');
     if (underscore == std::string::npos) return std::nullopt;
     suffix = folderArg.substr(underscore + 1);
-    std::string name = suffix;
-    for (char& ch : name)
+    std::string dotted = suffix;
+    for (char& ch : dotted)
         if (ch == '_') ch = '.';
-    if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos)
-        return std::nullopt;
-    return name;
+    std::error_code ec;
+    if (plainName(dotted)) {
+        for (int n = 1; n <= 3; ++n)
+            for (const char* kind : {"S", "F"})
+                if (fs::exists(fuzz::pathOf(share_set::folderName(n, suffix) + "/" + kind + std::to_string(n) + "10_" + dotted), ec))
+                    return dotted;
+    }
+    std::set<std::string> fitting;
+    if (suffix.find_first_of("/\\") == std::string::npos) {
+        for (int n = 1; n <= 3; ++n) {
+            const fs::path folder = fuzz::pathOf(share_set::folderName(n, suffix));
+            if (!fs::is_directory(folder, ec)) continue;
+            for (const auto& e : fs::directory_iterator(folder, ec)) {
+                const std::string entry = e.path().filename().string();
+                for (const char* kind : {"S", "F"}) {
+                    const std::string prefix = kind + std::to_string(n) + "10_";
+                    if (entry.size() <= prefix.size() || entry.compare(0, prefix.size(), prefix) != 0) continue;
+                    const std::string name = entry.substr(prefix.size());
+                    if (plainName(name) && share_set::FileNameNoDots(name) == suffix) fitting.insert(name);
+                }
+            }
+        }
+    }
+    if (fitting.size() == 1) return *fitting.begin();
+    if (!fitting.empty() || !plainName(dotted)) return std::nullopt;
+    return dotted;
 }
 
 // What the shares on disk really restore, in the restore's order of pairs.

@@ -119,6 +119,9 @@ int main(int argc, char** argv) {
     const fuzz::Layout other = splitForReal("a.b", Bytes(100, 0x5A));
     const fuzz::Layout accented = splitForReal("\xc3\xa9.Z.a", Bytes{'h', 'i', '\n'});
     const fuzz::Layout larger = splitForReal("Z-7", Bytes(1500, 0x33));
+    // Names whose "_" the folder's name cannot tell from a ".".
+    const fuzz::Layout underscored = splitForReal("a_b.x", Bytes(200, 0x61));
+    const fuzz::Layout onlyUnderscores = splitForReal("x_a_b", Bytes(20, 0x62));
 
     // Damage applied to a copy of a set.
     using Damage = std::function<void(fuzz::Layout&)>;
@@ -177,6 +180,8 @@ int main(int argc, char** argv) {
     cf("empty-file", combineFilesCase(empty, 2, "", 0));
     cf("accented", combineFilesCase(accented, 0, "", 0));
     cf("larger-folder-9", combineFilesCase(larger, 3, "", 0));
+    cf("underscore-in-name", combineFilesCase(underscored, 1, "", 0));
+    cf("only-underscores-name-taken", combineFilesCase(onlyUnderscores, 2, "", 1, Bytes{'o', 'l', 'd'}));
     cf("name-taken-writable", combineFilesCase(small, 0, "", 1, Bytes{'o', 'l', 'd'}));
     cf("name-taken-read-only", combineFilesCase(small, 0, "", 2, Bytes{'o', 'l', 'd'}));
     cf("name-taken-folder", combineFilesCase(small, 0, "", 3));

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 
 namespace {
 
@@ -255,7 +256,8 @@ TEST(Combine, KeySharesOfOneSplitWithFileSharesOfAnotherWriteNothing) {
 TEST(Combine, ARestoreThatCannotWriteLeavesTheFolderAsItWas) {
     const Bytes content = test_support::pseudoRandomBytes(300 * 1024 + 7, 41);
     const Bytes existing = test_support::pseudoRandomBytes(4096, 42);
-    const std::string temporary = kName + ".part-";
+    // For the fault seam a staged file's path is its final one.
+    const std::string temporary = kName;
     struct Case {
         const char* what;
         std::function<void()> arrange;
@@ -354,14 +356,76 @@ TEST(Combine, FolderNames) {
     }
 }
 
-TEST(Combine, ANameThatHeldAnUnderscoreIsLookedUpWithADot) {
+// A folder's name cannot tell a "_" of the file's name from a "." that
+// became one. The name made of dots comes first; when no share file is there
+// under it, the restore finds the name from the share files that are, so
+// every set that a split verified restores, whatever its name. Two names
+// that both fit are refused.
+TEST(Combine, ANameThatHeldAnUnderscoreRestoresUnderItsOwnName) {
+    const Bytes content = test_support::pseudoRandomBytes(5000, 61);
+    for (const std::string name : {"my_notes.txt", "my_notes.final.txt", "a_b_c", "_", "x_.y"}) {
+        SCOPED_TRACE(name);
+        ScratchDir dir;
+        writeFile(name, content);
+        ASSERT_EQ(runTool("SPLIT", name).exitCode, 0);
+        for (int n = 1; n <= 3; ++n) {
+            fs::remove(name);
+            const ToolRun r = runTool("COMBINE", folder(n, name));
+            EXPECT_EQ(r.exitCode, 0) << dump(r);
+            EXPECT_EQ(r.messages.front(), "\tRead Key Share 1 from disk successfully: " + keyPath(1, name));
+            EXPECT_EQ(r.messages[r.messages.size() - 2], "\tRe-created the original file successfully: " + name);
+            EXPECT_TRUE(readFile(name) == content);
+        }
+    }
+}
+
+TEST(Combine, TheNameMadeOfDotsComesFirstAndTwoNamesThatFitAreRefused) {
     ScratchDir dir;
-    splitFile("my_notes.txt", test_support::pseudoRandomBytes(50, 61));
-    const ToolRun r = runTool("COMBINE", "Vesk1_my_notes_txt");
-    EXPECT_EQ(r.exitCode, 23);
-    EXPECT_EQ(r.messages.size(), 4u);
-    EXPECT_EQ(r.messages[0], "\tCould not read Key Share 1 from disk: Vesk1_my_notes_txt/S110_my.notes.txt");
-    EXPECT_EQ(r.messages[3], "\tAt Least Two Key Shares are required to re-generate original file");
+    // x.y.z, x_y_z and x.y_z all have the share folders Vesk<n>_x_y_z. Each
+    // is split on its own; their share files are then gathered in one set of
+    // folders.
+    const std::vector<std::string> names{"x.y.z", "x_y_z", "x.y_z"};
+    std::map<std::string, Bytes> content;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        content[names[i]] = test_support::pseudoRandomBytes(300 + i, 62 + i);
+        writeFile(names[i], content[names[i]]);
+        ASSERT_EQ(runTool("SPLIT", names[i]).exitCode, 0);
+        for (int n = 1; n <= 3; ++n) {
+            fs::create_directories("gathered" + std::to_string(n));
+            for (const auto& e : fs::directory_iterator(folder(n, names[i])))
+                fs::rename(e.path(), fs::path("gathered" + std::to_string(n)) / e.path().filename());
+            fs::remove(folder(n, names[i]));
+        }
+        fs::remove(names[i]);
+    }
+    for (int n = 1; n <= 3; ++n) fs::rename("gathered" + std::to_string(n), folder(n, "x.y.z"));
+
+    // The name made of dots has shares here: it is the one restored.
+    ToolRun r = runTool("COMBINE", folder(2, "x.y.z"));
+    EXPECT_EQ(r.exitCode, 0) << dump(r);
+    EXPECT_TRUE(readFile("x.y.z") == content["x.y.z"]);
+    EXPECT_FALSE(fs::exists("x_y_z") || fs::exists("x.y_z"));
+
+    // Without it, two names fit: the restore names them and writes nothing.
+    fs::remove("x.y.z");
+    for (int n = 1; n <= 3; ++n) {
+        fs::remove(keyPath(n, "x.y.z"));
+        fs::remove(filePath(n, "x.y.z"));
+    }
+    const Tree before = tree();
+    r = runTool("COMBINE", folder(2, "x.y.z"));
+    EXPECT_EQ(r.exitCode, 23) << dump(r);
+    EXPECT_EQ(r.messages, (Messages{"\tThe share folders hold the shares of more than one file: x.y_z, x_y_z"}));
+    EXPECT_TRUE(tree() == before) << "the restore changed the folder";
+
+    // With one of them gone, the other is restored.
+    for (int n = 1; n <= 3; ++n) {
+        fs::remove(keyPath(n, "x_y_z"));
+        fs::remove(filePath(n, "x_y_z"));
+    }
+    r = runTool("COMBINE", folder(1, "x.y.z"));
+    EXPECT_EQ(r.exitCode, 0) << dump(r);
+    EXPECT_TRUE(readFile("x.y_z") == content["x.y_z"]);
 }
 
 // A share set laid out by hand from the core's Split and the crypto layer,

@@ -105,8 +105,8 @@ TEST(PairEngineDeathTest, BrokenPreconditionsStopLoudly) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto engineWithKeysOneAndTwo = [] {
         shares::Found found;
-        found.keys[0] = SecureBytes(512, 1);
-        found.keys[1] = SecureBytes(512, 2);
+        found.keys[0] = shares::KeyShare{SecureBytes(512, 1), 0600};
+        found.keys[1] = shares::KeyShare{SecureBytes(512, 2), 0600};
         return PairEngine::forVerification(std::move(found));
     };
     EXPECT_DEATH(engineWithKeysOneAndTwo().keyPair(1), "without both of its shares");

@@ -271,7 +271,7 @@ TEST(SplitPass, EitherThreadMayDrawTheCoefficients) {
             });
             auto file = platform::File::openRead("p.bin");
             ASSERT_TRUE(file);
-            split_pass::Outcome o = split_pass::run(*file, original.size(), set, draws);
+            split_pass::Outcome o = split_pass::run(*file, original.size(), set, 0644, draws);
             ASSERT_EQ(onReader.size(), 2u + 4u + 1u);
             for (std::size_t i = 2; i < onReader.size() - 1; ++i)
                 EXPECT_EQ(onReader[i], draws == CoefficientDraws::OnReader) << "request " << i + 1;
@@ -297,7 +297,7 @@ TEST(SplitPass, EitherThreadMayDrawTheCoefficients) {
         });
         auto file = platform::File::openRead("p.bin");
         ASSERT_TRUE(file);
-        split_pass::Outcome o = split_pass::run(*file, original.size(), set, draws);
+        split_pass::Outcome o = split_pass::run(*file, original.size(), set, 0644, draws);
         ASSERT_TRUE(o.splitError);
         EXPECT_EQ(o.splitError->text, "failed to generate polynomial: no entropy");
         EXPECT_FALSE(o.readError || o.cryptoFailed() || o.decryptError);
@@ -351,28 +351,61 @@ TEST(Split, AFileLargerThanOneGcmMessageIsRefusedBeforeAnythingIsWritten) {
     for (int n = 1; n <= 3; ++n) EXPECT_TRUE(fs::is_empty(folder(n, "huge.bin")));
 }
 
-// The key record holds the hash of the bytes that were encrypted, whatever
-// happens to the file while it is read.
-TEST(Split, AFileThatGrowsWhileItIsReadRestoresToTheBytesThatWereRead) {
-    ScratchDir dir;
-    const Bytes start = test_support::pseudoRandomBytes(2 * kChunkSize, 81);
-    writeFile("grows.bin", start);
-    int reads = 0;
-    FaultGuard guard([&](Op op, std::string_view p) -> std::optional<Error> {
-        if (op == Op::Read && p == "grows.bin" && ++reads <= 3) {
-            std::ofstream f("grows.bin", std::ios::binary | std::ios::app);
-            f << "appended while the split was reading";
+// A file that another program changes while the split reads it would be
+// protected as a mix of its old and new bytes. On Windows the split keeps
+// writers out while it reads, so the change is refused and the split protects
+// the file as it was; elsewhere the split sees the change and fails.
+TEST(Split, AFileChangedWhileItIsReadIsNeverProtectedAsAMix) {
+    const Bytes start = test_support::pseudoRandomBytes(3 * kChunkSize, 81);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"bytes appended",
+         [] {
+             std::ofstream f("changes.bin", std::ios::binary | std::ios::app);
+             f << "appended while the split was reading";
+         }},
+        {"cut short", [] {
+             std::error_code ec;
+             fs::resize_file("changes.bin", 1000, ec);
+         }},
+        {"another file put under its name",
+         [] {
+             writeFile("other.bin", "another file");
+             std::error_code ec;
+             fs::rename("other.bin", "changes.bin", ec);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir;
+        writeFile("changes.bin", start);
+        int reads = 0;
+        ToolRun r;
+        {
+            FaultGuard guard([&](Op op, std::string_view p) -> std::optional<Error> {
+                if (op == Op::Read && p == "changes.bin" && ++reads == 2) c.change();
+                return std::nullopt;
+            });
+            r = runTool("SPLIT", "changes.bin");
         }
-        return std::nullopt;
-    });
-    const ToolRun r = runTool("SPLIT", "grows.bin");
-    ASSERT_EQ(r.exitCode, 0) << dump(r);
-    const Bytes now = readFile("grows.bin");
-    auto restored = restoreIndependently("grows.bin", 1, 2, 2, 3);
-    ASSERT_TRUE(restored);
-    ASSERT_GT(restored->size(), start.size());
-    EXPECT_TRUE(std::equal(restored->begin(), restored->end(), now.begin()));
-    EXPECT_EQ(r.messages[5], "\tThe original file's hash is: " + toHex(crypto::sha256(*restored)));
+        const bool changed = readFile("changes.bin") != start;
+#ifdef _WIN32
+        EXPECT_FALSE(changed) << "a writer was let in while the split read the file";
+        EXPECT_EQ(r.exitCode, 0) << dump(r);
+        auto restored = restoreIndependently("changes.bin", 1, 2, 2, 3);
+        ASSERT_TRUE(restored);
+        EXPECT_TRUE(*restored == start);
+#else
+        EXPECT_TRUE(changed);
+        EXPECT_EQ(r.exitCode, 21) << dump(r);
+        ASSERT_FALSE(r.messages.empty());
+        EXPECT_EQ(r.messages.back(), "\tReadFile failure:  the file changed while it was read");
+        EXPECT_TRUE(sharesPresent("changes.bin").empty()) << "nothing may be placed";
+#endif
+        EXPECT_TRUE(leftoverTemporaries().empty());
+    }
 }
 
 // The longest names still protect and restore: the temporary files that
