@@ -571,8 +571,10 @@ TEST_F(FrontEnd, ClosingDuringARestoreAsksAndAYesStopsTheToolCleanly) {
     const std::set<std::wstring> shares = contentsOf(folder);
 
     ASSERT_NO_FATAL_FAILURE(open(quoted(folder / L"Vesk2_archive_zip"), folder));
-    std::vector<probe::Process> tools = waitForTheToolToTalk();
-    ASSERT_EQ(tools.size(), 1u) << "the share tool is not running";
+    // A restore's one pass is short: close as soon as the tool is there.
+    std::vector<probe::Process> tools;
+    ASSERT_TRUE(probe::waitUntil([&] { return !(tools = probe::childShareTools(app.id())).empty(); }, 60s))
+        << "the share tool did not start";
     probe::command(dialog, IDCANCEL);
     HWND question = waitForQuestion();
     ASSERT_NE(question, nullptr) << "closing during the run did not ask";

@@ -207,8 +207,9 @@ LogView logView(HWND dialog) {
     LogView view;
     view.lines = static_cast<int>(ask(box, EM_GETLINECOUNT));
     view.firstVisible = static_cast<int>(ask(box, EM_GETFIRSTVISIBLELINE));
+    // Empty, or one line and the empty one after it: nothing to scroll.
     if (view.lines < 3) {
-        view.newestVisible = view.lines == 2;  // one line and the empty one; nothing to scroll
+        view.newestVisible = true;
         return view;
     }
     // The newest line's top, and the height of a line from the line before
