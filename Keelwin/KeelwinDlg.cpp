@@ -95,6 +95,8 @@ BOOL CKeelwinDlg::OnInitDialog() {
         // Started by hand rather than from Explorer: say how it is used.
         if (CWnd* pStatusLine = GetDlgItem(IDC_STATUS_LINE); pStatusLine != nullptr)
             pStatusLine->SetWindowText(ToWide(keelwin::kUsageHint).c_str());
+        if (CWnd* pLogBox = GetDlgItem(IDC_LOG_BOX); pLogBox != nullptr)
+            pLogBox->SetWindowText(ToWide(keelwin::UsageHintInLines()).c_str());
         return TRUE;
     }
 

@@ -10,6 +10,13 @@ constexpr std::u16string_view kTooFewFileShares = u"At Least Two File Shares are
 
 }  // namespace
 
+std::u16string UsageHintInLines() {
+    std::u16string text(kUsageHint);
+    const std::size_t comma = text.find(u", ");
+    if (comma != std::u16string::npos) text.replace(comma, 2, u",\r\n");
+    return text;
+}
+
 std::u16string StopQuestion(bool restoring, std::u16string_view fileName) {
     std::u16string text = restoring ? u"Tessaron is still restoring " : u"Tessaron is still protecting ";
     text += fileName;

@@ -13,6 +13,9 @@ inline constexpr std::u16string_view kProductName = u"Tessaron";
 // The status line of a dialog started without a path.
 inline constexpr std::u16string_view kUsageHint =
     u"Right-click a file and choose Protect with Tessaron, or a Vesk folder and choose Restore with Tessaron";
+// The same in the log box, whose lines do not wrap: broken after its comma,
+// so that the whole of it is in view (the status line cuts it off).
+std::u16string UsageHintInLines();
 
 // Advice after a failure to find or start the share tool.
 inline constexpr std::u16string_view kReinstallAdvice = u"Tessaron is not installed correctly: reinstall it";

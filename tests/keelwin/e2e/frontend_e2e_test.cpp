@@ -194,9 +194,11 @@ protected:
 
 TEST_F(FrontEnd, WithoutAPathSaysHowToUseItAndOffersTheAboutBox) {
     ASSERT_NO_FATAL_FAILURE(open(L"/nologo -x", folder));
-    EXPECT_EQ(probe::controlText(dialog, probe::kLogBox), L"");
     EXPECT_EQ(probe::controlText(dialog, probe::kStatusLine),
               L"Right-click a file and choose Protect with Tessaron, or a Vesk folder and choose Restore with Tessaron");
+    // The log box, whose lines do not wrap, has it in two.
+    EXPECT_EQ(probe::controlText(dialog, probe::kLogBox),
+              L"Right-click a file and choose Protect with Tessaron,\r\nor a Vesk folder and choose Restore with Tessaron");
     EXPECT_EQ(probe::progressPosition(dialog), 0);
     // Only a run colours the bar.
     EXPECT_EQ(probe::progressBarColour(dialog), CLR_DEFAULT);
