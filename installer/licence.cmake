@@ -3,7 +3,9 @@
 # is for, the library's own notices (copyright holders and the additional
 # notices some of its parts require, from the copyright file of the Debian
 # package whose DLL is shipped), then the full text of the licence, all with
-# Windows line ends so that every text editor on Windows shows the lines.
+# Windows line ends so that every text editor on Windows shows the lines, in
+# UTF-8 with a byte order mark so that the few names outside ASCII show right
+# in editors that would otherwise take the system's code page.
 #
 #   cmake -D OUTPUT=... -D LIBRARY=libgcrypt -D DLL=libgcrypt-20.dll
 #         -D NOTICES=/usr/share/doc/.../copyright -D LICENCE=/usr/share/common-licenses/LGPL-2.1
@@ -36,4 +38,5 @@ ${rule}
 ${licence}")
 string(REPLACE "\r\n" "\n" text "${text}")
 string(REPLACE "\n" "\r\n" text "${text}")
-file(WRITE ${OUTPUT} "${text}")
+string(ASCII 239 187 191 bom)
+file(WRITE ${OUTPUT} "${bom}${text}")
