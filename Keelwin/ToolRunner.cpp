@@ -180,12 +180,11 @@ keelwin::ShareFolderView DiskView() {
     disk.filesIn = [](std::u16string_view folder) {
         std::vector<std::u16string> names;
         WIN32_FIND_DATAW found;
-        const HANDLE search = FindFirstFileW(FileSystemName(folder, u"*").c_str(), &found);
-        if (search == INVALID_HANDLE_VALUE) return names;
+        const win::FindHandle search(FindFirstFileW(FileSystemName(folder, u"*").c_str(), &found));
+        if (!search) return names;
         do {
             if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) names.push_back(ToU16(found.cFileName));
-        } while (FindNextFileW(search, &found));
-        FindClose(search);
+        } while (FindNextFileW(search.get(), &found));
         return names;
     };
     return disk;

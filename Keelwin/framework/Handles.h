@@ -1,7 +1,7 @@
 #pragma once
 // Owners for what the front-end gets from Win32 and must give back: kernel
-// handles (threads, events, pipe ends, processes), registry keys and local
-// memory. Each owner closes or frees what it holds when it goes, on every
+// handles (threads, events, pipe ends, processes), folder searches, registry
+// keys and local memory. Each owner closes or frees what it holds when it goes, on every
 // way out, and is moved, never copied. A new Win32 call that opens or
 // allocates something takes an owner from here rather than a hand-written
 // close.
@@ -65,6 +65,13 @@ struct RegistryKeyTraits {
     static void Close(Type key) { ::RegCloseKey(key); }
 };
 
+struct FindHandleTraits {
+    using Type = HANDLE;
+    static Type None() { return INVALID_HANDLE_VALUE; }
+    static bool IsValid(Type h) { return h != nullptr && h != INVALID_HANDLE_VALUE; }
+    static void Close(Type h) { ::FindClose(h); }
+};
+
 template <class T>
 struct LocalMemoryTraits {
     using Type = T*;
@@ -75,6 +82,8 @@ struct LocalMemoryTraits {
 
 // A kernel handle: closed with CloseHandle.
 using Handle = Unique<KernelHandleTraits>;
+// A search of a folder's entries (FindFirstFileW): closed with FindClose.
+using FindHandle = Unique<FindHandleTraits>;
 // An open registry key: closed with RegCloseKey.
 using RegistryKey = Unique<RegistryKeyTraits>;
 // Memory from LocalAlloc, or that a call allocated with it for the caller
