@@ -10,6 +10,7 @@
 #include "narration.h"
 #include "pipelines.h"
 #include "progress.h"
+#include "share_folders.h"
 
 #include <optional>
 
@@ -18,81 +19,12 @@ using share_set::ShareSet;
 
 namespace {
 
-// The share set a folder name stands for, or nothing (the reason logged).
-// The file's name is the folder's suffix with every "_" turned into ".";
-// since a name may hold "_" of its own, which the folder's name cannot tell
-// from a ".", a set with no share file under that name is looked up by the
-// share files that are there.
-std::optional<ShareSet> shareSetOf(const std::string& FolderName) {
-    auto& log = tlog::tool();
-    const std::string_view word = share_set::kFolderWord;
-    if (FolderName.compare(0, word.size(), word) != 0 || FolderName.size() < word.size()) {
-        log.printf("\tFolder Name should start with %s but it is: %s", {word, FolderName});
-        return std::nullopt;
-    }
-    const std::size_t underscore = FolderName.find('_');
-    if (underscore == std::string::npos) {
-        log.printf("\tFolder Name is not in expected format: %s", {FolderName});
-        return std::nullopt;
-    }
-    const std::string FolderSuffix = FolderName.substr(underscore + 1);
-    std::string FileName = FolderSuffix;
-    for (char& c : FileName)
-        if (c == '_') c = '.';
-    const ShareSet derived = ShareSet::inFolders(FolderSuffix, FileName);
-    const bool plain = share_set::namesAFileHere(FileName);
-    if (plain && anySharePresent(derived)) return derived;
-    // Only the share folders of this set are looked into: a suffix with a
-    // path in it names no share set.
-    std::vector<std::string> names;
-    if (FolderSuffix.find_first_of("/\\") == std::string::npos) names = namesWithSharesIn(derived, FolderSuffix);
-    if (names.size() == 1) return ShareSet::inFolders(FolderSuffix, names.front());
-    if (names.size() > 1) {
-        std::string list;
-        for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
-        log.printf("\tThe share folders hold the shares of more than one file: %s", {list});
-        return std::nullopt;
-    }
-    if (!plain) {
-        log.printf("\tFolder Name does not name a file in this folder: %s", {FolderName});
-        return std::nullopt;
-    }
-    return derived;
-}
-
-// Reads the shares of one kind, logging each; false when fewer than two
-// could be read.
-template <class Read, class Slots>
-bool readShares(const ShareSet& set, share_set::Kind kind, Read read, Slots& slots,
-                const char* const (&missing)[3], const char* const (&readOk)[3]) {
-    auto& log = tlog::tool();
-    int count = 0;
-    for (int n = 1; n <= 3; ++n) {
-        const std::string path = set.path(kind, n);
-        auto share = read(path);
-        if (!share) {
-            log.printf(missing[n - 1], {path});
-            continue;
-        }
-        slots[n - 1] = std::move(*share);
-        ++count;
-        log.printf(readOk[n - 1], {path});
-    }
-    return count >= 2;
-}
-
-constexpr CombinationWords kWords{"\tEncryptedFileHash mismatch!", "Block failure: ", "\tDecrypt failure: ",
-                                  "\tOrigFileHash mismatch!"};
-
 // Tells one combination and, when it passed, moves the restored file into
 // place; true once the file is there.
 bool restoreWith(const PairEngine::Combination& c, int fp, const std::string& FileName) {
     auto& log = tlog::tool();
-    if (c.outcome == PairEngine::Combination::Outcome::CannotCombine) {
-        log.printf("\tCould not combine File Share %d and File Share %d", {firstNumber(fp), secondNumber(fp)});
-        return false;
-    }
-    if (!tellCombination(c, fp, kWords)) return false;
+    if (c.outcome == PairEngine::Combination::Outcome::CannotCombine) return tellFilePairRefused(fp), false;
+    if (!tellCombination(c, fp, kRestoreWords)) return false;
     const Status written = c.outputError ? Status(fail(*c.outputError)) : c.output->commit();
     if (!written) return log.joined("\tWriteFile failure: ", written.error()), false;
     log.printf("\tRe-created the original file successfully: %s", {FileName});
@@ -102,30 +34,18 @@ bool restoreWith(const PairEngine::Combination& c, int fp, const std::string& Fi
 
 }  // namespace
 
-bool CombineFiles(const std::string& FolderName) {
+bool CombineFiles(const std::string& FolderName, const std::vector<std::string>& furtherFolders) {
     auto& log = tlog::tool();
     if (platform::interrupted()) return tellStopped();
-    const std::optional<ShareSet> set = shareSetOf(FolderName);
+    const std::optional<ShareSet> set = share_folders::setNamedBy(FolderName, furtherFolders);
     if (!set) return false;
 
     Found found;
-    static constexpr const char* keyMissing[] = {"\tCould not read Key Share 1 from disk: %s",
-                                                 "\tCould not read Key Share 2 from disk: %s",
-                                                 "\tCould not read Key Share 3 from disk: %s"};
-    static constexpr const char* keyRead[] = {"\tRead Key Share 1 from disk successfully: %s",
-                                              "\tRead Key Share 2 from disk successfully: %s",
-                                              "\tRead Key Share 3 from disk successfully: %s"};
-    if (!readShares(*set, share_set::Kind::Key, readKeyShare, found.keys, keyMissing, keyRead)) {
+    if (share_folders::readKeyShares(*set, found) < 2) {
         log.printf("\tAt Least Two Key Shares are required to re-generate original file");
         return false;
     }
-    static constexpr const char* fileMissing[] = {"\tCould not read File Share 1 from disk: %s",
-                                                  "\tCould not read File Share 2 from disk: %s",
-                                                  "\tCould not read File Share 3 from disk: %s"};
-    static constexpr const char* fileRead[] = {"\tRead File Share 1 from disk successfully: %s",
-                                               "\tRead File Share 2 from disk successfully: %s",
-                                               "\tRead File Share 3 from disk successfully: %s"};
-    if (!readShares(*set, share_set::Kind::File, openFileShare, found.files, fileMissing, fileRead)) {
+    if (share_folders::readFileShares(*set, found) < 2) {
         log.printf("\tAt Least Two File Shares are required to re-generate original file");
         return false;
     }
@@ -138,7 +58,7 @@ bool CombineFiles(const std::string& FolderName) {
         if (!engine.keyPairPresent(kp)) continue;
         const PairEngine::KeyPair key = engine.keyPair(kp);
         if (key.outcome == K::CannotCombine) {
-            log.printf("\tCould not combine Key Share %d and Key Share %d", {firstNumber(kp), secondNumber(kp)});
+            tellKeyPairRefused(kp);
             continue;
         }
         if (!tellKeyPair(key, kp)) {

@@ -10,7 +10,10 @@
 
 int main() {
     entry::RunContext ctx;
-    ctx.stages = {CreateShareFolders, SplitFile, CombineAndVerifySplittedFiles, CombineFiles};
+    ctx.stages = {CreateShareFolders, SplitFile, CombineAndVerifySplittedFiles,
+                  [](const entry::RestoreTarget& t) { return CombineFiles(t.folderName, t.furtherFolders); },
+                  [](const entry::RestoreTarget& t) { return CheckShares(t.folderName, t.furtherFolders); }};
+    ctx.pathListSeparator = platform::pathListSeparator();
     ctx.getEnv = [](const char* name) { return platform::getEnv(name); };
     ctx.pause = [](unsigned ms) { platform::pauseMilliseconds(ms); };
     ctx.prepare = [] {

@@ -9,6 +9,14 @@ bool tellStopped() {
     return false;
 }
 
+void tellKeyPairRefused(int kp) {
+    tlog::tool().printf("\tCould not combine Key Share %d and Key Share %d", {firstNumber(kp), secondNumber(kp)});
+}
+
+void tellFilePairRefused(int fp) {
+    tlog::tool().printf("\tCould not combine File Share %d and File Share %d", {firstNumber(fp), secondNumber(fp)});
+}
+
 bool tellKeyPair(const PairEngine::KeyPair& key, int kp) {
     using K = PairEngine::KeyPair::Outcome;
     if (key.outcome == K::CannotCombine) panic("tellKeyPair: the key pair did not combine");

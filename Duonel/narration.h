@@ -25,6 +25,14 @@ struct CombinationWords {
 // cannot be used or the two hashes it holds. True when it is ready.
 bool tellKeyPair(const PairEngine::KeyPair& key, int kp);
 
+// The restore's words, which a check uses too.
+inline constexpr CombinationWords kRestoreWords{"\tEncryptedFileHash mismatch!", "Block failure: ",
+                                                "\tDecrypt failure: ", "\tOrigFileHash mismatch!"};
+
+// A key pair or a file pair that Combine refused, as the restore tells it.
+void tellKeyPairRefused(int kp);
+void tellFilePairRefused(int fp);
+
 // Tells a combination whose file pair combined, from that entry up to
 // "Verified that Original File can be re-created using 2 shares". True when
 // the combination passed.

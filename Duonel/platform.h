@@ -111,6 +111,10 @@ Status removeEmptyFolder(const std::string& path);
 Status flushFolder(const std::string& path);
 // The names in a folder.
 Result<std::vector<std::string>> listFolder(const std::string& path);
+// Fails unless path names a folder, with the system's words or "not a folder".
+Status isFolder(const std::string& path);
+// The separator of a list of paths in one variable: ";" on Windows, ":" elsewhere.
+char pathListSeparator();
 
 // Fills buf from the operating system's cryptographically secure random
 // source (getrandom, BCryptGenRandom), in as few requests as the system

@@ -342,6 +342,15 @@ Status flushFolder(const std::string& path) {
     return {};
 }
 
+Status isFolder(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return lastError();
+    if (!S_ISDIR(st.st_mode)) return fail("not a folder");
+    return {};
+}
+
+char pathListSeparator() { return ':'; }
+
 Result<std::vector<std::string>> listFolder(const std::string& path) {
     DIR* dir = ::opendir(path.c_str());
     if (!dir) return lastError();

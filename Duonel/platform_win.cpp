@@ -319,6 +319,15 @@ Status flushFolder(const std::string& path) {
     return {};
 }
 
+Status isFolder(const std::string& path) {
+    const DWORD attrs = GetFileAttributesW(winPath(path).c_str());
+    if (attrs == INVALID_FILE_ATTRIBUTES) return lastError();
+    if (!(attrs & FILE_ATTRIBUTE_DIRECTORY)) return fail("not a folder");
+    return {};
+}
+
+char pathListSeparator() { return ';'; }
+
 Result<std::vector<std::string>> listFolder(const std::string& path) {
     WIN32_FIND_DATAW found;
     HANDLE h = FindFirstFileW(winPath(path + "/*").c_str(), &found);

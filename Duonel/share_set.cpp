@@ -30,8 +30,12 @@ std::string folderName(int n, const std::string& suffix) {
     return std::string(kFolderWord) + std::to_string(n) + "_" + suffix;
 }
 
+std::string shareFileName(Kind kind, int n, const std::string& FileName) {
+    return static_cast<char>(kind) + std::to_string(n) + "1" + "0" + "_" + FileName;
+}
+
 std::string sharePath(const std::string& folder, Kind kind, int n, const std::string& FileName) {
-    return folder + "/" + static_cast<char>(kind) + std::to_string(n) + "1" + "0" + "_" + FileName;
+    return folder + "/" + shareFileName(kind, n, FileName);
 }
 
 unsigned filePermissionsFor(unsigned source) {
@@ -50,6 +54,17 @@ ShareSet ShareSet::inFolders(const std::string& folderSuffix, const std::string&
     ShareSet s;
     s.name_ = FileName;
     for (int n = 1; n <= 3; ++n) s.folders_[index(n)] = folderName(n, folderSuffix);
+    return s;
+}
+
+std::string ShareSet::path(Kind kind, int n) const {
+    const auto& other = elsewhere_[index(n) + (kind == Kind::File ? 3 : 0)];
+    return sharePath(other ? *other : folder(n), kind, n, name_);
+}
+
+ShareSet ShareSet::withShareIn(Kind kind, int n, const std::string& folder) const {
+    ShareSet s = *this;
+    s.elsewhere_[index(n) + (kind == Kind::File ? 3 : 0)] = folder;
     return s;
 }
 

@@ -61,15 +61,23 @@ public:
     const std::string& name() const { return name_; }
     // n is the share number, 1 to 3.
     const std::string& folder(int n) const { return folders_[index(n)]; }
-    std::string keyPath(int n) const { return sharePath(folder(n), Kind::Key, n, name_); }
-    std::string filePath(int n) const { return sharePath(folder(n), Kind::File, n, name_); }
-    std::string path(Kind kind, int n) const { return sharePath(folder(n), kind, n, name_); }
+    std::string keyPath(int n) const { return path(Kind::Key, n); }
+    std::string filePath(int n) const { return path(Kind::File, n); }
+    // Where share n of that kind is: in share folder n, or in the folder it
+    // was found in elsewhere.
+    std::string path(Kind kind, int n) const;
+    // The same set, with share n of that kind in `folder` instead.
+    ShareSet withShareIn(Kind kind, int n, const std::string& folder) const;
 
 private:
     static std::size_t index(int n);
     std::string name_;
     std::array<std::string, 3> folders_;
+    std::array<std::optional<std::string>, 6> elsewhere_;  // key shares 1-3, then file shares 1-3
 };
+
+// The name of share n's file of that kind: "<F|S><n>10_<FileName>".
+std::string shareFileName(Kind kind, int n, const std::string& FileName);
 
 // A 17-character marker written into every key record; never read back.
 inline constexpr char MagicBytes[] = "Tessaron key v1.0";

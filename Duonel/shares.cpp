@@ -36,16 +36,21 @@ bool anySharePresent(const share_set::ShareSet& set) {
     return false;
 }
 
-std::vector<std::string> namesWithSharesIn(const share_set::ShareSet& set, const std::string& folderSuffix) {
+std::vector<std::string> namesWithSharesIn(const share_set::ShareSet& set, const std::string& folderSuffix,
+                                           const std::vector<std::string>& elsewhere) {
     std::set<std::string> names;
-    for (int n = 1; n <= 3; ++n) {
-        auto entries = platform::listFolder(set.folder(n));
-        if (!entries) continue;
+    const auto collect = [&](const std::string& folder, int n) {
+        auto entries = platform::listFolder(folder);
+        if (!entries) return;
         for (const std::string& entry : *entries) {
             auto name = share_set::fileNameOfShare(entry, n);
             if (name && share_set::namesAFileHere(*name) && share_set::FileNameNoDots(*name) == folderSuffix)
                 names.insert(*name);
         }
+    };
+    for (int n = 1; n <= 3; ++n) {
+        collect(set.folder(n), n);
+        for (const std::string& folder : elsewhere) collect(folder, n);
     }
     return {names.begin(), names.end()};
 }

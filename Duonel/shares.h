@@ -33,9 +33,10 @@ Result<FileShare> openFileShare(const std::string& path);
 // Whether any of the set's six share files is there.
 bool anySharePresent(const share_set::ShareSet& set);
 // The names of the files whose share files are in the folders of `set`
-// (share n in folder n) and whose names, with every "." turned into "_",
-// are folderSuffix.
-std::vector<std::string> namesWithSharesIn(const share_set::ShareSet& set, const std::string& folderSuffix);
+// (share n in folder n) or in any of `elsewhere`, and whose names, with
+// every "." turned into "_", are folderSuffix.
+std::vector<std::string> namesWithSharesIn(const share_set::ShareSet& set, const std::string& folderSuffix,
+                                           const std::vector<std::string>& elsewhere = {});
 
 // What a reader found of a set: slot n - 1 for share n, empty when the share
 // could not be read.

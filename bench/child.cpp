@@ -26,13 +26,13 @@ double cpuSeconds() {
 
 // A stage that also notes its wall and processor time on standard error
 // (the run's log file), for profiling.
-template <class Target>
-std::function<bool(const Target&)> timed(const char* name, bool (*stage)(const Target&)) {
+template <class Result, class Target>
+std::function<Result(const Target&)> timed(const char* name, Result (*stage)(const Target&)) {
     return [name, stage](const Target& target) {
         const double wall = seconds(), cpu = cpuSeconds();
-        const bool ok = stage(target);
+        const Result r = stage(target);
         std::fprintf(stderr, "stage %s: %.3f s wall, %.3f s processor\n", name, seconds() - wall, cpuSeconds() - cpu);
-        return ok;
+        return r;
     };
 }
 
@@ -42,7 +42,8 @@ int runToolWithoutPauses(const std::string& operation, const std::string& target
     entry::RunContext ctx;
     ctx.stages = {timed("CreateShareFolders", CreateShareFolders), timed("SplitFile", SplitFile),
                   timed("CombineAndVerifySplittedFiles", CombineAndVerifySplittedFiles),
-                  timed("CombineFiles", CombineFiles)};
+                  [](const entry::RestoreTarget& t) { return CombineFiles(t.folderName, t.furtherFolders); },
+                  [](const entry::RestoreTarget& t) { return CheckShares(t.folderName, t.furtherFolders); }};
     ctx.getEnv = [&](const char* name) -> std::string {
         if (std::strcmp(name, "VESKOPERATION") == 0) return operation;
         if (std::strcmp(name, "VESKFILELIST") == 0) return target;

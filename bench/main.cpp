@@ -128,7 +128,7 @@ std::vector<fs::path> gfShares(const fs::path& dir, const std::string& name) {
 
 struct SizeResult {
     std::uint64_t sizeMiB = 0;
-    Series split, combine, gfsplit, gfcombine;
+    Series split, combine, check, gfsplit, gfcombine;
 };
 
 SizeResult benchSize(const Options& o, std::uint64_t sizeMiB, bool peers) {
@@ -184,6 +184,10 @@ SizeResult benchSize(const Options& o, std::uint64_t sizeMiB, bool peers) {
         record(res.combine, runChild({me, "--run", "COMBINE", folder}, combineDir, log), log);
         if (run == 0 && !sameContent(combineDir / name, original)) die("COMBINE did not restore the file");
 
+        // A check of the intact set: one pass over the three file shares.
+        settle();
+        record(res.check, runChild({me, "--run", "CHECK", folder}, combineDir, log), log);
+
         if (!peers) continue;
         removeGfShares();
         settle();
@@ -225,6 +229,7 @@ std::string programsTable(const std::vector<SizeResult>& results, bool peers) {
         if (peers) row("`gfsplit -n 2 -m 3`", r.gfsplit, nullptr);
         row("COMBINE (restore, hashes and tag checked)", r.combine, peers ? &r.gfcombine : nullptr);
         if (peers) row("`gfcombine`", r.gfcombine, nullptr);
+        row("CHECK (all 9 pairs of an intact set, nothing written)", r.check, nullptr);
     }
     return t.str();
 }
@@ -327,7 +332,7 @@ int benchMain(int argc, char** argv) {
         }
     }
     int failures = 0;
-    for (const auto& r : results) failures += r.split.failures + r.combine.failures;
+    for (const auto& r : results) failures += r.split.failures + r.combine.failures + r.check.failures;
     return failures ? 1 : 0;
 }
 

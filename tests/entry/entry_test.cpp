@@ -21,9 +21,21 @@ struct Harness {
             return results[name];
         };
     }
+    static std::string shown(const entry::RestoreTarget& t) {
+        std::string s = t.folderName;
+        for (const auto& f : t.furtherFolders) s += " +" + f;
+        return s;
+    }
+    entry::CheckStage checkStage() {
+        return [this](const entry::RestoreTarget& t) {
+            calls.push_back("CheckShares(" + shown(t) + ")");
+            return check;
+        };
+    }
+    CheckResult check = CheckResult::Intact;
     entry::RestoreStage restoreStage(const std::string& name) {
-        return [this, name](const std::string& folderName) {
-            calls.push_back(name + "(" + folderName + ")");
+        return [this, name](const entry::RestoreTarget& t) {
+            calls.push_back(name + "(" + shown(t) + ")");
             return results[name];
         };
     }
@@ -31,12 +43,13 @@ struct Harness {
     int run() {
         entry::RunContext ctx;
         ctx.stages = {splitStage("CreateShareFolders"), splitStage("SplitFile"),
-                      splitStage("CombineAndVerifySplittedFiles"), restoreStage("CombineFiles")};
+                      splitStage("CombineAndVerifySplittedFiles"), restoreStage("CombineFiles"), checkStage()};
         ctx.getEnv = [this](const char* name) {
             auto it = env.find(name);
             return it == env.end() ? std::string() : it->second;
         };
         ctx.pause = [this](unsigned ms) { calls.push_back("pause " + std::to_string(ms)); };
+        ctx.pathListSeparator = ';';
         ctx.prepare = [this] { calls.push_back("prepare"); };
         return entry::run(ctx);
     }
@@ -64,6 +77,14 @@ TEST(Entry, InputsDecideWhatRuns) {
          {{"VESKOPERATION", "COMBINE"}, {"VESKFILELIST", "Vesk2_r_pdf"}},
          0,
          {"prepare", "CombineFiles(Vesk2_r_pdf)", "pause 2000"}},
+        {"combine with further share folders",
+         {{"VESKOPERATION", "COMBINE"}, {"VESKFILELIST", "Vesk2_r_pdf"}, {"VESKSHAREFOLDERS", "E:\\x;;F:\\y z;"}},
+         0,
+         {"prepare", "CombineFiles(Vesk2_r_pdf +E:\\x +F:\\y z)", "pause 2000"}},
+        {"check, all intact",
+         {{"VESKOPERATION", "CHECK"}, {"VESKFILELIST", "Vesk1_r_pdf"}, {"VESKSHAREFOLDERS", "G:\\s"}},
+         0,
+         {"prepare", "CheckShares(Vesk1_r_pdf +G:\\s)", "pause 2000"}},
     };
     for (const Case& c : cases) {
         Harness h;
@@ -95,6 +116,28 @@ TEST(Entry, AFailedStageEndsTheRunAtOnceWithItsCode) {
         h.results[c.failing] = false;
         EXPECT_EQ(h.run(), c.code) << c.failing;
         EXPECT_EQ(h.calls, c.calls) << c.failing;
+    }
+}
+
+// A check's three outcomes: all intact is a success (with its pause); a set
+// that still restores but lost a share, and one that does not restore, end
+// at once with their own codes.
+TEST(Entry, ACheckEndsWithTheCodeOfWhatItFound) {
+    struct Case {
+        CheckResult found;
+        int code;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {CheckResult::Intact, 0, {"prepare", "CheckShares(Vesk1_f)", "pause 2000"}},
+        {CheckResult::Restorable, 24, {"prepare", "CheckShares(Vesk1_f)"}},
+        {CheckResult::Lost, 23, {"prepare", "CheckShares(Vesk1_f)"}},
+    };
+    for (const Case& c : cases) {
+        Harness h;
+        h.env = {{"VESKOPERATION", "CHECK"}, {"VESKFILELIST", "Vesk1_f"}};
+        h.check = c.found;
+        EXPECT_EQ(h.run(), c.code);
+        EXPECT_EQ(h.calls, c.calls);
     }
 }
 

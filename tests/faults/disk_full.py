@@ -87,6 +87,13 @@ def scenarios(nospace):
         name="restore: room enough, a file of that name exists", op="COMBINE",
         capacity=SHARE_SET_PAGES + 2 + ORIGINAL_PAGES, exit=0,
         last="\tGreat!", existing=os.urandom(2 * PAGE)))
+    # Key share 1 damaged in its key: every combination under key pairs 1-2
+    # and 3-1 decrypts into a staged file and fails. Each failed attempt's
+    # file goes before the next, so room for one restored file is enough.
+    out.append(dict(
+        name="restore: a damaged key share, room for one restored file", op="COMBINE",
+        capacity=SHARE_SET_PAGES + ORIGINAL_PAGES + 4, exit=0,
+        last="\tGreat!", existing=None, damage=("S1", 5)))
     return out
 
 
@@ -206,6 +213,13 @@ def main():
         else:
             stage = os.path.join(out, "stage")
             shutil.copytree(restore_stage, stage)
+            if sc.get("damage"):
+                share, at = sc["damage"]
+                with open(os.path.join(stage, share_paths()[share]), "r+b") as f:
+                    f.seek(at)
+                    b = f.read(1)
+                    f.seek(at)
+                    f.write(bytes([b[0] ^ 0x5A]))
             if sc["existing"] is not None:
                 with open(os.path.join(stage, NAME), "wb") as f:
                     f.write(sc["existing"])
@@ -222,7 +236,7 @@ def main():
                 problems.append("restored name holds " + ("nothing" if got is None else "other bytes")
                                 + " (expected " + ("nothing" if expected is None else "the right bytes") + ")")
             for k, p in share_paths().items():
-                if sha(os.path.join(after, p)) != sha(os.path.join(restore_stage, p)):
+                if sha(os.path.join(after, p)) != sha(os.path.join(stage, p)):
                     problems.append(f"share {k} changed")
         if rc != sc["exit"]:
             problems.append(f"exit code {rc}, expected {sc['exit']}")

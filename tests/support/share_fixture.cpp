@@ -1,5 +1,6 @@
 #include "share_fixture.h"
 #include "entry.h"
+#include "platform.h"
 #include "pipelines.h"
 #include "shamir.h"
 
@@ -105,7 +106,8 @@ std::size_t ToolRun::count(const std::string& message) const {
     return static_cast<std::size_t>(std::count(messages.begin(), messages.end(), message));
 }
 
-ToolRun runTool(const std::string& operation, const std::string& target, std::function<void()> betweenSplitAndVerify) {
+ToolRun runTool(const std::string& operation, const std::string& target, std::function<void()> betweenSplitAndVerify,
+                const std::map<std::string, std::string>& extraEnv) {
     test_support::CapturedLog log;
     entry::RunContext ctx;
     ctx.stages = {CreateShareFolders,
@@ -114,12 +116,16 @@ ToolRun runTool(const std::string& operation, const std::string& target, std::fu
                       if (ok && betweenSplitAndVerify) betweenSplitAndVerify();
                       return ok;
                   },
-                  CombineAndVerifySplittedFiles, CombineFiles};
+                  CombineAndVerifySplittedFiles,
+                  [](const entry::RestoreTarget& t) { return CombineFiles(t.folderName, t.furtherFolders); },
+                  [](const entry::RestoreTarget& t) { return CheckShares(t.folderName, t.furtherFolders); }};
     ctx.getEnv = [&](const char* name) -> std::string {
         if (std::string(name) == "VESKOPERATION") return operation;
         if (std::string(name) == "VESKFILELIST") return target;
-        return {};
+        auto it = extraEnv.find(name);
+        return it == extraEnv.end() ? std::string() : it->second;
     };
+    ctx.pathListSeparator = platform::pathListSeparator();
     ctx.pause = [](unsigned) {};
     ToolRun r;
     try {

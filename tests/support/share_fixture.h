@@ -7,6 +7,7 @@
 #include "test_support.h"
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,8 +53,10 @@ struct ToolRun {
     Messages messages;
     std::size_t count(const std::string& message) const;
 };
+// extraEnv: further variables the tool reads (VESKSHAREFOLDERS).
 ToolRun runTool(const std::string& operation, const std::string& target,
-                std::function<void()> betweenSplitAndVerify = {});
+                std::function<void()> betweenSplitAndVerify = {},
+                const std::map<std::string, std::string>& extraEnv = {});
 // The run as text, for failure messages.
 std::string dump(const ToolRun& r);
 // Each expected message appears, in this order (others may stand between).
