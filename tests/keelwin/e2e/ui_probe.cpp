@@ -200,10 +200,7 @@ int topOf(HWND box, LRESULT charIndex) {
     return static_cast<short>(HIWORD(static_cast<DWORD>(ask(box, EM_POSFROMCHAR, static_cast<WPARAM>(charIndex)))));
 }
 
-}  // namespace
-
-LogView logView(HWND dialog) {
-    const HWND box = GetDlgItem(dialog, kLogBox);
+LogView readLogView(HWND box) {
     LogView view;
     view.lines = static_cast<int>(ask(box, EM_GETLINECOUNT));
     view.firstVisible = static_cast<int>(ask(box, EM_GETFIRSTVISIBLELINE));
@@ -219,6 +216,20 @@ LogView logView(HWND dialog) {
     RECT client{};
     GetClientRect(box, &client);
     view.newestVisible = top >= 0 && height > 0 && top + height <= client.bottom;
+    return view;
+}
+
+}  // namespace
+
+LogView logView(HWND dialog) {
+    // The view is read by several messages, between which the program may
+    // add lines: a reading counts when the box did not change meanwhile.
+    const HWND box = GetDlgItem(dialog, kLogBox);
+    LogView view;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        view = readLogView(box);
+        if (ask(box, EM_GETLINECOUNT) == view.lines && ask(box, EM_GETFIRSTVISIBLELINE) == view.firstVisible) break;
+    }
     return view;
 }
 
