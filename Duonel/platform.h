@@ -121,6 +121,11 @@ char pathListSeparator();
 // allows. A failure is reported, never replaced by another source.
 Status systemRandom(ByteSpan buf);
 
+// A temporary name beside finalPath: its name with ".part-" and 12
+// hexadecimal digits from six random bytes, or, where that would pass the
+// 255 bytes a name may have, ".part-" and the digits alone in its folder.
+std::string temporaryNameFor(const std::string& finalPath, ConstByteSpan random);
+
 // An empty text when the variable is unset. Read as Unicode, returned as UTF-8.
 std::string getEnv(const char* name);
 

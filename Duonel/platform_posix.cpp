@@ -93,18 +93,12 @@ Status replaceable(const std::string& path) {
     return {};
 }
 
-// A name for a temporary file: the final name with ".part-" and 12
-// hexadecimal digits, or, where that would pass the 255 bytes a name may
-// have, ".part-" and the digits alone in the same folder.
+// A temporary name beside the final one, with its own random bytes (not
+// the random source of the shares).
 Result<std::string> temporaryName(const std::string& finalPath) {
-    constexpr std::size_t kMaxName = 255, kSuffix = 6 + 12;
-    const std::size_t slash = finalPath.rfind('/');
-    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    const std::string base =
-        finalPath.size() - nameStart + kSuffix <= kMaxName ? finalPath + ".part-" : finalPath.substr(0, nameStart) + ".part-";
     std::uint8_t r[6];
     if (::getrandom(r, sizeof r, 0) != static_cast<ssize_t>(sizeof r)) return lastError();
-    return base + toHex(r);
+    return temporaryNameFor(finalPath, r);
 }
 
 }  // namespace

@@ -102,19 +102,13 @@ bool markForDeletion(HANDLE h, bool deleteIt) {
     return SetFileInformationByHandle(h, FileDispositionInfo, &info, sizeof info) != 0;
 }
 
-// A name for a temporary file beside the final one: the final name with
-// ".part-" and 12 hexadecimal digits (or ".part-" and the digits alone when
-// the name would pass 255 characters).
+// A temporary name beside the final one, with its own random bytes (not
+// the random source of the shares).
 Result<std::string> temporaryName(const std::string& finalPath) {
-    constexpr std::size_t kMaxName = 255, kSuffix = 6 + 12;
-    const std::size_t slash = finalPath.find_last_of("/\\");
-    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    const std::string base =
-        finalPath.size() - nameStart + kSuffix <= kMaxName ? finalPath + ".part-" : finalPath.substr(0, nameStart) + ".part-";
     std::uint8_t r[6];
     if (!BCRYPT_SUCCESS(BCryptGenRandom(nullptr, r, sizeof r, BCRYPT_USE_SYSTEM_PREFERRED_RNG)))
         return fail("the system's random source failed");
-    return base + toHex(r);
+    return temporaryNameFor(finalPath, r);
 }
 
 }  // namespace

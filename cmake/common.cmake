@@ -7,6 +7,12 @@ target_compile_options(tessaron_flags INTERFACE -Wall -Wextra -Wshadow -Wconvers
 if(TESSARON_WERROR)
   target_compile_options(tessaron_flags INTERFACE -Werror)
 endif()
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  # GCC 12 reports overlapping copies inside std::string's own operator+
+  # once it is inlined at -O3 (a false positive fixed in GCC 13), and which
+  # call sites it flags changes with every unrelated edit. Kept as a warning.
+  target_compile_options(tessaron_flags INTERFACE -Wno-error=restrict)
+endif()
 if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 4)
   # The shipped 32-bit build: there size_t is 32 bits, and a narrowing can
   # cut a file length or offset past 4 GiB. Always an error, whatever
