@@ -5,11 +5,11 @@
 namespace keelwin {
 
 bool RunControl::BeginRun(std::u16string question) {
-    if (state_.load() != NotStarted) return false;
+    int expected = state_.load();
+    if (expected != NotStarted && expected != Ended) return false;
     // Written before the state says Running, which is what lets the dialog
     // read it.
     question_ = std::move(question);
-    int expected = NotStarted;
     return state_.compare_exchange_strong(expected, Running);
 }
 
@@ -20,6 +20,7 @@ RunControl::Closing RunControl::Close() {
     for (;;) {
         switch (seen) {
         case NotStarted:
+        case Ended:
             if (state_.compare_exchange_weak(seen, Abandoned)) return Closing::Now;
             break;
         case Running:

@@ -12,9 +12,10 @@ namespace keelwin {
 
 class RunControl {
 public:
-    // Runner: the tool is about to start; question is what closing the
-    // dialog will ask meanwhile. False when the dialog has closed already:
-    // then the tool must not start.
+    // Runner: the tool is about to start, for the first time or again after
+    // an earlier run has ended; question is what closing the dialog will ask
+    // meanwhile. False when the dialog has closed already: then the tool
+    // must not start.
     bool BeginRun(std::u16string question);
     // Runner: the tool has ended (or could not start after BeginRun). True
     // when the user asked for the stop: the dialog waits for the runner's
@@ -27,7 +28,7 @@ public:
         Wait,  // a stop is under way: the dialog closes when the tool has ended
     };
     // Dialog: what a request to close means now. Now before the tool has
-    // started also means that it never will.
+    // started, or between two runs, also means that it never starts again.
     Closing Close();
     // Dialog: the user chose to stop the tool. True when it still runs: the
     // stop is to be signalled to it and the dialog waits; false when it has

@@ -14,13 +14,29 @@ std::u16string UsageHintInLines() {
     std::u16string text(kUsageHint);
     const std::size_t comma = text.find(u", ");
     if (comma != std::u16string::npos) text.replace(comma, 2, u",\r\n");
+    text += u",\r\nor Check with Tessaron to learn whether its shares are intact.\r\n"
+            u"\r\n"
+            u"From a command line:\r\n"
+            u"Tessaron.exe <file>\r\n"
+            u"Tessaron.exe <share folder> [/with <folder>]...\r\n"
+            u"Tessaron.exe /check <share folder> [/with <folder>]...\r\n"
+            u"/with names the folder of another share, on another drive for example.";
     return text;
 }
 
-std::u16string StopQuestion(bool restoring, std::u16string_view fileName) {
-    std::u16string text = restoring ? u"Tessaron is still restoring " : u"Tessaron is still protecting ";
+std::u16string StopQuestion(Operation operation, std::u16string_view fileName) {
+    std::u16string text = operation == Operation::Restore ? u"Tessaron is still restoring "
+                          : operation == Operation::Check ? u"Tessaron is still checking "
+                                                          : u"Tessaron is still protecting ";
     text += fileName;
     text += u". Stop it?";
+    return text;
+}
+
+std::u16string AnotherShareRequest(std::u16string_view fileName) {
+    std::u16string text = u"Only one share of ";
+    text += fileName;
+    text += u" was found here. Choose the folder of another share (for example on another drive).";
     return text;
 }
 
@@ -60,6 +76,68 @@ std::u16string FailureText(std::u16string_view lastMessage, std::u16string_view 
         text += u"side by side in one folder and choose one of them";
     }
     return text;
+}
+
+}  // namespace keelwin
+
+namespace keelwin {
+
+namespace {
+
+// The folder part of a share file's path as the tool wrote it (either
+// separator), or the path itself when it has none.
+std::u16string_view FolderOf(std::u16string_view path) {
+    const std::size_t slash = path.find_last_of(u"/\\");
+    return slash == std::u16string_view::npos ? path : path.substr(0, slash);
+}
+
+// One share folder's key and file share, told as one: intact when both are,
+// missing when both are, else damaged, unless the check could not tell.
+ShareState FolderState(ShareState key, ShareState file) {
+    if (key == file) return key;
+    if (key == ShareState::Undecided || file == ShareState::Undecided) return ShareState::Undecided;
+    return ShareState::Damaged;
+}
+
+}  // namespace
+
+CheckOutcome CheckOutcomeText(unsigned long exitCode, const ShareReport& report, std::u16string_view fileName,
+                              std::u16string_view lastMessage) {
+    const bool known = exitCode == 0 || exitCode == 23 || exitCode == 24;
+    if (!known || !report.HasVerdicts()) return {Severity::Error, FailureText(lastMessage, u"")};
+    std::u16string text(fileName);
+    if (exitCode == 0) {
+        text += u": all six shares are intact. Any two of its three share folders restore it.";
+        return {Severity::Information, text};
+    }
+    text += exitCode == 24 ? u" can still be restored, but not every share folder is intact:"
+                           : u" cannot be restored from these share folders:";
+    bool missing = false;
+    for (int n = 1; n <= 3; ++n) {
+        const ShareVerdict& key = report.Key(n);
+        const ShareVerdict& file = report.File(n);
+        const ShareState state = FolderState(key.state, file.state);
+        if (state == ShareState::Intact) continue;
+        missing = missing || state == ShareState::Missing;
+        text += u"\nShare folder ";
+        text += static_cast<char16_t>(u'0' + n);
+        text += state == ShareState::Missing   ? u" is missing: "
+                : state == ShareState::Damaged ? u" is damaged: "
+                                               : u" may be damaged: ";
+        // The folder of the share that is not intact (both are in one folder
+        // unless the shares were looked for in further folders).
+        const bool keyAtFault = key.state != ShareState::Intact;
+        text += FolderOf(keyAtFault ? key.path : file.path);
+    }
+    if (exitCode == 24) {
+        text += u"\nRestore the file now and protect it again, then move the new share folders to different places.";
+        if (missing)
+            text += u"\nA share folder kept elsewhere, on another drive for example, can be checked with the others: "
+                    u"Tessaron.exe /check <share folder> /with <its folder>";
+    } else {
+        text += u"\nLook for other copies of the share folders: any two intact ones restore the file.";
+    }
+    return {exitCode == 24 ? Severity::Warning : Severity::Error, text};
 }
 
 }  // namespace keelwin

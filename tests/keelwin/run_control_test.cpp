@@ -53,6 +53,26 @@ TEST(RunControl, AYesAfterTheRunEndedClosesAtOnce) {
     EXPECT_EQ(control.Close(), Closing::Now);
 }
 
+// A restore that found too few shares runs again with another folder: the
+// second run asks on closing like the first; closing between the two means
+// the second never starts.
+TEST(RunControl, AnotherRunMayFollowUnlessTheDialogClosedBetween) {
+    RunControl control;
+    ASSERT_TRUE(control.BeginRun(u"first"));
+    EXPECT_FALSE(control.EndRun());
+    ASSERT_TRUE(control.BeginRun(u"second"));
+    EXPECT_EQ(control.Close(), Closing::Ask);
+    EXPECT_EQ(control.Question(), u"second");
+    EXPECT_FALSE(control.EndRun());
+
+    RunControl closed;
+    ASSERT_TRUE(closed.BeginRun(u"first"));
+    EXPECT_FALSE(closed.EndRun());
+    EXPECT_EQ(closed.Close(), Closing::Now);
+    EXPECT_FALSE(closed.BeginRun(u"second"));
+    EXPECT_EQ(closed.Close(), Closing::Now);
+}
+
 // The dialog closes while the runner starts the tool, or asks for a stop
 // while the tool ends: exactly one side wins, and neither is left waiting.
 TEST(RunControl, RacesEndOneWayOrTheOther) {
