@@ -117,8 +117,9 @@ BOOL CKeelwinDlg::OnInitDialog() {
     // The runner gets copies of what it needs, on the heap, and owns them
     // once its thread runs: this object may go at any time after that.
     m_pRunnerLink = std::make_shared<RunnerLink>();
-    auto pInputs = std::make_unique<RunnerInputs>(RunnerInputs{
-        GetSafeHwnd(), m_pStatusLine->GetSafeHwnd(), m_pProgressBar->GetSafeHwnd(), m_strTargetPath, m_pRunnerLink});
+    auto pInputs = std::make_unique<RunnerInputs>(RunnerInputs{GetSafeHwnd(), m_pStatusLine->GetSafeHwnd(),
+                                                               m_pProgressBar->GetSafeHwnd(), m_strTargetPath,
+                                                               m_bCheck, m_shareFolders, m_pRunnerLink});
     m_hWorkerThread.reset(CreateThread(nullptr, 0x100000, ToolRunnerThread, pInputs.get(), 0, nullptr));
     if (m_hWorkerThread) pInputs.release();
     return TRUE;

@@ -9,6 +9,8 @@
 #include "res/resource.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 class RunnerLink;
 
@@ -20,6 +22,10 @@ public:
 
     // The target from the command line; may be empty (then nothing runs).
     CString m_strTargetPath;
+    // /check: the share set of the target folder is checked, not restored.
+    bool m_bCheck = false;
+    // The folders after /with: where the tool also looks for shares.
+    std::vector<std::wstring> m_shareFolders;
 
 protected:
     HICON m_hIcon;

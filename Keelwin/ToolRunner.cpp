@@ -7,6 +7,8 @@
 #include "framework/Handles.h"
 
 #include <commctrl.h>
+#include <objbase.h>
+#include <shlobj.h>
 #include <strsafe.h>
 
 #include <cstdint>
@@ -95,7 +97,28 @@ public:
         return true;
     }
 
-    bool ShowOutcome(DWORD exitCode, bool combine, const keelwin::LineRelay& relay, std::u16string_view target) {
+    bool ShowOutcome(DWORD exitCode, keelwin::Operation operation, const keelwin::LineRelay& relay,
+                     const keelwin::ShareReport& report, std::u16string_view target, std::u16string_view about) {
+        ShowEnd(exitCode, relay);
+        if (operation == keelwin::Operation::Check) {
+            const keelwin::CheckOutcome outcome = keelwin::CheckOutcomeText(exitCode, report, about, relay.Latest());
+            const UINT icon = outcome.severity == keelwin::Severity::Information ? MB_ICONINFORMATION
+                              : outcome.severity == keelwin::Severity::Warning   ? MB_ICONWARNING
+                                                                                 : MB_ICONERROR;
+            Ask(outcome.text, MB_OK | icon);
+        } else if (exitCode != 0) {
+            const bool combine = operation == keelwin::Operation::Restore;
+            const std::wstring text = ToWide(keelwin::FailureText(relay.Latest(), combine ? target : u""));
+            MessageBoxW(dialog_, text.c_str(), L"Status", MB_OK | MB_ICONERROR);
+        } else {
+            MessageBoxW(dialog_, operation == keelwin::Operation::Restore ? kCombineSuccess : kSplitSuccess, L"Status",
+                        MB_OK | MB_ICONINFORMATION);
+        }
+        return true;
+    }
+
+    // The bar full, red after a failure, and the status line's last word.
+    bool ShowEnd(DWORD exitCode, const keelwin::LineRelay& relay) {
         keelwin::RelayGate& gate = link_->Gate();
         if (!gate.Enter()) return false;
         {
@@ -111,14 +134,37 @@ public:
             }
         }
         gate.Leave();
-
-        if (exitCode != 0) {
-            const std::wstring text = ToWide(keelwin::FailureText(relay.Latest(), combine ? target : u""));
-            MessageBoxW(dialog_, text.c_str(), L"Status", MB_OK | MB_ICONERROR);
-        } else {
-            MessageBoxW(dialog_, combine ? kCombineSuccess : kSplitSuccess, L"Status", MB_OK | MB_ICONINFORMATION);
-        }
         return true;
+    }
+
+    // Another run begins: the bar green and empty, measuring activity again.
+    bool ShowNewRun() {
+        keelwin::RelayGate& gate = link_->Gate();
+        if (!gate.Enter()) return false;
+        {
+            const std::lock_guard lock(mutex_);
+            display_ = keelwin::RunDisplay();
+            SendMessageW(progressBar_, PBM_SETBARCOLOR, 0, RGB(0, 255, 0));
+            SendMessageW(progressBar_, PBM_SETPOS, 0, 0);
+        }
+        gate.Leave();
+        return true;
+    }
+
+    // The system's folder picker, owned by the dialog, with text above its
+    // folders; the folder chosen, or nothing when the user cancelled.
+    std::optional<std::wstring> PickFolder(const std::u16string& text) {
+        const std::wstring title = ToWide(text);
+        BROWSEINFOW browse{};
+        browse.hwndOwner = dialog_;
+        browse.lpszTitle = title.c_str();
+        browse.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
+        const win::CoTaskMemory<ITEMIDLIST> chosen(SHBrowseForFolderW(&browse));
+        if (!chosen) return std::nullopt;
+        std::wstring path(MAX_PATH, L'\0');
+        if (!SHGetPathFromIDListW(chosen.get(), path.data())) return std::nullopt;
+        path.resize(wcslen(path.c_str()));
+        return path;
     }
 
     // A message box of the run's own, with the product's name as caption.
@@ -213,8 +259,9 @@ enum class Checked { Start, DoNotStart };
 // fail after making the folders it could); a restore that would replace an
 // existing file asks first. Also gives the file the run is about, for the
 // question on closing.
-Checked CheckBeforeStart(DialogView& view, bool combine, const std::u16string& name, std::u16string& about) {
-    if (!combine) {
+Checked CheckBeforeStart(DialogView& view, keelwin::Operation operation, const std::u16string& name,
+                         std::u16string& about) {
+    if (operation == keelwin::Operation::Protect) {
         about = name;
         for (const std::u16string& folder : keelwin::ShareFolderNames(name)) {
             if (GetFileAttributesW(ToWide(folder).c_str()) == INVALID_FILE_ATTRIBUTES) continue;
@@ -232,6 +279,8 @@ Checked CheckBeforeStart(DialogView& view, bool combine, const std::u16string& n
         return Checked::Start;
     }
     about = *restored;
+    // A check writes nothing.
+    if (operation == keelwin::Operation::Check) return Checked::Start;
     const std::optional<std::wstring> changed = ChangedOf(ToWide(*restored));
     if (!changed) return Checked::Start;
     const int answer = view.Ask(keelwin::ReplaceQuestion(*restored, ToU16(*changed)),
@@ -242,35 +291,55 @@ Checked CheckBeforeStart(DialogView& view, bool combine, const std::u16string& n
 // A handle's value as the tool reads it from its environment.
 std::wstring HandleNumber(HANDLE h) { return std::to_wstring(reinterpret_cast<std::uintptr_t>(h)); }
 
-DWORD RunTool(const RunnerInputs& in) {
-    win::LocalMemory<void> work(LocalAlloc(LMEM_FIXED, kWorkBufferSize));
-    if (!work) return ReportLastError(L"LocalAlloc");
+// A folder given on the command line as a full path: the tool runs in the
+// target's folder, where a relative path would mean something else.
+std::wstring FullPath(const std::wstring& path) {
+    const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (size == 0) return path;
+    std::wstring full(size, L'\0');
+    const DWORD length = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
+    if (length == 0 || length >= size) return path;
+    full.resize(length);
+    return full;
+}
 
-    const DWORD attributes = GetFileAttributesW(in.targetPath.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return ReportLastError(L"GetFileAttributes", in.targetPath);
-    const bool combine = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+// One run of the share tool, from its start to its end.
+struct ToolRun {
+    enum class End {
+        Ended,    // the tool ended by itself: exitCode, relay and report tell how
+        Stopped,  // the user stopped it: the dialog is to close
+        Gone,     // the dialog has gone: nothing more to show
+        Failed,   // it could not be started: error is the reported error
+    } end = End::Ended;
+    DWORD exitCode = 0;
+    DWORD error = 0;
+    keelwin::LineRelay relay;
+    keelwin::ShareReport report;
+};
 
-    // The tool works in the folder that holds the target; a failure to get
-    // there is not reported (the tool then fails to find its target).
-    const keelwin::TargetLocation where = keelwin::SplitTargetPath(ToU16(in.targetPath));
-    if (where.changeFolder) SetCurrentDirectoryW(ToWide(where.folder).c_str());
-    SetEnvironmentVariableW(L"VESKOPERATION", combine ? L"COMBINE" : L"SPLIT");
-    SetEnvironmentVariableW(L"VESKFILELIST", ToWide(where.name).c_str());
+ToolRun RunOnce(const RunnerInputs& in, const std::shared_ptr<DialogView>& view, const std::wstring& toolPath,
+                const std::u16string& question, void* buffer) {
+    ToolRun run;
+    const auto failed = [&run](DWORD error) {
+        run.end = ToolRun::End::Failed;
+        run.error = error;
+        return std::move(run);
+    };
 
     // The tool's output and error go into one pipe; its input is a pipe that
     // nothing is ever written into; its progress reports go into a third.
     // Only the tool's ends are inherited.
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     win::Pipe output, input, progress;
-    if (!output.Create(&inherit)) return ReportLastError(L"CreatePipe");
+    if (!output.Create(&inherit)) return failed(ReportLastError(L"CreatePipe"));
     if (!SetHandleInformation(output.read.get(), HANDLE_FLAG_INHERIT, 0))
-        return ReportLastError(L"SetHandleInformation");
-    if (!input.Create(&inherit)) return ReportLastError(L"CreatePipe");
+        return failed(ReportLastError(L"SetHandleInformation"));
+    if (!input.Create(&inherit)) return failed(ReportLastError(L"CreatePipe"));
     if (!SetHandleInformation(input.write.get(), HANDLE_FLAG_INHERIT, 0))
-        return ReportLastError(L"SetHandleInformation");
-    if (!progress.Create(&inherit)) return ReportLastError(L"CreatePipe");
+        return failed(ReportLastError(L"SetHandleInformation"));
+    if (!progress.Create(&inherit)) return failed(ReportLastError(L"CreatePipe"));
     if (!SetHandleInformation(progress.read.get(), HANDLE_FLAG_INHERIT, 0))
-        return ReportLastError(L"SetHandleInformation");
+        return failed(ReportLastError(L"SetHandleInformation"));
 
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
@@ -279,6 +348,102 @@ DWORD RunTool(const RunnerInputs& in) {
     startup.hStdInput = input.read.get();
     startup.hStdOutput = output.write.get();
     startup.hStdError = output.write.get();
+
+    keelwin::RunControl& control = in.link->Control();
+    // The dialog has gone meanwhile: nobody would see the run.
+    if (!control.BeginRun(question)) {
+        run.end = ToolRun::End::Gone;
+        return run;
+    }
+
+    // The two channels that only the front-end gives the tool: where to
+    // report its progress, and the event that asks it to stop.
+    SetEnvironmentVariableW(L"VESKPROGRESS", HandleNumber(progress.write.get()).c_str());
+    SetEnvironmentVariableW(L"VESKSTOP", HandleNumber(in.link->StopEvent()).c_str());
+
+    std::wstring commandLine = L"\"" + toolPath + L"\"";
+    PROCESS_INFORMATION started{};
+    if (!CreateProcessW(toolPath.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                        &started)) {
+        const DWORD error = GetLastError();
+        control.EndRun();
+        SetLastError(error);
+        return failed(ReportLastError(L"CreateProcess", toolPath + L"\n" + ToWide(keelwin::kReinstallAdvice)));
+    }
+    win::Process tool(started);
+
+    // With our copies of the tool's ends closed, the output pipe and the
+    // progress channel end when the tool does.
+    output.write.reset();
+    input.read.reset();
+    progress.write.reset();
+
+    auto watch = std::make_unique<ProgressWatch>(ProgressWatch{view, std::move(progress.read)});
+    win::Handle watcher(CreateThread(nullptr, 0, ProgressThread, watch.get(), 0, nullptr));
+    // Without the thread the bar keeps measuring activity.
+    if (watcher) watch.release();
+
+    auto* bytes = static_cast<char*>(buffer);
+    DWORD got = 0;
+    const auto tellReport = [&run](const std::u16string& grown) {
+        // Each complete line's message, for what the run says about its shares.
+        for (std::size_t start = 0; start < grown.size();) {
+            const std::size_t end = grown.find(u"\r\n", start);
+            run.report.Take(std::u16string_view(grown).substr(start, end - start));
+            start = end + 2;
+        }
+    };
+    while (ReadFile(output.read.get(), bytes, kChunkSize, &got, nullptr) && got != 0) {
+        const std::u16string grown = run.relay.Take(std::string_view(bytes, got));
+        tellReport(grown);
+        // The dialog has gone (its closing asked the tool to stop): nobody
+        // reads on. The tool ignores its output going nowhere.
+        if (!view->ShowRead(grown, run.relay)) {
+            run.end = ToolRun::End::Gone;
+            return run;
+        }
+    }
+    const std::u16string rest = run.relay.Finish();
+    tellReport(rest);
+    if (!view->ShowRead(rest, run.relay)) {
+        run.end = ToolRun::End::Gone;
+        return run;
+    }
+
+    WaitForSingleObject(tool.process.get(), INFINITE);
+    GetExitCodeProcess(tool.process.get(), &run.exitCode);
+    tool.process.reset();
+    tool.thread.reset();
+    // The channel has ended with the tool: the last report has been shown.
+    if (watcher) WaitForSingleObject(watcher.get(), INFINITE);
+
+    // Stopped at the user's wish: the tool has cleaned up.
+    if (control.EndRun()) run.end = ToolRun::End::Stopped;
+    return run;
+}
+
+DWORD RunTool(const RunnerInputs& in) {
+    win::LocalMemory<void> work(LocalAlloc(LMEM_FIXED, kWorkBufferSize));
+    if (!work) return ReportLastError(L"LocalAlloc");
+
+    const DWORD attributes = GetFileAttributesW(in.targetPath.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return ReportLastError(L"GetFileAttributes", in.targetPath);
+    const keelwin::Operation operation = in.check ? keelwin::Operation::Check
+                                         : (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? keelwin::Operation::Restore
+                                                                                         : keelwin::Operation::Protect;
+
+    // Further share folders, made full before the working folder changes.
+    std::vector<std::u16string> shareFolders;
+    for (const std::wstring& folder : in.shareFolders) shareFolders.push_back(ToU16(FullPath(folder)));
+
+    // The tool works in the folder that holds the target; a failure to get
+    // there is not reported (the tool then fails to find its target).
+    const keelwin::TargetLocation where = keelwin::SplitTargetPath(ToU16(in.targetPath));
+    if (where.changeFolder) SetCurrentDirectoryW(ToWide(where.folder).c_str());
+    SetEnvironmentVariableW(L"VESKOPERATION", operation == keelwin::Operation::Check     ? L"CHECK"
+                                              : operation == keelwin::Operation::Restore ? L"COMBINE"
+                                                                                         : L"SPLIT");
+    SetEnvironmentVariableW(L"VESKFILELIST", ToWide(where.name).c_str());
 
     win::RegistryKey key;
     const wchar_t* keyName = kFirstKey;
@@ -306,71 +471,45 @@ DWORD RunTool(const RunnerInputs& in) {
 
     auto view = std::make_shared<DialogView>(in);
     std::u16string about;
-    if (CheckBeforeStart(*view, combine, where.name, about) == Checked::DoNotStart) {
+    if (CheckBeforeStart(*view, operation, where.name, about) == Checked::DoNotStart) {
         // Nothing ran: a refused split leaves its reason in view; a restore
         // the user declined leaves nothing to show.
-        if (combine) view->Finish();
+        if (operation != keelwin::Operation::Protect) view->Finish();
         return 0;
     }
-
-    keelwin::RunControl& control = in.link->Control();
-    // The dialog has gone meanwhile: nobody would see the run.
-    if (!control.BeginRun(keelwin::StopQuestion(combine, about))) return 0;
-
-    // The two channels that only the front-end gives the tool: where to
-    // report its progress, and the event that asks it to stop.
-    SetEnvironmentVariableW(L"VESKPROGRESS", HandleNumber(progress.write.get()).c_str());
-    SetEnvironmentVariableW(L"VESKSTOP", HandleNumber(in.link->StopEvent()).c_str());
 
     const std::wstring toolPath = installPath + L"\\Duonel.exe";
-    std::wstring commandLine = L"\"" + toolPath + L"\"";
-    PROCESS_INFORMATION started{};
-    if (!CreateProcessW(toolPath.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                        &started)) {
-        const DWORD error = GetLastError();
-        control.EndRun();
-        SetLastError(error);
-        return ReportLastError(L"CreateProcess", toolPath + L"\n" + ToWide(keelwin::kReinstallAdvice));
-    }
-    win::Process tool(started);
-
-    // With our copies of the tool's ends closed, the output pipe and the
-    // progress channel end when the tool does.
-    output.write.reset();
-    input.read.reset();
-    progress.write.reset();
-
-    auto watch = std::make_unique<ProgressWatch>(ProgressWatch{view, std::move(progress.read)});
-    win::Handle watcher(CreateThread(nullptr, 0, ProgressThread, watch.get(), 0, nullptr));
-    // Without the thread the bar keeps measuring activity.
-    if (watcher) watch.release();
-
-    keelwin::LineRelay relay;
-    auto* bytes = static_cast<char*>(work.get());
-    DWORD got = 0;
-    while (ReadFile(output.read.get(), bytes, kChunkSize, &got, nullptr) && got != 0) {
-        // The dialog has gone (its closing asked the tool to stop): nobody
-        // reads on. The tool ignores its output going nowhere.
-        if (!view->ShowRead(relay.Take(std::string_view(bytes, got)), relay)) return 0;
-    }
-    if (!view->ShowRead(relay.Finish(), relay)) return 0;
-
-    WaitForSingleObject(tool.process.get(), INFINITE);
-    DWORD exitCode = 0;
-    GetExitCodeProcess(tool.process.get(), &exitCode);
-    tool.process.reset();
-    tool.thread.reset();
-    // The channel has ended with the tool: the last report has been shown.
-    if (watcher) WaitForSingleObject(watcher.get(), INFINITE);
-
-    if (control.EndRun()) {
-        // Stopped at the user's wish: the tool has cleaned up, the dialog
-        // closes without an outcome.
-        view->Finish();
+    const std::u16string question = keelwin::StopQuestion(operation, about);
+    // The folder picker is one of the shell's dialogs.
+    const win::ComApartment apartment;
+    for (int asked = 0;;) {
+        // Only a restore and a check look for shares; the front-end alone
+        // decides which further folders the tool gets.
+        const std::wstring listed = ToWide(keelwin::JoinShareFolders(shareFolders));
+        SetEnvironmentVariableW(L"VESKSHAREFOLDERS",
+                                operation == keelwin::Operation::Protect || listed.empty() ? nullptr : listed.c_str());
+        const ToolRun run = RunOnce(in, view, toolPath, question, work.get());
+        if (run.end == ToolRun::End::Failed) return run.error;
+        if (run.end == ToolRun::End::Gone) return 0;
+        if (run.end == ToolRun::End::Stopped) {
+            view->Finish();
+            return 0;
+        }
+        if (operation != keelwin::Operation::Protect &&
+            keelwin::ShouldAskForAnotherShare(run.exitCode != 0, run.report, asked)) {
+            ++asked;
+            const std::u16string request = keelwin::AnotherShareRequest(about);
+            view->ShowEnd(run.exitCode, run.relay);
+            if (!view->ShowStatus(request)) return 0;
+            if (const std::optional<std::wstring> folder = view->PickFolder(request)) {
+                shareFolders.push_back(ToU16(*folder));
+                if (!view->ShowNewRun()) return 0;
+                continue;
+            }
+        }
+        view->ShowOutcome(run.exitCode, operation, run.relay, run.report, where.name, about);
         return 0;
     }
-    view->ShowOutcome(exitCode, combine, relay, where.name);
-    return 0;
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #pragma once
-// The tool runner: a thread that runs the share tool once for the target
-// path, relays its output and its progress into the progress dialog's
-// controls and reports the outcome.
+// The tool runner: a thread that runs the share tool for the target path,
+// relays its output and its progress into the progress dialog's controls
+// and reports the outcome. A restore or a check that finds too few shares
+// asks for the folder of another share and runs again with it.
 #include <windows.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class RunnerLink;
 
@@ -17,6 +19,8 @@ struct RunnerInputs {
     HWND statusLine;
     HWND progressBar;
     std::wstring targetPath;
+    bool check;  // check the share set of the target folder
+    std::vector<std::wstring> shareFolders;  // further folders to look for shares in
     // The runner changes the controls only inside its gate.
     std::shared_ptr<RunnerLink> link;
 };
