@@ -14,13 +14,13 @@ std::u16string UsageHintInLines() {
     std::u16string text(kUsageHint);
     const std::size_t comma = text.find(u", ");
     if (comma != std::u16string::npos) text.replace(comma, 2, u",\r\n");
-    text += u",\r\nor Check with Tessaron to learn whether its shares are intact.\r\n"
+    text += u",\r\nor choose Check with Tessaron to check its shares.\r\n"
             u"\r\n"
             u"From a command line:\r\n"
             u"Tessaron.exe <file>\r\n"
             u"Tessaron.exe <share folder> [/with <folder>]...\r\n"
             u"Tessaron.exe /check <share folder> [/with <folder>]...\r\n"
-            u"/with names the folder of another share, on another drive for example.";
+            u"/with: the folder of another share (on another drive, say)";
     return text;
 }
 

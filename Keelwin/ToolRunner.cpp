@@ -38,6 +38,13 @@ constexpr wchar_t kCombineSuccess[] = L"Completed with success.\nOriginal file i
 std::u16string ToU16(std::wstring_view s) { return std::u16string(s.begin(), s.end()); }
 std::wstring ToWide(std::u16string_view s) { return std::wstring(s.begin(), s.end()); }
 
+// The folder picker's callback: once it is ready, it shows the folder whose
+// path the caller gave.
+int CALLBACK OpenAt(HWND picker, UINT message, LPARAM, LPARAM path) {
+    if (message == BFFM_INITIALIZED) SendMessageW(picker, BFFM_SETSELECTIONW, TRUE, path);
+    return 0;
+}
+
 class ProgressControl {
 public:
     explicit ProgressControl(HWND bar) : bar_(bar) {}
@@ -152,13 +159,18 @@ public:
     }
 
     // The system's folder picker, owned by the dialog, with text above its
-    // folders; the folder chosen, or nothing when the user cancelled.
+    // folders, opened at the working folder; the folder chosen, or nothing
+    // when the user cancelled.
     std::optional<std::wstring> PickFolder(const std::u16string& text) {
         const std::wstring title = ToWide(text);
+        std::wstring start(MAX_PATH, L'\0');
+        start.resize(GetCurrentDirectoryW(MAX_PATH, start.data()));
         BROWSEINFOW browse{};
         browse.hwndOwner = dialog_;
         browse.lpszTitle = title.c_str();
         browse.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
+        browse.lpfn = OpenAt;
+        browse.lParam = reinterpret_cast<LPARAM>(start.c_str());
         const win::CoTaskMemory<ITEMIDLIST> chosen(SHBrowseForFolderW(&browse));
         if (!chosen) return std::nullopt;
         std::wstring path(MAX_PATH, L'\0');

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <random>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -187,6 +188,41 @@ protected:
         EXPECT_EQ(*code, 0u);
     }
 
+    // The system's folder picker that asks for another share of the named
+    // file: it opens over the dialog with the request above its folders,
+    // which the status line shows too.
+    HWND waitForPicker(const std::wstring& fileName) {
+        HWND picker = nullptr;
+        probe::waitUntil([&] { return (picker = probe::findOwnedWindow(app.id(), dialog)) != nullptr; }, 180s);
+        if (picker == nullptr) {
+            ADD_FAILURE() << "no folder picker";
+            return nullptr;
+        }
+        const std::wstring request = L"Only one share of " + fileName +
+                                     L" was found here. Choose the folder of another share (for example on another "
+                                     L"drive).";
+        const auto texts = probe::staticTexts(picker);
+        EXPECT_NE(std::find(texts.begin(), texts.end(), request), texts.end())
+            << "the picker " << shown(probe::textOf(picker)) << " does not show the request";
+        EXPECT_EQ(probe::controlText(dialog, probe::kStatusLine), request);
+        return picker;
+    }
+
+    void cancelPicker(const std::wstring& fileName) {
+        HWND picker = waitForPicker(fileName);
+        ASSERT_NE(picker, nullptr);
+        probe::command(picker, IDCANCEL);
+        ASSERT_TRUE(probe::waitUntil([&] { return !IsWindow(picker); }, 20s)) << "the picker stayed";
+    }
+
+    // Chooses the folder the picker opens at: the target's own folder.
+    void chooseInPicker(const std::wstring& fileName) {
+        HWND picker = waitForPicker(fileName);
+        ASSERT_NE(picker, nullptr);
+        probe::command(picker, IDOK);
+        ASSERT_TRUE(probe::waitUntil([&] { return !IsWindow(picker); }, 20s)) << "the picker stayed";
+    }
+
     fs::path folder;
     probe::Process app;
     HWND dialog = nullptr;
@@ -196,9 +232,14 @@ TEST_F(FrontEnd, WithoutAPathSaysHowToUseItAndOffersTheAboutBox) {
     ASSERT_NO_FATAL_FAILURE(open(L"/nologo -x", folder));
     EXPECT_EQ(probe::controlText(dialog, probe::kStatusLine),
               L"Right-click a file and choose Protect with Tessaron, or a Vesk folder and choose Restore with Tessaron");
-    // The log box, whose lines do not wrap, has it in two.
+    // The log box, whose lines do not wrap, has it in two, then the check
+    // and the command line's forms.
     EXPECT_EQ(probe::controlText(dialog, probe::kLogBox),
-              L"Right-click a file and choose Protect with Tessaron,\r\nor a Vesk folder and choose Restore with Tessaron");
+              L"Right-click a file and choose Protect with Tessaron,\r\nor a Vesk folder and choose Restore with "
+              L"Tessaron,\r\nor choose Check with Tessaron to check its shares.\r\n\r\nFrom a command "
+              L"line:\r\nTessaron.exe <file>\r\nTessaron.exe <share folder> [/with <folder>]...\r\nTessaron.exe "
+              L"/check <share folder> [/with <folder>]...\r\n/with: the folder of another share (on another drive, "
+              L"say)");
     EXPECT_EQ(probe::progressPosition(dialog), 0);
     // Only a run colours the bar.
     EXPECT_EQ(probe::progressBarColour(dialog), CLR_DEFAULT);
@@ -370,6 +411,9 @@ TEST_F(FrontEnd, AFailingRunShowsTheRedBarAndKeepsTheToolsLastWord) {
     fs::remove_all(folder / L"Vesk3_notes_txt");
 
     ASSERT_NO_FATAL_FAILURE(open(quoted(folder / L"Vesk2_notes_txt"), folder));
+    // Only one share is here: the front-end asks for the folder of another
+    // one; cancelling ends with the failure shown.
+    ASSERT_NO_FATAL_FAILURE(cancelPicker(L"notes.txt"));
     std::wstring caption;
     HWND box = waitForOutcome(caption);
     ASSERT_NE(box, nullptr);
@@ -718,5 +762,135 @@ TEST_F(FrontEnd, ASplitOverEarlierShareFoldersSaysWhichAndStartsNothing) {
     closeAll(nullptr);
     EXPECT_EQ(contentsOf(folder), (std::set<std::wstring>{L"report.pdf", L"Vesk2_report_pdf\\"}));
 }
+
+// Shares kept apart, in folders whose names say nothing: listed with /with
+// (one as a path relative to the front-end's own folder), they restore the
+// file beside the one share folder that is left.
+TEST_F(FrontEnd, RestoresFromShareFoldersListedWithWith) {
+    const fs::path file = makeFile(L"budget.xlsx", 150000, 41);
+    const std::string original = probe::readBytes(file);
+    ASSERT_EQ(probe::runDuonel(L"SPLIT", L"budget.xlsx", folder), 0u);
+    fs::remove(file);
+    const fs::path drive = probe::scratchDrive() + L"\\";
+    fs::rename(folder / L"Vesk2_budget_xlsx", drive / L"old stuff");
+    fs::create_directory(folder / L"here");
+    fs::rename(folder / L"Vesk1_budget_xlsx", folder / L"here" / L"Vesk1_budget_xlsx");
+    fs::rename(folder / L"Vesk3_budget_xlsx", folder / L"kept");
+
+    ASSERT_NO_FATAL_FAILURE(open(quoted(folder / L"here" / L"Vesk1_budget_xlsx") + L" /with " +
+                                     quoted(drive / L"old stuff") + L" /WITH kept",
+                                 folder));
+    std::wstring caption;
+    HWND box = waitForOutcome(caption);
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(caption, L"Status") << shown(probe::messageBoxText(box));
+    EXPECT_EQ(probe::messageBoxText(box), kCombineSuccess) << shown(probe::messageBoxText(box));
+    const std::wstring log = probe::controlText(dialog, probe::kLogBox);
+    // The shares were read where they are.
+    EXPECT_TRUE(contains(log, L"Read Key Share 2 from disk successfully: " + (drive / L"old stuff").wstring()))
+        << shown(log);
+    EXPECT_TRUE(contains(log, L"Read File Share 3 from disk successfully: " + (folder / L"kept").wstring()))
+        << shown(log);
+    EXPECT_TRUE(probe::readBytes(folder / L"here" / L"budget.xlsx") == original) << "the restored file differs";
+    closeAll(box);
+}
+
+// The folder chosen in the picker is where the tool looks next: here the
+// folder the picker opens at, the root of a drive that holds the target and
+// share 2's files outside any share folder.
+TEST_F(FrontEnd, AFolderChosenInThePickerRestoresTheFile) {
+    const fs::path drive = probe::scratchDrive() + L"\\";
+    probe::writeBytes(drive / L"photo.jpg", sampleBytes(80000, 43));
+    const std::string original = probe::readBytes(drive / L"photo.jpg");
+    ASSERT_EQ(probe::runDuonel(L"SPLIT", L"photo.jpg", drive), 0u);
+    fs::remove(drive / L"photo.jpg");
+    for (const wchar_t* share : {L"S210_photo.jpg", L"F210_photo.jpg"})
+        fs::rename(drive / L"Vesk2_photo_jpg" / share, drive / share);
+    fs::remove_all(drive / L"Vesk2_photo_jpg");
+    fs::remove_all(drive / L"Vesk3_photo_jpg");
+
+    ASSERT_NO_FATAL_FAILURE(open(quoted(drive / L"Vesk1_photo_jpg"), folder));
+    ASSERT_NO_FATAL_FAILURE(chooseInPicker(L"photo.jpg"));
+    std::wstring caption;
+    HWND box = waitForOutcome(caption);
+    ASSERT_NE(box, nullptr) << "status " << shown(probe::controlText(dialog, probe::kStatusLine)) << "\nlog "
+                            << shown(probe::controlText(dialog, probe::kLogBox));
+    EXPECT_EQ(probe::messageBoxText(box), kCombineSuccess) << shown(probe::messageBoxText(box));
+    EXPECT_EQ(probe::progressBarColour(dialog), kGreen);
+    EXPECT_TRUE(probe::readBytes(drive / L"photo.jpg") == original) << "the restored file differs";
+    closeAll(box);
+}
+
+// A check finds what a picked folder does not mend: the picker is offered
+// twice, then the check's outcome is told.
+TEST_F(FrontEnd, ThePickerIsOfferedAtMostTwice) {
+    makeFile(L"notes.txt", 5000, 47);
+    ASSERT_EQ(probe::runDuonel(L"SPLIT", L"notes.txt", folder), 0u);
+    fs::remove(folder / L"notes.txt");
+    fs::remove_all(folder / L"Vesk2_notes_txt");
+    fs::remove_all(folder / L"Vesk3_notes_txt");
+
+    ASSERT_NO_FATAL_FAILURE(open(L"/check " + quoted(folder / L"Vesk1_notes_txt"), folder));
+    ASSERT_NO_FATAL_FAILURE(chooseInPicker(L"notes.txt"));
+    ASSERT_NO_FATAL_FAILURE(chooseInPicker(L"notes.txt"));
+    HWND box = waitForQuestion(180s);
+    ASSERT_NE(box, nullptr) << "no outcome";
+    EXPECT_EQ(probe::findOwnedWindow(app.id(), dialog), box) << "a third picker";
+    EXPECT_TRUE(probe::messageBoxText(box).starts_with(L"notes.txt cannot be restored from these share folders:"))
+        << shown(probe::messageBoxText(box));
+    EXPECT_EQ(iconOf(box, StockIcon::Error), StockIcon::Error);
+    closeAll(box);
+}
+
+// Tessaron.exe /check: the box names the share folders that are not intact
+// and says what to do, with the icon of the tool's exit code; nothing in
+// the folder changes.
+struct CheckCase {
+    const char* name;
+    std::vector<const wchar_t*> damaged;  // share files with a byte changed in their data
+    StockIcon icon;
+    std::wstring text;
+};
+
+class CheckVerb : public FrontEnd, public ::testing::WithParamInterface<CheckCase> {};
+
+TEST_P(CheckVerb, TellsWhichSharesAreDamagedAndWhatToDo) {
+    const CheckCase& c = GetParam();
+    makeFile(L"report.pdf", 40000, 53);
+    ASSERT_EQ(probe::runDuonel(L"SPLIT", L"report.pdf", folder), 0u);
+    for (const wchar_t* share : c.damaged) {
+        const fs::path path = folder / share;
+        std::string bytes = probe::readBytes(path);
+        bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 0x20);
+        probe::writeBytes(path, bytes);
+    }
+    const auto before = contentsOf(folder);
+
+    ASSERT_NO_FATAL_FAILURE(open(L"/check " + quoted(folder / L"Vesk3_report_pdf"), folder));
+    HWND box = waitForQuestion(180s);
+    ASSERT_NE(box, nullptr) << "no outcome";
+    EXPECT_EQ(probe::messageBoxText(box), c.text) << shown(probe::messageBoxText(box));
+    EXPECT_EQ(iconOf(box, c.icon), c.icon);
+    EXPECT_EQ(contentsOf(folder), before);
+    closeAll(box);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sets, CheckVerb,
+    ::testing::Values(
+        CheckCase{"Intact", {}, StockIcon::Information,
+                  L"report.pdf: all six shares are intact. Any two of its three share folders restore it."},
+        CheckCase{"OneDamaged", {L"Vesk2_report_pdf\\F210_report.pdf"}, StockIcon::Warning,
+                  L"report.pdf can still be restored, but not every share folder is intact:\nShare folder 2 is "
+                  L"damaged: Vesk2_report_pdf\nRestore the file now and protect it again, then move the new share "
+                  L"folders to different places."},
+        CheckCase{"TwoDamaged",
+                  {L"Vesk1_report_pdf\\F110_report.pdf", L"Vesk2_report_pdf\\F210_report.pdf"},
+                  StockIcon::Error,
+                  L"report.pdf cannot be restored from these share folders:\nShare folder 1 may be damaged: "
+                  L"Vesk1_report_pdf\nShare folder 2 may be damaged: Vesk2_report_pdf\nShare folder 3 may be damaged: "
+                  L"Vesk3_report_pdf\nLook for other copies of the share folders: any two intact ones restore the "
+                  L"file."}),
+    [](const ::testing::TestParamInfo<CheckCase>& row) { return std::string(row.param.name); });
 
 }  // namespace

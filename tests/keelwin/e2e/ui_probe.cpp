@@ -147,7 +147,7 @@ BOOL CALLBACK matchWindow(HWND window, LPARAM param) {
     GetWindowThreadProcessId(window, &owner);
     if (owner != s->processId || !IsWindowVisible(window)) return TRUE;
     if (s->owner && GetWindow(window, GW_OWNER) != *s->owner) return TRUE;
-    if (textOf(window) != *s->caption) return TRUE;
+    if (s->caption != nullptr && textOf(window) != *s->caption) return TRUE;
     s->found = window;
     return FALSE;
 }
@@ -170,6 +170,12 @@ HWND waitForWindow(DWORD processId, const std::wstring& caption, std::chrono::mi
     HWND found = nullptr;
     waitUntil([&] { return (found = findWindow(processId, caption, owner)) != nullptr; }, limit);
     return found;
+}
+
+HWND findOwnedWindow(DWORD processId, HWND owner) {
+    WindowSearch search{processId, nullptr, owner, nullptr};
+    EnumWindows(matchWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
 }
 
 std::wstring textOf(HWND window) {

@@ -69,6 +69,10 @@ HWND findWindow(DWORD processId, const std::wstring& caption, std::optional<HWND
 HWND waitForWindow(DWORD processId, const std::wstring& caption, std::chrono::milliseconds limit = 60s,
                    std::optional<HWND> owner = std::nullopt);
 
+// A visible top-level window of the process owned by the given window,
+// whatever its caption (the system's folder picker, say).
+HWND findOwnedWindow(DWORD processId, HWND owner);
+
 // The progress dialog's controls.
 constexpr int kStatusLine = 1002;
 constexpr int kProgressBar = 1003;
