@@ -22,6 +22,7 @@ UPGRADE_CODE = "{6F828C56-4895-475E-80D5-EBF0FE26EF3C}"
 INSTALL_KEY = r"SOFTWARE\Orvane Inc.\Tessaron"
 PROTECT_KEY = r"SOFTWARE\Classes\*\shell\TessaronProtect"
 RESTORE_KEY = r"SOFTWARE\Classes\Directory\shell\TessaronRestore"
+CHECK_KEY = r"SOFTWARE\Classes\Directory\shell\TessaronCheck"
 HKLM = "2"
 COMPONENT_64BIT = 0x100
 UPGRADE_ONLY_DETECT = 0x2
@@ -196,8 +197,10 @@ class Checker:
             self.expect(not verb_rows, f"verbs without the front-end: {verb_rows}")
             return
         front_end_key = next((k for k, f in self.files.items() if f["FileName"] == "Tessaron.exe"), None)
-        command = f'"[#{front_end_key}]" "%1"'
-        for key, text in [(PROTECT_KEY, "Protect with Tessaron"), (RESTORE_KEY, "Restore with Tessaron")]:
+        plain = f'"[#{front_end_key}]" "%1"'
+        for key, text, command in [(PROTECT_KEY, "Protect with Tessaron", plain),
+                                   (RESTORE_KEY, "Restore with Tessaron", plain),
+                                   (CHECK_KEY, "Check with Tessaron", f'"[#{front_end_key}]" /check "%1"')]:
             verb, cmd = self.values(key), self.values(key + "\\command")
             self.expect(verb.get("", {}).get("Value") == text, rf"HKLM\{key} does not read {text!r}: {verb}")
             self.expect(cmd.get("", {}).get("Value") == command,
@@ -205,12 +208,14 @@ class Checker:
             for row in list(verb.values()) + list(cmd.values()):
                 self.expect(row["Component_"] == self.files[front_end_key]["Component_"],
                             f"{key} is not installed and removed with Tessaron.exe")
-        applies = self.values(RESTORE_KEY).get("AppliesTo", {}).get("Value")
-        self.expect(applies == 'System.FileName:~<"Vesk"',
-                    f"Restore verb applies to {applies!r}, not to folders named Vesk*")
+        for key in (RESTORE_KEY, CHECK_KEY):
+            applies = self.values(key).get("AppliesTo", {}).get("Value")
+            self.expect(applies == 'System.FileName:~<"Vesk"',
+                        f"{key} applies to {applies!r}, not to folders named Vesk*")
         self.expect("AppliesTo" not in self.values(PROTECT_KEY), "Protect verb is limited by AppliesTo")
         keys = {r["Key"] for r in verb_rows}
-        self.expect(keys == {PROTECT_KEY, PROTECT_KEY + "\\command", RESTORE_KEY, RESTORE_KEY + "\\command"},
+        self.expect(keys == {PROTECT_KEY, PROTECT_KEY + "\\command", RESTORE_KEY, RESTORE_KEY + "\\command",
+                             CHECK_KEY, CHECK_KEY + "\\command"},
                     f"unexpected class keys: {sorted(keys)}")
 
     def check_upgrades(self):
