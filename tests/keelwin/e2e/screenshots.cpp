@@ -122,7 +122,8 @@ int takeScreenshots(const fs::path& out) {
         closeAll(app, dialog, box);
     }
 
-    // A restore from one share folder alone: it fails.
+    // A restore from one share folder alone: the folder picker asks for
+    // another share; cancelled, the restore fails.
     {
         fs::remove_all(folder / L"Vesk1_Quarterly report_pdf");
         fs::remove_all(folder / L"Vesk3_Quarterly report_pdf");
@@ -130,6 +131,12 @@ int takeScreenshots(const fs::path& out) {
         probe::Process app = probe::startTessaron(L"\"" + (folder / L"Vesk2_Quarterly report_pdf").wstring() + L"\"", folder);
         HWND dialog = progressDialog(app);
         require(dialog != nullptr, "no progress dialog");
+        HWND picker = nullptr;
+        require(probe::waitUntil([&] { return (picker = probe::findOwnedWindow(app.id(), dialog)) != nullptr; }, 120s),
+                "no folder picker");
+        placeBeside(dialog, picker);
+        save({dialog, picker}, out / L"picker.bmp");
+        probe::command(picker, IDCANCEL);
         HWND box = outcome(app);
         require(box != nullptr, "no outcome");
         placeBeside(dialog, box);
