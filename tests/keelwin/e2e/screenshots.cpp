@@ -134,7 +134,7 @@ int takeScreenshots(const fs::path& out) {
         HWND picker = nullptr;
         require(probe::waitUntil([&] { return (picker = probe::findOwnedWindow(app.id(), dialog)) != nullptr; }, 120s),
                 "no folder picker");
-        placeBeside(dialog, picker);
+        // Where the system puts it, over the dialog.
         save({dialog, picker}, out / L"picker.bmp");
         probe::command(picker, IDCANCEL);
         HWND box = outcome(app);
@@ -144,8 +144,8 @@ int takeScreenshots(const fs::path& out) {
         closeAll(app, dialog, box);
     }
 
-    // The About box over a dialog started without a path, below the log
-    // box's lines that say how the program is used.
+    // The About box beside a dialog started without a path, whose log box
+    // says how the program is used.
     {
         probe::Process app = probe::startTessaron(L"", folder);
         HWND dialog = progressDialog(app);
@@ -153,9 +153,7 @@ int takeScreenshots(const fs::path& out) {
         PostMessageW(dialog, WM_SYSCOMMAND, 0x0010, 0);
         HWND about = probe::waitForWindow(app.id(), L"About Tessaron", 30s);
         require(about != nullptr, "no About box");
-        RECT d{};
-        GetWindowRect(dialog, &d);
-        SetWindowPos(about, nullptr, d.left + 90, d.top + 72, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        placeBeside(dialog, about);
         save({dialog, about}, out / L"about.bmp");
         probe::command(about, IDCANCEL);
         probe::waitUntil([&] { return !IsWindow(about); }, 20s);
