@@ -3,6 +3,7 @@
 
 #include <gcrypt.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -184,6 +185,34 @@ Status GcmOpener::finish() {
 Status randomBytes(ByteSpan buf) {
     if (buf.empty()) return {};
     return platform::systemRandom(buf);
+}
+
+Status aesCtrKeystream(ConstByteSpan key, ConstByteSpan counter, ByteSpan out) {
+    if (key.size() != kKeySize) return fail("invalid key size " + std::to_string(key.size()));
+    if (counter.size() != kBlockSize) return fail("invalid counter size " + std::to_string(counter.size()));
+    gcry_cipher_hd_t h = nullptr;
+    if (gcry_error_t err = gcry_cipher_open(&h, GCRY_CIPHER_AES256, GCRY_CIPHER_MODE_CTR, 0)) return gcryptError(err);
+    gcry_error_t err = gcry_cipher_setkey(h, key.data(), key.size());
+    if (!err) err = gcry_cipher_setctr(h, counter.data(), counter.size());
+    if (!err) {
+        // The key stream is what counter mode adds to zeros.
+        std::memset(out.data(), 0, out.size());
+        err = gcry_cipher_encrypt(h, out.data(), out.size(), nullptr, 0);
+    }
+    gcry_cipher_close(h);  // the library wipes the key schedule
+    if (err) return gcryptError(err);
+    return {};
+}
+
+Status randomStream(ByteSpan buf) {
+    SecureBytes seed(kKeySize + kBlockSize);
+    for (std::size_t at = 0; at < buf.size(); at += kStreamPerKey) {
+        const std::size_t n = std::min(kStreamPerKey, buf.size() - at);
+        if (auto s = randomBytes(seed); !s) return s;
+        const ConstByteSpan key = ConstByteSpan(seed).first(kKeySize), counter = ConstByteSpan(seed).subspan(kKeySize);
+        if (auto s = aesCtrKeystream(key, counter, buf.subspan(at, n)); !s) return s;
+    }
+    return {};
 }
 
 Result<Bytes> seal(ConstByteSpan key, ConstByteSpan nonce, ConstByteSpan plain) {

@@ -99,6 +99,20 @@ private:
 // system's (platform::systemRandom). Ask for large batches.
 Status randomBytes(ByteSpan buf);
 
+// Fills buf with secure random bytes in bulk, for the split's coefficients
+// (one random byte for every byte of the file): the system's source draws a
+// fresh AES-256 key and counter block for every kStreamPerKey bytes, and AES
+// in counter mode expands them. The system's source is several times slower
+// than the rest of a split together; this costs less than the cipher that
+// encrypts the file. Requests of up to kStreamPerKey bytes cost one draw of
+// 48 bytes.
+inline constexpr std::size_t kStreamPerKey = 1u << 20;
+Status randomStream(ByteSpan buf);
+
+// The AES-256 counter-mode key stream from a 32-byte key and a 16-byte
+// initial counter block (the whole block counts up, big-endian), into out.
+Status aesCtrKeystream(ConstByteSpan key, ConstByteSpan counter, ByteSpan out);
+
 // Whole-buffer helpers: seal gives ciphertext then tag; open gives the
 // plaintext, in a buffer that wipes itself.
 Result<Bytes> seal(ConstByteSpan key, ConstByteSpan nonce, ConstByteSpan plain);

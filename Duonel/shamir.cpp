@@ -41,7 +41,7 @@ Status checkCounts(int parts, int threshold) {
 
 }  // namespace
 
-RandomSource secureSource() { return [](ByteSpan buf) { return crypto::randomBytes(buf); }; }
+RandomSource secureSource() { return [](ByteSpan buf) { return crypto::randomStream(buf); }; }
 
 std::uint8_t polynomial::evaluate(std::uint8_t x) const {
     if (x == 0) return coefficients[0];

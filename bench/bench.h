@@ -40,6 +40,23 @@ struct PrimitiveFigure {
 };
 std::vector<PrimitiveFigure> measurePrimitives();
 
+// The machine's limits, measured in the run's own folder: a durable write
+// (write and flush), a read from the page cache, SHA-256 and AES-256-GCM on
+// one core, in MB/s; and how many cores share the work.
+struct Machine {
+    double durableWriteMBs = 0, cachedReadMBs = 0, sha256MBs = 0, gcmMBs = 0;
+    unsigned cores = 1;
+};
+// warmFile: a file of `bytes` in the page cache; medians of `runs`.
+Machine measureMachine(const fs::path& dir, const fs::path& warmFile, std::uint64_t bytes, int runs);
+
+// The least time, in seconds, that each operation's work on `bytes` can take
+// on that machine (floor.cpp says what the work is).
+struct Floors {
+    double split = 0, combine = 0, check = 0;
+};
+Floors floorsFor(const Machine& m, std::uint64_t bytes);
+
 // The share tool's stages, called the way the entry calls them but without
 // its fixed pauses (child mode of the benchmark program).
 int runToolWithoutPauses(const std::string& operation, const std::string& target);

@@ -1,6 +1,6 @@
-// tessaron_bench: the share tool against gfsplit and gfcombine on the same warm
-// files, plus the field kernels and the crypto primitives. Run it through
-// scripts/bench; it is not part of the tests.
+// tessaron_bench: the share tool against the machine's own limits and against
+// gfsplit and gfcombine on the same warm files, plus the field kernels and the
+// crypto primitives. Run it through scripts/bench; it is not part of the tests.
 //
 //   tessaron_bench [--dir DIR] [--sizes 256,1024] [--runs N] [--out DIR] [--no-programs]
 //
@@ -8,6 +8,12 @@
 // pair) and COMBINE the whole restore, both through the entry's dispatch with
 // the fixed pauses left out. Every program runs as a child process of its own,
 // so each peak resident memory is that program's alone. Figures are medians.
+//
+// The share tool flushes every output before it calls it written; the peers
+// flush nothing. So each peer runs twice: alone, and followed by `sync` of
+// its output files, which is the fair comparison. Each operation's time is
+// also given as a multiple of its floor (floor.cpp): the least time its work
+// can take on this machine, measured in the same folder in the same run.
 #include "bench.h"
 #include "crypto.h"
 #include "gf256.h"
@@ -29,7 +35,7 @@ struct Options {
     fs::path dir = "bench-work";
     fs::path out;
     std::vector<std::uint64_t> sizesMiB{256, 1024};
-    int runs = 5;
+    int runs = 3;
     bool programs = true;
 };
 
@@ -128,8 +134,16 @@ std::vector<fs::path> gfShares(const fs::path& dir, const std::string& name) {
 
 struct SizeResult {
     std::uint64_t sizeMiB = 0;
-    Series split, combine, check, gfsplit, gfcombine;
+    Machine machine;
+    Floors floors;
+    Series split, combine, check, gfsplit, gfcombine, gfsplitSynced, gfcombineSynced;
 };
+
+// A command followed by a flush of the files it wrote (coreutils' `sync
+// FILE...` flushes just those files).
+std::vector<std::string> thenSync(const std::string& command, const std::string& files) {
+    return {"sh", "-c", command + " && sync " + files};
+}
 
 SizeResult benchSize(const Options& o, std::uint64_t sizeMiB, bool peers) {
     SizeResult res;
@@ -148,6 +162,10 @@ SizeResult benchSize(const Options& o, std::uint64_t sizeMiB, bool peers) {
     for (const fs::path& d : {splitDir, combineDir, gfsplitDir, gfcombineDir}) freshFolder(d);
     fs::create_hard_link(original, splitDir / name);
     fs::create_hard_link(original, gfsplitDir / name);
+    warm(original);
+    std::cerr << "  " << sizeMiB << " MiB: the machine's limits in " << o.dir.string() << "\n";
+    res.machine = measureMachine(o.dir, original, bytes, o.runs);
+    res.floors = floorsFor(res.machine, bytes);
     warm(original);
 
     const std::string me = self();
@@ -199,6 +217,19 @@ SizeResult benchSize(const Options& o, std::uint64_t sizeMiB, bool peers) {
             record(res.gfcombine,
                    runChild({"gfcombine", "-o", "out.bin", gfInputs[0].string(), gfInputs[1].string()}, gfcombineDir, log), log);
         if (run == 0 && !sameContent(gfcombineDir / "out.bin", original)) die("gfcombine did not restore the file");
+
+        removeGfShares();
+        settle();
+        record(res.gfsplitSynced, runChild(thenSync("gfsplit -n 2 -m 3 " + name, name + ".???"), gfsplitDir, log), log);
+
+        fs::remove(gfcombineDir / "out.bin");
+        settle();
+        if (gfInputs.size() >= 2)
+            record(res.gfcombineSynced,
+                   runChild(thenSync("gfcombine -o out.bin '" + gfInputs[0].string() + "' '" + gfInputs[1].string() + "'",
+                                     "out.bin"),
+                            gfcombineDir, log),
+                   log);
     }
     removeShareFolders();
     removeGfShares();
@@ -212,24 +243,48 @@ std::string fixed(double v, int digits) {
     return buf;
 }
 
+std::string ratio(double a, double b) { return a > 0 && b > 0 ? fixed(a / b, 2) + "×" : ""; }
+
+std::string machineTable(const std::vector<SizeResult>& results) {
+    std::ostringstream t;
+    t << "| file | durable write (MB/s) | cached read (MB/s) | SHA-256 a core (MB/s) | AES-256-GCM a core (MB/s) | cores | "
+         "floor SPLIT (s) | floor COMBINE (s) | floor CHECK (s) |\n|---|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+    for (const auto& r : results) {
+        const Machine& m = r.machine;
+        t << "| " << r.sizeMiB << " MiB | " << fixed(m.durableWriteMBs, 0) << " | " << fixed(m.cachedReadMBs, 0) << " | "
+          << fixed(m.sha256MBs, 0) << " | " << fixed(m.gcmMBs, 0) << " | " << m.cores << " | " << fixed(r.floors.split, 2)
+          << " | " << fixed(r.floors.combine, 2) << " | " << fixed(r.floors.check, 2) << " |\n";
+    }
+    return t.str();
+}
+
 std::string programsTable(const std::vector<SizeResult>& results, bool peers) {
     std::ostringstream t;
-    t << "| file | program | MB/s | seconds | processor s | peak RSS (MiB) | ours vs peer |\n"
-         "|---|---|---:|---:|---:|---:|---:|\n";
+    t << "| file | program | seconds | × floor | processor s | peak RSS (MiB) | MB/s | synced peer ÷ ours | peer ÷ ours |\n"
+         "|---|---|---:|---:|---:|---:|---:|---:|---:|\n";
     for (const auto& r : results) {
         const std::uint64_t bytes = r.sizeMiB << 20;
-        const auto row = [&](const char* label, const Series& s, const Series* peer) {
-            t << "| " << r.sizeMiB << " MiB | " << label << " | " << fixed(s.rateMBs(bytes), 0) << " | "
-              << fixed(median(s.seconds), 2) << " | " << fixed(median(s.processor), 2) << " | "
-              << fixed(median(s.rss), 1) << " | ";
-            if (peer && peer->rateMBs(bytes) > 0) t << fixed(s.rateMBs(bytes) / peer->rateMBs(bytes), 2) << "×";
-            t << (s.failures ? " (" + std::to_string(s.failures) + " failed)" : "") << " |\n";
+        const auto row = [&](const char* label, const Series& s, double floor, const Series* synced, const Series* bare) {
+            const double secs = median(s.seconds);
+            t << "| " << r.sizeMiB << " MiB | " << label << " | " << fixed(secs, 2) << " | " << ratio(secs, floor) << " | "
+              << fixed(median(s.processor), 2) << " | " << fixed(median(s.rss), 1) << " | " << fixed(s.rateMBs(bytes), 0)
+              << " | " << (synced ? ratio(median(synced->seconds), secs) : "") << " | "
+              << (bare ? ratio(median(bare->seconds), secs) : "")
+              << (s.failures ? " (" + std::to_string(s.failures) + " failed)" : "") << " |\n";
         };
-        row("SPLIT (encrypt, split, verify all 9 pairs)", r.split, peers ? &r.gfsplit : nullptr);
-        if (peers) row("`gfsplit -n 2 -m 3`", r.gfsplit, nullptr);
-        row("COMBINE (restore, hashes and tag checked)", r.combine, peers ? &r.gfcombine : nullptr);
-        if (peers) row("`gfcombine`", r.gfcombine, nullptr);
-        row("CHECK (all 9 pairs of an intact set, nothing written)", r.check, nullptr);
+        row("SPLIT (encrypt, split, verify all 9 pairs, flushed)", r.split, r.floors.split, peers ? &r.gfsplitSynced : nullptr,
+            peers ? &r.gfsplit : nullptr);
+        if (peers) {
+            row("`gfsplit -n 2 -m 3` then `sync` of its shares", r.gfsplitSynced, r.floors.split, nullptr, nullptr);
+            row("`gfsplit -n 2 -m 3` alone", r.gfsplit, r.floors.split, nullptr, nullptr);
+        }
+        row("COMBINE (restore, hashes and tag checked, flushed)", r.combine, r.floors.combine,
+            peers ? &r.gfcombineSynced : nullptr, peers ? &r.gfcombine : nullptr);
+        if (peers) {
+            row("`gfcombine` then `sync` of its output", r.gfcombineSynced, r.floors.combine, nullptr, nullptr);
+            row("`gfcombine` alone", r.gfcombine, r.floors.combine, nullptr, nullptr);
+        }
+        row("CHECK (all 9 pairs of an intact set, nothing written)", r.check, r.floors.check, nullptr, nullptr);
     }
     return t.str();
 }
@@ -317,18 +372,24 @@ int benchMain(int argc, char** argv) {
     std::ostringstream report;
     report << "Kernel in use: " << gf256::kernelName() << "; " << o.runs << " runs each, medians; work folder "
            << o.dir.string() << "; load average before/after: " << loadBefore << " / " << loadAverage() << "\n\n";
-    if (o.programs) report << programsTable(results, peers) << "\n";
+    if (o.programs) {
+        report << "The machine, measured in the work folder (medians), and the floor of each operation:\n\n"
+               << machineTable(results) << "\n" << programsTable(results, peers) << "\n";
+    }
     report << kernelTable(kernels) << "\n" << primitiveTable(primitives);
     std::cout << report.str();
     std::ofstream(o.out / "results.md") << report.str();
 
     if (o.programs) {
         std::ofstream dat(o.out / "throughput.dat");
-        dat << "# MiB  SPLIT  gfsplit  COMBINE  gfcombine   (MB/s)\n";
+        dat << "# MiB  SPLIT  gfsplit+sync  COMBINE  gfcombine+sync  SPLIT-floor  COMBINE-floor   (MB/s)\n";
         for (const auto& r : results) {
             const std::uint64_t bytes = r.sizeMiB << 20;
-            dat << r.sizeMiB << " " << fixed(r.split.rateMBs(bytes), 1) << " " << fixed(r.gfsplit.rateMBs(bytes), 1) << " "
-                << fixed(r.combine.rateMBs(bytes), 1) << " " << fixed(r.gfcombine.rateMBs(bytes), 1) << "\n";
+            const double mb = static_cast<double>(bytes) / 1e6;
+            dat << r.sizeMiB << " " << fixed(r.split.rateMBs(bytes), 1) << " " << fixed(r.gfsplitSynced.rateMBs(bytes), 1) << " "
+                << fixed(r.combine.rateMBs(bytes), 1) << " " << fixed(r.gfcombineSynced.rateMBs(bytes), 1) << " "
+                << fixed(r.floors.split > 0 ? mb / r.floors.split : 0, 1) << " "
+                << fixed(r.floors.combine > 0 ? mb / r.floors.combine : 0, 1) << "\n";
         }
     }
     int failures = 0;

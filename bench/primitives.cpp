@@ -58,6 +58,8 @@ std::vector<PrimitiveFigure> measurePrimitives() {
     std::vector<std::uint8_t> buf(kChunk);
     r.push_back({"crypto::randomBytes (as built), 1 MiB requests",
                  mbPerSecond(kChunk, 1.0, [&] { (void)crypto::randomBytes(buf); })});
+    r.push_back({"crypto::randomStream (the split's coefficients), 1 MiB requests",
+                 mbPerSecond(kChunk, 1.0, [&] { (void)crypto::randomStream(buf); })});
     return r;
 }
 

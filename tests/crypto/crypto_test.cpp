@@ -162,4 +162,43 @@ TEST(Crypto, RandomBytesAreFreshEachTime) {
     EXPECT_NE(a, Bytes(64, 0));
 }
 
+// The counter-mode key stream against the example of NIST SP 800-38A
+// (F.5.5, CTR-AES256): the key stream is what turns its plaintext into its
+// ciphertext.
+TEST(CryptoVectors, CounterModeKeyStreamMatchesNist) {
+    RspRecord v;
+    v.fields = {{"Key", "603deb1015ca71be2b73aef0857d77811f352c073b6108d72d9810a30914dff4"},
+                {"Counter", "f0f1f2f3f4f5f6f7f8f9fafbfcfdfeff"},
+                {"Plain", "6bc1bee22e409f96e93d7e117393172aae2d8a571e03ac9c9eb76fac45af8e51"
+                          "30c81c46a35ce411e5fbc1191a0a52eff69f2445df4f9b17ad2b417be66c3710"},
+                {"Cipher", "601ec313775789a5b7a7f504bbf3d228f443e3ca4d62b59aca84e990cacaf5c5"
+                           "2b0930daa23de94ce87017ba2d84988ddfc9c58db67aada613c2dd08457941a6"}};
+    const Bytes plain = v.bytes("Plain"), cipher = v.bytes("Cipher");
+    // Whole, and cut short inside a block.
+    for (std::size_t n : {plain.size(), std::size_t{37}}) {
+        Bytes stream(n);
+        ASSERT_TRUE(crypto::aesCtrKeystream(v.bytes("Key"), v.bytes("Counter"), stream));
+        for (std::size_t i = 0; i < n; ++i) EXPECT_EQ(stream[i] ^ plain[i], cipher[i]) << "byte " << i;
+    }
+    Bytes out(16);
+    EXPECT_FALSE(crypto::aesCtrKeystream(Bytes(16, 0), v.bytes("Counter"), out));
+    EXPECT_FALSE(crypto::aesCtrKeystream(v.bytes("Key"), Bytes(12, 0), out));
+}
+
+// The bulk source: every stretch drawn under its own key, so no stretch
+// repeats another, within a request or between requests, and none is
+// left as it was.
+TEST(Crypto, BulkRandomIsFreshInEveryStretch) {
+    constexpr std::size_t kStretch = crypto::kStreamPerKey;
+    Bytes a(2 * kStretch + 1000, 0), b(1000, 0);
+    ASSERT_TRUE(crypto::randomStream(a));
+    ASSERT_TRUE(crypto::randomStream(b));
+    const auto stretch = [&](std::size_t at) { return Bytes(a.begin() + at, a.begin() + at + 1000); };
+    const Bytes first = stretch(0), second = stretch(kStretch), third = stretch(2 * kStretch);
+    EXPECT_NE(first, second);
+    EXPECT_NE(second, third);
+    EXPECT_NE(first, b);
+    for (const Bytes& x : {first, second, third, b}) EXPECT_NE(x, Bytes(1000, 0));
+}
+
 }  // namespace

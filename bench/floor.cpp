@@ -1,0 +1,111 @@
+// The machine's own limits, measured in the same run as the programs, and
+// the least time each operation's work can take on it.
+//
+// A split of N bytes must write its three file shares durably (3N), and
+// hash and encrypt on the way: SHA-256 of the original and of the encrypted
+// file, the seal and the self-test's open; the verification then hashes the
+// combined file shares (one stream for an intact set) and the plaintext, and
+// opens once more: four SHA-256 passes and three GCM passes of N in all,
+// spread over the cores. A restore writes N durably, hashes twice and opens
+// once. A check writes nothing, reads the three file shares, hashes twice and
+// opens once. The floor is the larger of the writing and the computing, as
+// they can overlap; reading from the page cache is counted with the
+// computing for the check, which has no writing to hide it behind.
+#include "bench.h"
+#include "crypto.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <thread>
+#include <vector>
+
+namespace bench {
+
+namespace {
+
+// Writes `bytes` into a new file in dir and flushes it, as the tool writes a
+// share; MB/s.
+double durableWrite(const fs::path& dir, std::uint64_t bytes) {
+    const fs::path p = dir / "durable-write.bin";
+    std::vector<char> block(1 << 20, 0x5A);
+    const double start = seconds();
+    const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return 0;
+    for (std::uint64_t done = 0; done < bytes;) {
+        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), bytes - done));
+        if (::write(fd, block.data(), n) != static_cast<ssize_t>(n)) break;
+        done += n;
+    }
+    ::fsync(fd);
+    ::close(fd);
+    const double t = seconds() - start;
+    fs::remove(p);
+    return static_cast<double>(bytes) / t / 1e6;
+}
+
+// Reads a file that is in the page cache; MB/s.
+double cachedRead(const fs::path& file) {
+    std::vector<char> block(1 << 20);
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    std::uint64_t bytes = 0;
+    const double start = seconds();
+    for (ssize_t n; (n = ::read(fd, block.data(), block.size())) > 0;) bytes += static_cast<std::uint64_t>(n);
+    const double t = seconds() - start;
+    ::close(fd);
+    return static_cast<double>(bytes) / t / 1e6;
+}
+
+template <class F>
+double rateOf(F&& f) {
+    constexpr std::size_t kChunk = 1 << 20;
+    std::uint64_t bytes = 0;
+    const double start = seconds();
+    double now = start;
+    do {
+        f();
+        bytes += kChunk;
+        now = seconds();
+    } while (now - start < 0.5);
+    return static_cast<double>(bytes) / (now - start) / 1e6;
+}
+
+}  // namespace
+
+Machine measureMachine(const fs::path& dir, const fs::path& warmFile, std::uint64_t bytes, int runs) {
+    std::vector<double> writes, reads, sha, gcm;
+    std::vector<std::uint8_t> in(1 << 20, 0x5A), out(1 << 20);
+    std::vector<std::uint8_t> key(crypto::kKeySize, 1), nonce(crypto::kNonceSize, 2);
+    for (int i = 0; i < runs; ++i) {
+        ::sync();
+        writes.push_back(durableWrite(dir, bytes));
+        reads.push_back(cachedRead(warmFile));
+        crypto::Sha256 hash;
+        sha.push_back(rateOf([&] { hash.update(in); }));
+        auto cipher = crypto::AesGcm::create(key);
+        if (cipher && cipher->start(nonce)) gcm.push_back(rateOf([&] { (void)cipher->encrypt(in, out); }));
+    }
+    Machine m;
+    m.durableWriteMBs = median(writes);
+    m.cachedReadMBs = median(reads);
+    m.sha256MBs = median(sha);
+    m.gcmMBs = median(gcm);
+    m.cores = std::max(1u, std::thread::hardware_concurrency());
+    return m;
+}
+
+Floors floorsFor(const Machine& m, std::uint64_t bytes) {
+    const double mb = static_cast<double>(bytes) / 1e6;
+    const auto compute = [&](double shaPasses, double gcmPasses) {
+        return (shaPasses * mb / m.sha256MBs + gcmPasses * mb / m.gcmMBs) / m.cores;
+    };
+    Floors f;
+    f.split = std::max(3 * mb / m.durableWriteMBs, compute(4, 3));
+    f.combine = std::max(mb / m.durableWriteMBs, compute(2, 1));
+    f.check = compute(2, 1) + 3 * mb / m.cachedReadMBs / m.cores;
+    return f;
+}
+
+}  // namespace bench
