@@ -605,8 +605,17 @@ TEST_F(FrontEnd, ClosingDuringASplitAsksAndAYesStopsTheToolCleanly) {
     ASSERT_TRUE(toolCode.has_value()) << "the front-end ended before the tool";
     EXPECT_GE(*toolCode, 20u);
     EXPECT_LE(*toolCode, 22u);
-    // No share folder and no temporary file is left; the file is as it was.
-    EXPECT_EQ(contentsOf(folder), std::set<std::wstring>{L"archive.zip"});
+    // No temporary file is left and the file is as it was. Stopped while
+    // it made the shares (21 and before), the split leaves no share folder;
+    // stopped while it read them back to verify them (22), it keeps the six
+    // complete shares, as it does when stopped on the command line.
+    std::set<std::wstring> left{L"archive.zip"};
+    if (*toolCode == 22u)
+        for (const wchar_t* n : {L"1", L"2", L"3"})
+            left.insert({std::wstring(L"Vesk") + n + L"_archive_zip\\",
+                         std::wstring(L"Vesk") + n + L"_archive_zip\\F" + n + L"10_archive.zip",
+                         std::wstring(L"Vesk") + n + L"_archive_zip\\S" + n + L"10_archive.zip"});
+    EXPECT_EQ(contentsOf(folder), left) << "tool ended with " << *toolCode;
     EXPECT_TRUE(probe::readBytes(file) == sampleBytes(kLargeFile, 11));
 }
 
