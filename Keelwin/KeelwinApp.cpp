@@ -1,8 +1,29 @@
 #include "KeelwinApp.h"
 
 #include "KeelwinDlg.h"
+#include "LaunchArguments.h"
 
 #include <commctrl.h>
+
+#include <string>
+#include <string_view>
+
+namespace {
+
+// The program's own switches, /check and /with <folder>, besides the target.
+class CKeelwinCommandLineInfo : public CCommandLineInfo {
+public:
+    void ParseParam(LPCWSTR pszParam, BOOL bFlag, BOOL) override {
+        const std::wstring_view text(pszParam);
+        m_launch.Take(std::u16string(text.begin(), text.end()), bFlag != FALSE);
+        const std::u16string& target = m_launch.Result().target;
+        m_strFileName.assign(target.begin(), target.end());
+    }
+
+    keelwin::LaunchArguments m_launch;
+};
+
+}  // namespace
 
 BEGIN_MESSAGE_MAP(CKeelwinApp, CWinApp)
     ON_COMMAND(ID_HELP, &CWinApp::OnHelp)
@@ -30,11 +51,14 @@ BOOL CKeelwinApp::InitInstance() {
 
     CWinApp::InitInstance();
 
-    CCommandLineInfo cmdInfo;
+    CKeelwinCommandLineInfo cmdInfo;
     ParseCommandLine(cmdInfo);
 
     CKeelwinDlg dlg;
     dlg.m_strTargetPath = cmdInfo.m_strFileName;
+    dlg.m_bCheck = cmdInfo.m_launch.Result().check;
+    for (const std::u16string& folder : cmdInfo.m_launch.Result().shareFolders)
+        dlg.m_shareFolders.emplace_back(folder.begin(), folder.end());
     m_pMainWnd = &dlg;
     // The result does not matter: the program ends however the dialog ends.
     dlg.DoModal();

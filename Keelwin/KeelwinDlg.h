@@ -1,12 +1,16 @@
 #pragma once
 // The progress dialog: a log box, a status line and a progress bar, which
-// the tool runner fills while the share tool works on the target path.
+// the tool runner fills while the share tool works on the target path. It
+// may be closed at any time; while the tool runs, closing stops the tool
+// first, when the user agrees.
 #include "framework/CString.h"
 #include "framework/Dialog.h"
 #include "framework/Handles.h"
 #include "res/resource.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 class RunnerLink;
 
@@ -18,6 +22,10 @@ public:
 
     // The target from the command line; may be empty (then nothing runs).
     CString m_strTargetPath;
+    // /check: the share set of the target folder is checked, not restored.
+    bool m_bCheck = false;
+    // The folders after /with: where the tool also looks for shares.
+    std::vector<std::wstring> m_shareFolders;
 
 protected:
     HICON m_hIcon;
@@ -36,6 +44,13 @@ protected:
     afx_msg void OnPaint();
     afx_msg HCURSOR OnQueryDragIcon();
     afx_msg void OnDestroy();
+    // Enter: ends the dialog, except while the share tool runs.
+    afx_msg void OnOK();
+    // Esc, the close button, Close in the system menu: while the share tool
+    // runs, asks whether to stop it, and closes once it has stopped.
+    afx_msg void OnCancel();
+    afx_msg LRESULT OnRunnerAppendLog(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnRunnerFinished(WPARAM wParam, LPARAM lParam);
 
     DECLARE_MESSAGE_MAP()
 };

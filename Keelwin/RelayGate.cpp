@@ -7,40 +7,24 @@ namespace keelwin {
 RelayGate::RelayGate(std::function<void()> wake) : wake_(std::move(wake)) {}
 
 bool RelayGate::Enter() {
-    int expected = Open;
-    return state_.compare_exchange_strong(expected, Inside);
+    unsigned seen = state_.load();
+    do {
+        if (seen & kClosed) return false;
+    } while (!state_.compare_exchange_weak(seen, seen + 1));
+    return true;
 }
 
 void RelayGate::Leave() {
-    int expected = Inside;
-    if (state_.compare_exchange_strong(expected, Open)) return;
-    // The dialog began closing while we were inside and waits for us.
-    state_.store(Closed);
-    wake_();
+    // The last one out of a closed gate releases the dialog's wait.
+    if (state_.fetch_sub(1) - 1 == kClosed) wake_();
 }
 
 void RelayGate::Close(const std::function<void()>& wait) {
-    int seen = state_.load();
-    for (;;) {
-        switch (seen) {
-        case Open:
-            if (state_.compare_exchange_weak(seen, Closed)) return;
-            break;
-        case Inside:
-            if (state_.compare_exchange_weak(seen, ClosingWhileInside)) {
-                wait();
-                return;
-            }
-            break;
-        default:
-            return;  // already closed
-        }
-    }
+    const unsigned seen = state_.fetch_or(kClosed);
+    if (seen & kClosed) return;  // already closed
+    if (seen != 0) wait();
 }
 
-bool RelayGate::IsClosed() const {
-    const int s = state_.load();
-    return s == Closed || s == ClosingWhileInside;
-}
+bool RelayGate::IsClosed() const { return (state_.load() & kClosed) != 0; }
 
 }  // namespace keelwin

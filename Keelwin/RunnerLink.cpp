@@ -1,7 +1,24 @@
 #include "RunnerLink.h"
 
+namespace {
+
+HANDLE InheritableEvent() {
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    return CreateEventW(&inherit, TRUE, FALSE, nullptr);
+}
+
+}  // namespace
+
 RunnerLink::RunnerLink()
-    : m_hLeftGate(CreateEventW(nullptr, TRUE, FALSE, nullptr)), m_gate([this] { SetEvent(m_hLeftGate.get()); }) {}
+    : m_hLeftGate(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+      m_hStop(InheritableEvent()),
+      m_gate([this] { SetEvent(m_hLeftGate.get()); }) {}
+
+bool RunnerLink::StopTool() {
+    if (!m_control.RequestStop()) return false;
+    SetEvent(m_hStop.get());
+    return true;
+}
 
 void RunnerLink::CloseGateServingSentMessages() {
     m_gate.Close([this] {

@@ -1,9 +1,12 @@
 #pragma once
 // What the progress dialog and its tool runner share: the gate that the
-// runner passes for every change to the dialog's controls, and the event by
+// runner passes for every change to the dialog's controls, the event by
 // which the runner tells a dialog that waits to close that it has left the
-// gate. Held by both; gone when the later of the two lets go.
+// gate, the state of the run that decides what closing means, and the event
+// by which the share tool is asked to stop. Held by both; gone when the
+// later of the two lets go.
 #include "RelayGate.h"
+#include "RunControl.h"
 #include "framework/Handles.h"
 
 class RunnerLink {
@@ -11,6 +14,16 @@ public:
     RunnerLink();
 
     keelwin::RelayGate& Gate() { return m_gate; }
+    keelwin::RunControl& Control() { return m_control; }
+
+    // The manual-reset event that the share tool watches (VESKSTOP): made
+    // inheritable, so that the tool gets it; set only to stop the tool.
+    HANDLE StopEvent() const { return m_hStop.get(); }
+
+    // Dialog: the user chose to stop the tool. True when it still runs and
+    // has been told to stop; the runner then sends the dialog its word once
+    // the tool has ended. False when the run is over already.
+    bool StopTool();
 
     // Dialog: closes the gate; while the runner is inside, waits for it and
     // meanwhile delivers the messages it sends to this thread's windows.
@@ -18,5 +31,7 @@ public:
 
 private:
     win::Handle m_hLeftGate;
+    win::Handle m_hStop;
     keelwin::RelayGate m_gate;
+    keelwin::RunControl m_control;
 };

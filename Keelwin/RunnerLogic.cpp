@@ -48,16 +48,12 @@ TargetLocation SplitTargetPath(std::u16string_view path) {
     return where;
 }
 
-std::u16string_view StatusTextOf(std::u16string_view chunk) {
-    const std::size_t tab = chunk.find(u'\t');
-    return tab == std::u16string_view::npos ? chunk : chunk.substr(tab + 1);
+std::u16string_view MessageOf(std::u16string_view line) {
+    const std::size_t tab = line.find(u'\t');
+    return tab == std::u16string_view::npos ? line : line.substr(tab + 1);
 }
 
 std::u16string Utf8ChunkDecoder::Decode(std::string_view chunk) {
-    const std::size_t zero = chunk.find('\0');
-    const bool cutShort = zero != std::string_view::npos;
-    if (cutShort) chunk = chunk.substr(0, zero);
-
     std::string bytes = std::move(pending_);
     pending_.clear();
     bytes.append(chunk);
@@ -69,7 +65,7 @@ std::u16string Utf8ChunkDecoder::Decode(std::string_view chunk) {
     while (i < n) {
         const auto b = static_cast<unsigned char>(bytes[i]);
         if (b < 0x80) {
-            out += static_cast<char16_t>(b);
+            out += b == 0 ? u'\uFFFD' : static_cast<char16_t>(b);
             ++i;
             continue;
         }
@@ -85,12 +81,8 @@ std::u16string Utf8ChunkDecoder::Decode(std::string_view chunk) {
         for (int k = 0; k < lead.continuations; ++k, ++j) {
             if (j == n) {
                 // The sequence runs past the end of what has arrived.
-                if (!cutShort) {
-                    pending_.assign(bytes, i, n - i);
-                    return out;
-                }
-                complete = false;
-                break;
+                pending_.assign(bytes, i, n - i);
+                return out;
             }
             const auto c = static_cast<unsigned char>(bytes[j]);
             const unsigned char low = k == 0 ? lead.low : 0x80;
@@ -108,12 +100,79 @@ std::u16string Utf8ChunkDecoder::Decode(std::string_view chunk) {
     return out;
 }
 
-ChunkRelay::Shown ChunkRelay::Take(std::string_view chunk) {
-    const std::u16string text = decoder_.Decode(chunk);
-    status_ = StatusTextOf(text);
-    log_ += status_;
-    log_ += u"\r\n";
-    return {log_, status_};
+std::u16string Utf8ChunkDecoder::Flush() {
+    if (pending_.empty()) return {};
+    pending_.clear();
+    return u"\uFFFD";
+}
+
+std::u16string LineRelay::Take(std::string_view chunk) { return Relay(decoder_.Decode(chunk), false); }
+
+std::u16string LineRelay::Finish() { return Relay(decoder_.Flush(), true); }
+
+std::u16string LineRelay::Relay(std::u16string text, bool last) {
+    partial_ += text;
+    std::u16string grown;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t feed = partial_.find(u'\n', start);
+        const bool ended = feed != std::u16string::npos;
+        if (!ended && !(last && start < partial_.size())) break;
+        std::u16string_view line(partial_.data() + start, (ended ? feed : partial_.size()) - start);
+        if (!line.empty() && line.back() == u'\r') line.remove_suffix(1);
+        latest_ = MessageOf(line);
+        ++lines_;
+        grown += latest_;
+        grown += u"\r\n";
+        start = ended ? feed + 1 : partial_.size();
+    }
+    partial_.erase(0, start);
+    return grown;
+}
+
+std::optional<int> ProgressReader::Take(std::string_view chunk) {
+    // Five digits would be more than any report, leading zeros aside: a
+    // report that long is passed over, so the carried text stays small.
+    constexpr std::size_t kLongestReport = 4;
+    std::optional<int> moved;
+    for (const char c : chunk) {
+        if (c != '\n') {
+            if (c < '0' || c > '9' || report_.size() == kLongestReport) malformed_ = true;
+            else if (!malformed_) report_ += c;
+            continue;
+        }
+        if (!malformed_ && !report_.empty()) {
+            const int value = std::stoi(report_);
+            if (value <= kProgressDone && value > latest_) moved = latest_ = value;
+        }
+        report_.clear();
+        malformed_ = false;
+    }
+    return moved;
+}
+
+std::u16string StatusText(std::u16string_view message, std::optional<int> percent) {
+    if (!percent) return std::u16string(message);
+    std::u16string text;
+    for (const char c : std::to_string(*percent)) text += static_cast<char16_t>(c);
+    text += u'%';
+    if (!message.empty()) {
+        text += u"  ";
+        text += message;
+    }
+    return text;
+}
+
+std::u16string RunDisplay::Message(std::u16string_view message) {
+    message_ = message;
+    return StatusText(message_, MeasuresActivity() ? std::nullopt : std::optional<int>(percent_));
+}
+
+std::optional<RunDisplay::Progress> RunDisplay::Report(int permille) {
+    const int percent = permille / 10;
+    if (percent == percent_) return std::nullopt;
+    percent_ = percent;
+    return Progress{percent, StatusText(message_, percent)};
 }
 
 }  // namespace keelwin

@@ -1,11 +1,13 @@
 #pragma once
-// The tool runner: a thread that runs the share tool once for the target
-// path, relays its output into the progress dialog's controls and reports
-// the outcome.
+// The tool runner: a thread that runs the share tool for the target path,
+// relays its output and its progress into the progress dialog's controls
+// and reports the outcome. A restore or a check that finds too few shares
+// asks for the folder of another share and runs again with it.
 #include <windows.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class RunnerLink;
 
@@ -13,20 +15,31 @@ class RunnerLink;
 // the runner and hands over a copy on the heap, which the runner owns: the
 // dialog object may go at any time after that.
 struct RunnerInputs {
-    HWND dialog;  // owns the outcome's message box
-    HWND logBox;
+    HWND dialog;  // owns the runner's message boxes; gets the messages below
     HWND statusLine;
     HWND progressBar;
     std::wstring targetPath;
+    bool check;  // check the share set of the target folder
+    std::vector<std::wstring> shareFolders;  // further folders to look for shares in
     // The runner changes the controls only inside its gate.
     std::shared_ptr<RunnerLink> link;
 };
 
+// Sent by the runner to the dialog, inside the gate: add the text that
+// lParam points to (const wchar_t*, zero-terminated) at the end of the log.
+constexpr UINT WM_RUNNER_APPEND_LOG = WM_APP + 1;
+// Posted by the runner to the dialog when the run is over and there is no
+// outcome to show: the user chose not to replace a file, or had the tool
+// stopped. The dialog closes.
+constexpr UINT WM_RUNNER_FINISHED = WM_APP + 2;
+
 // The thread's start routine; pParam is a RunnerInputs made with new, which
-// the thread deletes. Returns 0 after a run that reached its outcome
-// message, else the error number of the step that failed.
+// the thread deletes. Returns 0 after a run that reached its outcome (or
+// ended without one at the user's wish), else the error number of the step
+// that failed.
 DWORD WINAPI ToolRunnerThread(LPVOID pParam);
 
 // Shows "<call> failed with error <n>: <system text>" in an error box with
-// no owner and returns the calling thread's last-error value.
-DWORD ReportLastError(LPCWSTR lpszFunction);
+// no owner, followed by the lines of details when there are any, and returns
+// the calling thread's last-error value.
+DWORD ReportLastError(LPCWSTR lpszFunction, const std::wstring& details = {});

@@ -17,7 +17,8 @@ CWinApp* AfxGetApp() { return theOneApp; }
 CWnd* AfxGetMainWnd() { return theOneApp != nullptr ? theOneApp->m_pMainWnd : nullptr; }
 
 void CCommandLineInfo::ParseParam(LPCWSTR pszParam, BOOL bFlag, BOOL) {
-    if (!bFlag) m_strFileName = pszParam;
+    // Only the first plain argument names the target.
+    if (!bFlag && m_strFileName.IsEmpty()) m_strFileName = pszParam;
 }
 
 CWinApp::CWinApp() { theOneApp = this; }
@@ -32,16 +33,13 @@ void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo) {
     int argc = 0;
     const win::LocalMemory<LPWSTR> argv(::CommandLineToArgvW(::GetCommandLineW(), &argc));
     if (!argv) return;
-    // The first entry is the program itself.
-    std::vector<std::wstring_view> arguments;
-    for (int i = 1; i < argc; ++i) arguments.emplace_back(argv.get()[i]);
-    const std::size_t target = framework::FirstPlainArgument(std::span<const std::wstring_view>(arguments));
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const bool isSwitch = framework::IsSwitchArgument(arguments[i]);
-        // Further plain arguments are not passed on: only the first names
-        // the target.
-        if (!isSwitch && i != target) continue;
-        rCmdInfo.ParseParam(arguments[i].data() + (isSwitch ? 1 : 0), isSwitch, i + 1 == arguments.size());
+    // The first entry is the program itself. Every argument is handed on in
+    // order, so that a program's own switches may take the argument after
+    // them.
+    for (int i = 1; i < argc; ++i) {
+        const std::wstring_view argument(argv.get()[i]);
+        const bool isSwitch = framework::IsSwitchArgument(argument);
+        rCmdInfo.ParseParam(argument.data() + (isSwitch ? 1 : 0), isSwitch, i + 1 == argc);
     }
 }
 

@@ -34,7 +34,8 @@ public:
     CString m_strFileName;
 
     // Called for every argument in order; bFlag is set for a switch, whose
-    // text comes without its "-" or "/". Switches are accepted and ignored.
+    // text comes without its "-" or "/". Switches are accepted and ignored;
+    // a plain argument after the first is ignored too.
     virtual void ParseParam(LPCWSTR pszParam, BOOL bFlag, BOOL bLast);
 };
 

@@ -1,11 +1,12 @@
 #pragma once
 // Owners for what the front-end gets from Win32 and must give back: kernel
-// handles (threads, events, pipe ends, processes), registry keys and local
-// memory. Each owner closes or frees what it holds when it goes, on every
+// handles (threads, events, pipe ends, processes), folder searches, registry
+// keys, local and shell memory, the COM apartment. Each owner closes or frees what it holds when it goes, on every
 // way out, and is moved, never copied. A new Win32 call that opens or
 // allocates something takes an owner from here rather than a hand-written
 // close.
 #include <windows.h>
+#include <objbase.h>
 
 #include <utility>
 
@@ -65,6 +66,13 @@ struct RegistryKeyTraits {
     static void Close(Type key) { ::RegCloseKey(key); }
 };
 
+struct FindHandleTraits {
+    using Type = HANDLE;
+    static Type None() { return INVALID_HANDLE_VALUE; }
+    static bool IsValid(Type h) { return h != nullptr && h != INVALID_HANDLE_VALUE; }
+    static void Close(Type h) { ::FindClose(h); }
+};
+
 template <class T>
 struct LocalMemoryTraits {
     using Type = T*;
@@ -73,14 +81,44 @@ struct LocalMemoryTraits {
     static void Close(Type p) { ::LocalFree(p); }
 };
 
+template <class T>
+struct CoTaskMemoryTraits {
+    using Type = T*;
+    static constexpr Type None() { return nullptr; }
+    static bool IsValid(Type p) { return p != nullptr; }
+    static void Close(Type p) { ::CoTaskMemFree(p); }
+};
+
 // A kernel handle: closed with CloseHandle.
 using Handle = Unique<KernelHandleTraits>;
+// A search of a folder's entries (FindFirstFileW): closed with FindClose.
+using FindHandle = Unique<FindHandleTraits>;
 // An open registry key: closed with RegCloseKey.
 using RegistryKey = Unique<RegistryKeyTraits>;
 // Memory from LocalAlloc, or that a call allocated with it for the caller
 // (FormatMessageW, CommandLineToArgvW): freed with LocalFree.
 template <class T>
 using LocalMemory = Unique<LocalMemoryTraits<T>>;
+
+// Memory that a shell call allocated for the caller (the item list of
+// SHBrowseForFolderW): freed with CoTaskMemFree.
+template <class T>
+using CoTaskMemory = Unique<CoTaskMemoryTraits<T>>;
+
+// The calling thread's membership of a single-threaded COM apartment, which
+// the shell's dialogs need: left on going when joining succeeded.
+class ComApartment {
+public:
+    ComApartment() : joined_(SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
+    ComApartment(const ComApartment&) = delete;
+    ComApartment& operator=(const ComApartment&) = delete;
+    ~ComApartment() {
+        if (joined_) ::CoUninitialize();
+    }
+
+private:
+    bool joined_;
+};
 
 // An anonymous pipe: its two ends.
 struct Pipe {

@@ -107,6 +107,13 @@ public:                                               \
          return 0;                                                                 \
      }},
 
+// LRESULT OnMessage(WPARAM wParam, LPARAM lParam): a message of the
+// program's own (WM_APP and above), given as &Class::Function.
+#define ON_MESSAGE(message, memberFunction)                                        \
+    {static_cast<UINT>(message), 0, [](CCmdTarget& t, WPARAM w, LPARAM l) -> LRESULT { \
+         return (static_cast<ThisClass&>(t).*(memberFunction))(w, l);               \
+     }},
+
 // A command (menu item, accelerator, Enter or Esc in a dialog) bound to a
 // member function without arguments, given as &Class::Function.
 #define ON_COMMAND(id, memberFunction)                                             \

@@ -40,6 +40,7 @@ public:
     CMenu* GetSystemMenu(BOOL bRevert);
 
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    void SetWindowText(LPCWSTR lpszString);
     HICON SetIcon(HICON hIcon, BOOL bBigIcon);
     BOOL IsIconic() const;
     void GetClientRect(LPRECT lpRect) const;
@@ -68,6 +69,20 @@ private:
     std::map<int, std::unique_ptr<CWnd>> m_children;
     CMenu m_systemMenu;
     bool m_defaultRequested = false;
+};
+
+// The device context of a window's client area, for measuring and drawing
+// outside WM_PAINT: GetDC on construction, ReleaseDC on destruction.
+class CClientDC : public CObject {
+public:
+    explicit CClientDC(CWnd* pWnd);
+    ~CClientDC() override;
+
+    HDC GetSafeHdc() const { return m_hDC; }
+
+private:
+    HWND m_hWnd;
+    HDC m_hDC;
 };
 
 // The device context for a WM_PAINT handler: BeginPaint on construction,

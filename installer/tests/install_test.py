@@ -34,6 +34,7 @@ import unittest
 INSTALL_KEY = r"HKLM\SOFTWARE\Orvane Inc.\Tessaron"
 PROTECT_KEY = r"HKLM\SOFTWARE\Classes\*\shell\TessaronProtect"
 RESTORE_KEY = r"HKLM\SOFTWARE\Classes\Directory\shell\TessaronRestore"
+CHECK_KEY = r"HKLM\SOFTWARE\Classes\Directory\shell\TessaronCheck"
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall"
 # Where each package installs, and the registry view its values land in (on
 # 64-bit Windows a 32-bit package writes "InstallPath" under WOW6432Node).
@@ -220,7 +221,8 @@ class PackageTest(unittest.TestCase):
     def assert_installed(self, version):
         self.assertEqual(list(self.wine.installed_products().values()), [version])
         folder = self.wine.host(self.install_dir)
-        expected = ["Duonel.exe", "libgcrypt-20.dll", "libgpg-error-0.dll"]
+        expected = ["Duonel.exe", "libgcrypt-20.dll", "libgpg-error-0.dll",
+                    "LICENSE-libgcrypt.txt", "LICENSE-libgpg-error.txt"]
         if args.frontend:
             expected.append("Tessaron.exe")
         self.assertEqual(sorted(p.name for p in folder.iterdir()), sorted(expected))
@@ -239,6 +241,7 @@ class PackageTest(unittest.TestCase):
         if not args.frontend:
             self.assertIsNone(self.wine.reg_values(PROTECT_KEY, view))
             self.assertIsNone(self.wine.reg_values(RESTORE_KEY, view))
+            self.assertIsNone(self.wine.reg_values(CHECK_KEY, view))
             return
         front_end = self.install_dir + r"\Tessaron.exe"
         command = {"": ("REG_SZ", f'"{front_end}" "%1"')}
@@ -249,6 +252,11 @@ class PackageTest(unittest.TestCase):
             "": ("REG_SZ", "Restore with Tessaron"), "Icon": ("REG_SZ", front_end + ",0"),
             "AppliesTo": ("REG_SZ", 'System.FileName:~<"Vesk"')})
         self.assertEqual(self.wine.reg_values(RESTORE_KEY + r"\command", view), command)
+        self.assertEqual(self.wine.reg_values(CHECK_KEY, view), {
+            "": ("REG_SZ", "Check with Tessaron"), "Icon": ("REG_SZ", front_end + ",0"),
+            "AppliesTo": ("REG_SZ", 'System.FileName:~<"Vesk"')})
+        self.assertEqual(self.wine.reg_values(CHECK_KEY + r"\command", view),
+                         {"": ("REG_SZ", f'"{front_end}" /check "%1"')})
 
     # -- using the installed programs ----------------------------------------
 
@@ -292,6 +300,15 @@ class PackageTest(unittest.TestCase):
         shutil.rmtree(self.documents / shares[0])
         self.start_on(self.wine.windows(self.documents / shares[1]))
         self.assertEqual((self.documents / name).read_bytes(), original)
+
+        if args.runs == "verbs":
+            # The check verb on what is left: two share folders of three.
+            r = self.wine.run(str(args.verb_driver), "TessaronCheck",
+                              self.wine.windows(self.documents / shares[2]), check=False)
+            print(f"TessaronCheck: {r.stdout.splitlines()[0] if r.stdout else ''}")
+            self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+            self.assertIn(f"Tessaron: {name} can still be restored, but not every share folder is intact:\n"
+                          f"Share folder 1 is missing: {shares[0]}\n", r.stdout)
 
     def user_files(self):
         return {str(p.relative_to(self.documents)): sha256(p) if p.is_file() else None

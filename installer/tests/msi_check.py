@@ -22,6 +22,7 @@ UPGRADE_CODE = "{6F828C56-4895-475E-80D5-EBF0FE26EF3C}"
 INSTALL_KEY = r"SOFTWARE\Orvane Inc.\Tessaron"
 PROTECT_KEY = r"SOFTWARE\Classes\*\shell\TessaronProtect"
 RESTORE_KEY = r"SOFTWARE\Classes\Directory\shell\TessaronRestore"
+CHECK_KEY = r"SOFTWARE\Classes\Directory\shell\TessaronCheck"
 HKLM = "2"
 COMPONENT_64BIT = 0x100
 UPGRADE_ONLY_DETECT = 0x2
@@ -29,6 +30,8 @@ UPGRADE_MIN_INCLUSIVE = 0x100
 UPGRADE_MAX_INCLUSIVE = 0x200
 PE_MACHINE = {"x86": 0x14C, "x64": 0x8664}
 SHARE_TOOL_FILES = ["Duonel.exe", "libgcrypt-20.dll", "libgpg-error-0.dll"]
+# The licence that goes beside each library shipped as a DLL, by library name.
+LICENCES = {"LICENSE-libgcrypt.txt": "libgcrypt", "LICENSE-libgpg-error.txt": "libgpg-error"}
 
 
 def table(msi, name):
@@ -136,7 +139,7 @@ class Checker:
                     dirs.get(program_files, {}).get("Directory_Parent") == "TARGETDIR",
                     f"INSTALLDIR is not [{program_files}]Tessaron: {install}")
 
-        expected = sorted(SHARE_TOOL_FILES + (["Tessaron.exe"] if self.frontend else []))
+        expected = sorted(SHARE_TOOL_FILES + list(LICENCES) + (["Tessaron.exe"] if self.frontend else []))
         names = sorted(r["FileName"] for r in self.files.values())
         self.expect(names == expected, f"files {names}, expected {expected}")
         for f in self.files.values():
@@ -156,9 +159,23 @@ class Checker:
                     continue
                 self.expect(sha256(got) == sha256(self.stage / name),
                             f"{name} in the package differs from {self.stage / name}")
+                if name in LICENCES:
+                    self.check_licence(name, got.read_bytes())
+                    continue
                 machine = pe_machine(got)
                 self.expect(machine == PE_MACHINE[self.arch],
                             f"{name} is built for machine {machine:#x}, not {self.arch}")
+
+    def check_licence(self, name, data):
+        """A licence file names its library and DLL and holds the whole LGPL
+        2.1, with Windows line ends throughout."""
+        text = data.decode("utf-8", errors="replace")
+        library = LICENCES[name]
+        self.expect(f"is {library}, free software licensed under the GNU Lesser" in text,
+                    f"{name} does not name {library}")
+        self.expect("GNU LESSER GENERAL PUBLIC LICENSE" in text and "Version 2.1, February 1999" in text
+                    and "END OF TERMS AND CONDITIONS" in text, f"{name} does not hold the whole LGPL 2.1")
+        self.expect(data.count(b"\n") == data.count(b"\r\n") > 100, f"{name} has other than Windows line ends")
 
     def values(self, key):
         """The rows under one key of HKEY_LOCAL_MACHINE, by value name ('' is the default value)."""
@@ -180,8 +197,10 @@ class Checker:
             self.expect(not verb_rows, f"verbs without the front-end: {verb_rows}")
             return
         front_end_key = next((k for k, f in self.files.items() if f["FileName"] == "Tessaron.exe"), None)
-        command = f'"[#{front_end_key}]" "%1"'
-        for key, text in [(PROTECT_KEY, "Protect with Tessaron"), (RESTORE_KEY, "Restore with Tessaron")]:
+        plain = f'"[#{front_end_key}]" "%1"'
+        for key, text, command in [(PROTECT_KEY, "Protect with Tessaron", plain),
+                                   (RESTORE_KEY, "Restore with Tessaron", plain),
+                                   (CHECK_KEY, "Check with Tessaron", f'"[#{front_end_key}]" /check "%1"')]:
             verb, cmd = self.values(key), self.values(key + "\\command")
             self.expect(verb.get("", {}).get("Value") == text, rf"HKLM\{key} does not read {text!r}: {verb}")
             self.expect(cmd.get("", {}).get("Value") == command,
@@ -189,12 +208,14 @@ class Checker:
             for row in list(verb.values()) + list(cmd.values()):
                 self.expect(row["Component_"] == self.files[front_end_key]["Component_"],
                             f"{key} is not installed and removed with Tessaron.exe")
-        applies = self.values(RESTORE_KEY).get("AppliesTo", {}).get("Value")
-        self.expect(applies == 'System.FileName:~<"Vesk"',
-                    f"Restore verb applies to {applies!r}, not to folders named Vesk*")
+        for key in (RESTORE_KEY, CHECK_KEY):
+            applies = self.values(key).get("AppliesTo", {}).get("Value")
+            self.expect(applies == 'System.FileName:~<"Vesk"',
+                        f"{key} applies to {applies!r}, not to folders named Vesk*")
         self.expect("AppliesTo" not in self.values(PROTECT_KEY), "Protect verb is limited by AppliesTo")
         keys = {r["Key"] for r in verb_rows}
-        self.expect(keys == {PROTECT_KEY, PROTECT_KEY + "\\command", RESTORE_KEY, RESTORE_KEY + "\\command"},
+        self.expect(keys == {PROTECT_KEY, PROTECT_KEY + "\\command", RESTORE_KEY, RESTORE_KEY + "\\command",
+                             CHECK_KEY, CHECK_KEY + "\\command"},
                     f"unexpected class keys: {sorted(keys)}")
 
     def check_upgrades(self):

@@ -9,8 +9,9 @@
 //
 //   installer_verb.exe VERB PATH
 //
-// Exit code 0 when the run ended with the success box and the front-end
-// ended cleanly, 1 otherwise, 2 when the verb could not be started.
+// Exit code 0 when the run ended with the success box (or, for a check, its
+// outcome box) and the front-end ended cleanly, 1 otherwise, 2 when the verb
+// could not be started.
 #include "ui_probe.h"
 
 #include <cstdio>
@@ -79,6 +80,11 @@ int wmain(int argc, wchar_t** argv) {
                     caption = c;
                     return true;
                 }
+            // A check ends with a box of the product's name.
+            if ((box = probe::findWindow(app.id(), L"Tessaron", dialog)) != nullptr) {
+                caption = L"Tessaron";
+                return true;
+            }
             return false;
         },
         300s);
@@ -98,5 +104,6 @@ int wmain(int argc, wchar_t** argv) {
         print(L"installer_verb: the front-end did not end cleanly\n");
         return 1;
     }
-    return caption == L"Status" && text.starts_with(L"Completed with success.") ? 0 : 1;
+    // A check's outcome is judged by the caller from the text printed.
+    return (caption == L"Status" && text.starts_with(L"Completed with success.")) || caption == L"Tessaron" ? 0 : 1;
 }

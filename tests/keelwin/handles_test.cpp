@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 
 namespace {
@@ -27,6 +28,29 @@ TEST(Handles, NullAndInvalidHandleValueAreBothEmpty) {
         EXPECT_FALSE(failed);
     }
     EXPECT_TRUE(isOpen(GetCurrentProcess()));
+}
+
+// A folder search: a failed one (INVALID_HANDLE_VALUE) is empty and closes
+// nothing; a search in progress is closed with FindClose when its owner goes.
+TEST(Handles, AFolderSearchIsClosedWhenItsOwnerGoes) {
+    WIN32_FIND_DATAW found;
+    {
+        const win::FindHandle none(FindFirstFileW(L"no such folder\\*", &found));
+        EXPECT_FALSE(none);
+        EXPECT_FALSE(win::FindHandle());
+    }
+    wchar_t windows[MAX_PATH];
+    ASSERT_NE(GetWindowsDirectoryW(windows, MAX_PATH), 0u);
+    HANDLE raw = FindFirstFileW((std::wstring(windows) + L"\\*").c_str(), &found);
+    ASSERT_NE(raw, INVALID_HANDLE_VALUE);
+    {
+        const win::FindHandle owner(raw);
+        EXPECT_TRUE(owner);
+        EXPECT_TRUE(FindNextFileW(raw, &found));
+    }
+    SetLastError(0);
+    EXPECT_FALSE(FindNextFileW(raw, &found));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
 }
 
 TEST(Handles, AKernelHandleIsClosedWhenItsOwnerGoes) {

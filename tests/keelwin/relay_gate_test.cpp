@@ -70,6 +70,25 @@ TEST(RelayGate, ClosingTwiceIsHarmless) {
     EXPECT_FALSE(gate.Enter());
 }
 
+// The runner's two threads (output and progress) may be inside at once:
+// the dialog waits for the last of them.
+TEST(RelayGate, ClosingWaitsForEveryThreadInside) {
+    int wakes = 0;
+    RelayGate gate([&] { ++wakes; });
+    ASSERT_TRUE(gate.Enter());
+    ASSERT_TRUE(gate.Enter());
+    bool released = false;
+    gate.Close([&] {
+        EXPECT_FALSE(gate.Enter());
+        gate.Leave();
+        EXPECT_EQ(wakes, 0) << "woken while a thread is still inside";
+        gate.Leave();
+        released = wakes == 1;
+    });
+    EXPECT_TRUE(released);
+    EXPECT_FALSE(gate.Enter());
+}
+
 // A runner thread passes the gate as fast as it can while the dialog thread
 // closes it: after Close() returns the runner is never inside again.
 TEST(RelayGate, NoPassageAfterCloseReturns) {
@@ -92,6 +111,33 @@ TEST(RelayGate, NoPassageAfterCloseReturns) {
         closed = true;
         if (inside) violated = true;
         runner.join();
+        ASSERT_FALSE(violated) << "round " << round;
+    }
+}
+
+// Two threads pass the gate at once, as the runner's two do.
+TEST(RelayGate, NoPassageOfEitherThreadAfterCloseReturns) {
+    for (int round = 0; round < 200; ++round) {
+        Signal left;
+        RelayGate gate([&] { left.raise(); });
+        std::atomic<int> inside{0}, passages{0};
+        std::atomic<bool> closed{false}, violated{false};
+        auto pass = [&] {
+            while (gate.Enter()) {
+                ++inside;
+                if (closed) violated = true;
+                ++passages;
+                --inside;
+                gate.Leave();
+            }
+        };
+        std::thread output(pass), progress(pass);
+        while (passages.load() < round % 11) std::this_thread::yield();
+        gate.Close([&] { left.wait(); });
+        closed = true;
+        if (inside != 0) violated = true;
+        output.join();
+        progress.join();
         ASSERT_FALSE(violated) << "round " << round;
     }
 }

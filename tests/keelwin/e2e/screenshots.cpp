@@ -1,6 +1,8 @@
-// Screenshots of the front-end for the README: the dialog during a run,
-// after success, after a failure, and the About box. Written as BMP files;
-// the screenshots script turns them into PNG.
+// Screenshots of the front-end for the README: the dialog during a run (its
+// bar partly filled, the share done in the status line, the newest line in
+// view), the question on closing it then, after success, after a failure,
+// and the About box. Written as BMP files; the screenshots script turns them
+// into PNG.
 #include "screenshots.h"
 
 #include "ui_probe.h"
@@ -48,7 +50,29 @@ void save(const std::vector<HWND>& windows, const fs::path& file) {
     std::printf("wrote %ls\n", file.c_str());
 }
 
+// The same during a run, whose bar never stands still: the picture as it is
+// once the windows have had a moment to paint.
+void saveMoving(const std::vector<HWND>& windows, const fs::path& file) {
+    Sleep(250);
+    probe::writeBmp(probe::captureWindows(windows, 12), file);
+    std::printf("wrote %ls\n", file.c_str());
+}
+
 HWND outcome(const probe::Process& app) { return probe::waitForWindow(app.id(), L"Status", 180s); }
+
+// The progress dialog: a window of its own, whose caption the product's
+// message boxes share.
+HWND progressDialog(const probe::Process& app) { return probe::waitForWindow(app.id(), L"Tessaron", 60s, nullptr); }
+
+// The share done, from the head of the status line ("42%  ..."), or -1.
+int percentShown(HWND dialog) {
+    const std::wstring status = probe::controlText(dialog, probe::kStatusLine);
+    const std::size_t mark = status.find(L'%');
+    if (mark == 0 || mark == std::wstring::npos || mark > 3) return -1;
+    for (std::size_t i = 0; i < mark; ++i)
+        if (!iswdigit(status[i])) return -1;
+    return std::stoi(status.substr(0, mark));
+}
 
 void closeAll(probe::Process& app, HWND dialog, HWND box) {
     if (box) probe::command(box, IDOK);
@@ -64,19 +88,33 @@ int takeScreenshots(const fs::path& out) {
     const fs::path folder = probe::workFolder() / L"screenshots";
     fs::create_directories(folder);
     {
+        // Large enough that the run takes a while to read and hash it.
         std::mt19937 random(2026);
-        std::string bytes(3000000, '\0');
+        std::string bytes(160u << 20, '\0');
         for (char& c : bytes) c = static_cast<char>(random() & 0xFF);
         probe::writeBytes(folder / L"Quarterly report.pdf", bytes);
     }
 
-    // A split: during the run, then its success.
+    // A split: during the run, the question on closing it (answered No),
+    // then its success.
     {
         probe::Process app = probe::startTessaron(L"\"" + (folder / L"Quarterly report.pdf").wstring() + L"\"", folder);
-        HWND dialog = probe::waitForWindow(app.id(), L"Tessaron");
+        HWND dialog = progressDialog(app);
         require(dialog != nullptr, "no progress dialog");
-        require(probe::waitUntil([&] { return probe::progressPosition(dialog) >= 30; }, 120s), "no progress");
-        save({dialog}, out / L"during-run.bmp");
+        require(probe::waitUntil(
+                    [&] {
+                        const int percent = percentShown(dialog);
+                        return percent >= 25 && percent <= 45 && probe::logView(dialog).lines > 12;
+                    },
+                    120s),
+                "no progress between 25% and 45% with the log filled");
+        saveMoving({dialog}, out / L"during-run.bmp");
+        probe::command(dialog, IDCANCEL);
+        HWND question = probe::waitForWindow(app.id(), L"Tessaron", 30s, dialog);
+        require(question != nullptr, "no question on closing");
+        placeBeside(dialog, question);
+        saveMoving({dialog, question}, out / L"close-question.bmp");
+        probe::command(question, IDNO);
         HWND box = outcome(app);
         require(box != nullptr, "no outcome");
         placeBeside(dialog, box);
@@ -84,13 +122,21 @@ int takeScreenshots(const fs::path& out) {
         closeAll(app, dialog, box);
     }
 
-    // A restore from one share folder alone: it fails.
+    // A restore from one share folder alone: the folder picker asks for
+    // another share; cancelled, the restore fails.
     {
         fs::remove_all(folder / L"Vesk1_Quarterly report_pdf");
         fs::remove_all(folder / L"Vesk3_Quarterly report_pdf");
+        fs::remove(folder / L"Quarterly report.pdf");
         probe::Process app = probe::startTessaron(L"\"" + (folder / L"Vesk2_Quarterly report_pdf").wstring() + L"\"", folder);
-        HWND dialog = probe::waitForWindow(app.id(), L"Tessaron");
+        HWND dialog = progressDialog(app);
         require(dialog != nullptr, "no progress dialog");
+        HWND picker = nullptr;
+        require(probe::waitUntil([&] { return (picker = probe::findOwnedWindow(app.id(), dialog)) != nullptr; }, 120s),
+                "no folder picker");
+        // Where the system puts it, over the dialog.
+        save({dialog, picker}, out / L"picker.bmp");
+        probe::command(picker, IDCANCEL);
         HWND box = outcome(app);
         require(box != nullptr, "no outcome");
         placeBeside(dialog, box);
@@ -98,17 +144,16 @@ int takeScreenshots(const fs::path& out) {
         closeAll(app, dialog, box);
     }
 
-    // The About box over an idle dialog.
+    // The About box beside a dialog started without a path, whose log box
+    // says how the program is used.
     {
         probe::Process app = probe::startTessaron(L"", folder);
-        HWND dialog = probe::waitForWindow(app.id(), L"Tessaron");
+        HWND dialog = progressDialog(app);
         require(dialog != nullptr, "no progress dialog");
         PostMessageW(dialog, WM_SYSCOMMAND, 0x0010, 0);
         HWND about = probe::waitForWindow(app.id(), L"About Tessaron", 30s);
         require(about != nullptr, "no About box");
-        RECT d{};
-        GetWindowRect(dialog, &d);
-        SetWindowPos(about, nullptr, d.left + 60, d.top + 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        placeBeside(dialog, about);
         save({dialog, about}, out / L"about.bmp");
         probe::command(about, IDCANCEL);
         probe::waitUntil([&] { return !IsWindow(about); }, 20s);

@@ -86,6 +86,37 @@ DWORD runDuonel(const wchar_t* operation, const std::wstring& target, const fs::
     return *code;
 }
 
+ToolRun runDuonelCapturing(const wchar_t* operation, const std::wstring& target, const fs::path& currentFolder) {
+    const fs::path outputFile = currentFolder / L"..tool-output";
+    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+    HANDLE file = CreateFileW(outputFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot make the output file");
+    SetEnvironmentVariableW(L"VESKOPERATION", operation);
+    SetEnvironmentVariableW(L"VESKFILELIST", target.c_str());
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = file;
+    startup.hStdError = file;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    PROCESS_INFORMATION pi{};
+    std::wstring commandLine = L"\"" + duonelExe().wstring() + L"\"";
+    const BOOL started = CreateProcessW(duonelExe().c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                        currentFolder.c_str(), &startup, &pi);
+    SetEnvironmentVariableW(L"VESKOPERATION", nullptr);
+    SetEnvironmentVariableW(L"VESKFILELIST", nullptr);
+    CloseHandle(file);
+    if (!started) throw std::runtime_error("CreateProcess failed");
+    CloseHandle(pi.hThread);
+    Process tool(pi.hProcess, pi.dwProcessId);
+    const auto code = tool.waitForExit(120s);
+    if (!code) throw std::runtime_error("the share tool did not end");
+    ToolRun run{*code, readBytes(outputFile)};
+    fs::remove(outputFile);
+    return run;
+}
+
 std::vector<Process> childShareTools(DWORD parentId) {
     std::vector<Process> found;
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
@@ -106,6 +137,7 @@ namespace {
 struct WindowSearch {
     DWORD processId;
     const std::wstring* caption;
+    std::optional<HWND> owner;
     HWND found;
 };
 
@@ -114,7 +146,8 @@ BOOL CALLBACK matchWindow(HWND window, LPARAM param) {
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);
     if (owner != s->processId || !IsWindowVisible(window)) return TRUE;
-    if (textOf(window) != *s->caption) return TRUE;
+    if (s->owner && GetWindow(window, GW_OWNER) != *s->owner) return TRUE;
+    if (s->caption != nullptr && textOf(window) != *s->caption) return TRUE;
     s->found = window;
     return FALSE;
 }
@@ -126,16 +159,23 @@ BOOL CALLBACK collectChild(HWND child, LPARAM param) {
 
 }  // namespace
 
-HWND findWindow(DWORD processId, const std::wstring& caption) {
-    WindowSearch search{processId, &caption, nullptr};
+HWND findWindow(DWORD processId, const std::wstring& caption, std::optional<HWND> owner) {
+    WindowSearch search{processId, &caption, owner, nullptr};
     EnumWindows(matchWindow, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 
-HWND waitForWindow(DWORD processId, const std::wstring& caption, std::chrono::milliseconds limit) {
+HWND waitForWindow(DWORD processId, const std::wstring& caption, std::chrono::milliseconds limit,
+                   std::optional<HWND> owner) {
     HWND found = nullptr;
-    waitUntil([&] { return (found = findWindow(processId, caption)) != nullptr; }, limit);
+    waitUntil([&] { return (found = findWindow(processId, caption, owner)) != nullptr; }, limit);
     return found;
+}
+
+HWND findOwnedWindow(DWORD processId, HWND owner) {
+    WindowSearch search{processId, nullptr, owner, nullptr};
+    EnumWindows(matchWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
 }
 
 std::wstring textOf(HWND window) {
@@ -151,6 +191,57 @@ std::wstring textOf(HWND window) {
 }
 
 std::wstring controlText(HWND dialog, int id) { return textOf(GetDlgItem(dialog, id)); }
+
+namespace {
+
+LRESULT ask(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(window, message, wParam, lParam, SMTO_ABORTIFHUNG, 5000, &result);
+    return static_cast<LRESULT>(result);
+}
+
+// The top of a character in the box's client area; EM_POSFROMCHAR packs
+// it as two signed 16-bit halves, also for characters out of view.
+int topOf(HWND box, LRESULT charIndex) {
+    return static_cast<short>(HIWORD(static_cast<DWORD>(ask(box, EM_POSFROMCHAR, static_cast<WPARAM>(charIndex)))));
+}
+
+LogView readLogView(HWND box) {
+    LogView view;
+    view.lines = static_cast<int>(ask(box, EM_GETLINECOUNT));
+    view.firstVisible = static_cast<int>(ask(box, EM_GETFIRSTVISIBLELINE));
+    // Empty, or one line and the empty one after it: nothing to scroll.
+    if (view.lines < 3) {
+        view.newestVisible = true;
+        return view;
+    }
+    // The newest line's top, and the height of a line from the line before
+    // it: the newest is wholly in view when it lies within the box.
+    const int top = topOf(box, ask(box, EM_LINEINDEX, static_cast<WPARAM>(view.lines - 2)));
+    const int height = top - topOf(box, ask(box, EM_LINEINDEX, static_cast<WPARAM>(view.lines - 3)));
+    RECT client{};
+    GetClientRect(box, &client);
+    view.newestVisible = top >= 0 && height > 0 && top + height <= client.bottom;
+    return view;
+}
+
+}  // namespace
+
+LogView logView(HWND dialog) {
+    // The view is read by several messages, between which the program may
+    // add lines: a reading counts when the box did not change meanwhile.
+    const HWND box = GetDlgItem(dialog, kLogBox);
+    LogView view;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        view = readLogView(box);
+        if (ask(box, EM_GETLINECOUNT) == view.lines && ask(box, EM_GETFIRSTVISIBLELINE) == view.firstVisible) break;
+    }
+    return view;
+}
+
+void scrollLog(HWND dialog, int scrollCode) {
+    ask(GetDlgItem(dialog, kLogBox), WM_VSCROLL, static_cast<WPARAM>(scrollCode));
+}
 
 int progressPosition(HWND dialog) {
     DWORD_PTR pos = 0;

@@ -53,12 +53,25 @@ private:
 Process startTessaron(const std::wstring& arguments, const fs::path& currentFolder);
 // Runs the share tool directly, as the front-end would, and waits for it.
 DWORD runDuonel(const wchar_t* operation, const std::wstring& target, const fs::path& currentFolder);
+// The same, and what the tool wrote to its standard output.
+struct ToolRun {
+    DWORD exitCode;
+    std::string output;
+};
+ToolRun runDuonelCapturing(const wchar_t* operation, const std::wstring& target, const fs::path& currentFolder);
 // The share tool processes started by the given process.
 std::vector<Process> childShareTools(DWORD parentId);
 
-// A visible top-level window of the process with the given caption.
-HWND findWindow(DWORD processId, const std::wstring& caption);
-HWND waitForWindow(DWORD processId, const std::wstring& caption, std::chrono::milliseconds limit = 60s);
+// A visible top-level window of the process with the given caption; with an
+// owner given, only a window that it owns (nullptr: a window of its own,
+// such as the progress dialog, whose caption its message boxes may share).
+HWND findWindow(DWORD processId, const std::wstring& caption, std::optional<HWND> owner = std::nullopt);
+HWND waitForWindow(DWORD processId, const std::wstring& caption, std::chrono::milliseconds limit = 60s,
+                   std::optional<HWND> owner = std::nullopt);
+
+// A visible top-level window of the process owned by the given window,
+// whatever its caption (the system's folder picker, say).
+HWND findOwnedWindow(DWORD processId, HWND owner);
 
 // The progress dialog's controls.
 constexpr int kStatusLine = 1002;
@@ -66,6 +79,18 @@ constexpr int kProgressBar = 1003;
 constexpr int kLogBox = 1004;
 
 std::wstring textOf(HWND window);
+
+// What the log box shows: its lines (the last one, after the final line
+// end, is empty), the first one in view, and whether the newest line (the
+// last that is not empty) is wholly in view.
+struct LogView {
+    int lines = 0;
+    int firstVisible = 0;
+    bool newestVisible = false;
+};
+LogView logView(HWND dialog);
+// Scrolls the log box as its scroll bar does (SB_TOP, SB_BOTTOM, ...).
+void scrollLog(HWND dialog, int scrollCode);
 std::wstring controlText(HWND dialog, int id);
 int progressPosition(HWND dialog);
 COLORREF progressBarColour(HWND dialog);

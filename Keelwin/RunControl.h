@@ -1,0 +1,47 @@
+#pragma once
+// Who may end a run: the state that the progress dialog and the tool runner
+// share, which decides what closing the dialog means at each moment. Before
+// the tool starts, closing ends the dialog at once and the tool is never
+// started; while it runs, closing asks first, and a stop the user asks for
+// is carried out by the tool itself, after which the dialog closes; once the
+// tool has ended, closing ends the dialog at once again.
+#include <atomic>
+#include <string>
+
+namespace keelwin {
+
+class RunControl {
+public:
+    // Runner: the tool is about to start, for the first time or again after
+    // an earlier run has ended; question is what closing the dialog will ask
+    // meanwhile. False when the dialog has closed already: then the tool
+    // must not start.
+    bool BeginRun(std::u16string question);
+    // Runner: the tool has ended (or could not start after BeginRun). True
+    // when the user asked for the stop: the dialog waits for the runner's
+    // word to close, and no outcome is shown.
+    bool EndRun();
+
+    enum class Closing {
+        Now,   // end the dialog
+        Ask,   // the tool runs: ask Question() first
+        Wait,  // a stop is under way: the dialog closes when the tool has ended
+    };
+    // Dialog: what a request to close means now. Now before the tool has
+    // started, or between two runs, also means that it never starts again.
+    Closing Close();
+    // Dialog: the user chose to stop the tool. True when it still runs: the
+    // stop is to be signalled to it and the dialog waits; false when it has
+    // ended meanwhile: the dialog closes now.
+    bool RequestStop();
+
+    // What closing asks during the run; set by BeginRun.
+    const std::u16string& Question() const { return question_; }
+
+private:
+    enum State : int { NotStarted, Running, Stopping, Ended, Abandoned };
+    std::atomic<int> state_{NotStarted};
+    std::u16string question_;
+};
+
+}  // namespace keelwin

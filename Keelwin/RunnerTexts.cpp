@@ -1,0 +1,143 @@
+#include "RunnerTexts.h"
+
+namespace keelwin {
+
+namespace {
+
+// The tool's words when a restore finds fewer than two shares of a kind.
+constexpr std::u16string_view kTooFewKeyShares = u"At Least Two Key Shares are required to re-generate original file";
+constexpr std::u16string_view kTooFewFileShares = u"At Least Two File Shares are required to re-generate original file";
+
+}  // namespace
+
+std::u16string UsageHintInLines() {
+    std::u16string text(kUsageHint);
+    const std::size_t comma = text.find(u", ");
+    if (comma != std::u16string::npos) text.replace(comma, 2, u",\r\n");
+    text += u",\r\nor choose Check with Tessaron to check its shares.\r\n"
+            u"\r\n"
+            u"From a command line:\r\n"
+            u"Tessaron.exe <file>\r\n"
+            u"Tessaron.exe <share folder> [/with <folder>]...\r\n"
+            u"Tessaron.exe /check <share folder> [/with <folder>]...\r\n"
+            u"/with: the folder of another share (on another drive, say)";
+    return text;
+}
+
+std::u16string StopQuestion(Operation operation, std::u16string_view fileName) {
+    std::u16string text = operation == Operation::Restore ? u"Tessaron is still restoring "
+                          : operation == Operation::Check ? u"Tessaron is still checking "
+                                                          : u"Tessaron is still protecting ";
+    text += fileName;
+    text += u". Stop it?";
+    return text;
+}
+
+std::u16string AnotherShareRequest(std::u16string_view fileName) {
+    std::u16string text = u"Only one share of ";
+    text += fileName;
+    text += u" was found here. Choose the folder of another share (for example on another drive).";
+    return text;
+}
+
+std::u16string ReplaceQuestion(std::u16string_view fileName, std::u16string_view changed) {
+    std::u16string text(fileName);
+    text += u" already exists in this folder (changed ";
+    text += changed;
+    text += u"). Replace it with the protected version?";
+    return text;
+}
+
+std::u16string ShareFolderExists(std::u16string_view folderName) {
+    std::u16string text(folderName);
+    text += u" already exists: move or delete the share folders of the earlier protection first";
+    return text;
+}
+
+std::u16string FailureText(std::u16string_view lastMessage, std::u16string_view shareFolder) {
+    std::u16string text = u"Completed with errors.";
+    if (lastMessage.empty()) return text;
+    text += u'\n';
+    text += lastMessage;
+    const std::size_t underscore = shareFolder.find(u'_');
+    if ((lastMessage == kTooFewKeyShares || lastMessage == kTooFewFileShares) &&
+        underscore != std::u16string_view::npos) {
+        // The folders of the set the restore was started from: the tool
+        // rebuilds them from the part after the first "_" in the same way.
+        const std::u16string_view suffix = shareFolder.substr(underscore + 1);
+        text += u"\nPut at least two of the share folders ";
+        for (int n = 1; n <= 3; ++n) {
+            text += u"Vesk";
+            text += static_cast<char16_t>(u'0' + n);
+            text += u'_';
+            text += suffix;
+            text += n < 3 ? u", " : u" ";
+        }
+        text += u"side by side in one folder and choose one of them";
+    }
+    return text;
+}
+
+}  // namespace keelwin
+
+namespace keelwin {
+
+namespace {
+
+// The folder part of a share file's path as the tool wrote it (either
+// separator), or the path itself when it has none.
+std::u16string_view FolderOf(std::u16string_view path) {
+    const std::size_t slash = path.find_last_of(u"/\\");
+    return slash == std::u16string_view::npos ? path : path.substr(0, slash);
+}
+
+// One share folder's key and file share, told as one: intact when both are,
+// missing when both are, else damaged, unless the check could not tell.
+ShareState FolderState(ShareState key, ShareState file) {
+    if (key == file) return key;
+    if (key == ShareState::Undecided || file == ShareState::Undecided) return ShareState::Undecided;
+    return ShareState::Damaged;
+}
+
+}  // namespace
+
+CheckOutcome CheckOutcomeText(unsigned long exitCode, const ShareReport& report, std::u16string_view fileName,
+                              std::u16string_view lastMessage) {
+    const bool known = exitCode == 0 || exitCode == 23 || exitCode == 24;
+    if (!known || !report.HasVerdicts()) return {Severity::Error, FailureText(lastMessage, u"")};
+    std::u16string text(fileName);
+    if (exitCode == 0) {
+        text += u": all six shares are intact. Any two of its three share folders restore it.";
+        return {Severity::Information, text};
+    }
+    text += exitCode == 24 ? u" can still be restored, but not every share folder is intact:"
+                           : u" cannot be restored from these share folders:";
+    bool missing = false;
+    for (int n = 1; n <= 3; ++n) {
+        const ShareVerdict& key = report.Key(n);
+        const ShareVerdict& file = report.File(n);
+        const ShareState state = FolderState(key.state, file.state);
+        if (state == ShareState::Intact) continue;
+        missing = missing || state == ShareState::Missing;
+        text += u"\nShare folder ";
+        text += static_cast<char16_t>(u'0' + n);
+        text += state == ShareState::Missing   ? u" is missing: "
+                : state == ShareState::Damaged ? u" is damaged: "
+                                               : u" may be damaged: ";
+        // The folder of the share that is not intact (both are in one folder
+        // unless the shares were looked for in further folders).
+        const bool keyAtFault = key.state != ShareState::Intact;
+        text += FolderOf(keyAtFault ? key.path : file.path);
+    }
+    if (exitCode == 24) {
+        text += u"\nRestore the file now and protect it again, then move the new share folders to different places.";
+        if (missing)
+            text += u"\nA share folder kept elsewhere, on another drive for example, can be checked with the others: "
+                    u"Tessaron.exe /check <share folder> /with <its folder>";
+    } else {
+        text += u"\nLook for other copies of the share folders: any two intact ones restore the file.";
+    }
+    return {exitCode == 24 ? Severity::Warning : Severity::Error, text};
+}
+
+}  // namespace keelwin

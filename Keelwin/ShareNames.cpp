@@ -1,0 +1,65 @@
+#include "ShareNames.h"
+
+#include <algorithm>
+
+namespace keelwin {
+
+namespace {
+
+constexpr std::u16string_view kFolderWord = u"Vesk";
+
+std::u16string Replaced(std::u16string_view text, char16_t from, char16_t to) {
+    std::u16string out(text);
+    std::replace(out.begin(), out.end(), from, to);
+    return out;
+}
+
+std::u16string FolderName(int n, std::u16string_view suffix) {
+    std::u16string name(kFolderWord);
+    name += static_cast<char16_t>(u'0' + n);
+    name += u'_';
+    name += suffix;
+    return name;
+}
+
+// The name of share n of the given kind ('S' key share, 'F' file share).
+std::u16string ShareFileName(char16_t kind, int n, std::u16string_view fileName) {
+    std::u16string name{kind, static_cast<char16_t>(u'0' + n), u'1', u'0', u'_'};
+    name += fileName;
+    return name;
+}
+
+}  // namespace
+
+std::array<std::u16string, 3> ShareFolderNames(std::u16string_view fileName) {
+    const std::u16string suffix = Replaced(fileName, u'.', u'_');
+    return {FolderName(1, suffix), FolderName(2, suffix), FolderName(3, suffix)};
+}
+
+std::optional<std::u16string> RestoredFileName(std::u16string_view folderName, const ShareFolderView& disk) {
+    if (!folderName.starts_with(kFolderWord)) return std::nullopt;
+    const std::size_t underscore = folderName.find(u'_');
+    if (underscore == std::u16string_view::npos) return std::nullopt;
+    const std::u16string_view suffix = folderName.substr(underscore + 1);
+    const std::u16string derived = Replaced(suffix, u'_', u'.');
+
+    for (int n = 1; n <= 3; ++n)
+        for (char16_t kind : {u'S', u'F'})
+            if (disk.holds(FolderName(n, suffix), ShareFileName(kind, n, derived))) return derived;
+
+    std::vector<std::u16string> found;
+    for (int n = 1; n <= 3; ++n) {
+        for (const std::u16string& file : disk.filesIn(FolderName(n, suffix))) {
+            for (char16_t kind : {u'S', u'F'}) {
+                const std::u16string prefix = ShareFileName(kind, n, u"");
+                if (!file.starts_with(prefix)) continue;
+                const std::u16string_view name = std::u16string_view(file).substr(prefix.size());
+                if (Replaced(name, u'.', u'_') != suffix) continue;
+                if (std::find(found.begin(), found.end(), name) == found.end()) found.emplace_back(name);
+            }
+        }
+    }
+    return found.size() == 1 ? found.front() : derived;
+}
+
+}  // namespace keelwin

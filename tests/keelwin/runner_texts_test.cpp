@@ -1,0 +1,140 @@
+// What the front-end says beside the share tool's lines: its questions, and
+// the advice that follows the fixed first line of a failure.
+#include "RunnerTexts.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(RunnerTexts, Questions) {
+    using keelwin::Operation;
+    EXPECT_EQ(keelwin::StopQuestion(Operation::Protect, u"report.pdf"),
+              u"Tessaron is still protecting report.pdf. Stop it?");
+    EXPECT_EQ(keelwin::StopQuestion(Operation::Restore, u"Gr\u00f6\u00dfe.pdf"),
+              u"Tessaron is still restoring Gr\u00f6\u00dfe.pdf. Stop it?");
+    EXPECT_EQ(keelwin::StopQuestion(Operation::Check, u"report.pdf"), u"Tessaron is still checking report.pdf. Stop it?");
+    EXPECT_EQ(keelwin::AnotherShareRequest(u"report.pdf"),
+              u"Only one share of report.pdf was found here. Choose the folder of another share (for example on "
+              u"another drive).");
+    EXPECT_EQ(keelwin::ReplaceQuestion(u"report.pdf", u"12/15/2026 09:41"),
+              u"report.pdf already exists in this folder (changed 12/15/2026 09:41). Replace it with the protected "
+              u"version?");
+    EXPECT_EQ(keelwin::ShareFolderExists(u"Vesk2_report_pdf"),
+              u"Vesk2_report_pdf already exists: move or delete the share folders of the earlier protection first");
+}
+
+struct FailureCase {
+    const char* what;
+    std::u16string lastMessage, shareFolder, text;
+};
+
+class FailureTextTest : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(FailureTextTest, KeepsTheFixedFirstLine) {
+    EXPECT_EQ(keelwin::FailureText(GetParam().lastMessage, GetParam().shareFolder), GetParam().text) << GetParam().what;
+}
+
+const std::u16string kTooFewKeys = u"At Least Two Key Shares are required to re-generate original file";
+const std::u16string kTooFewFiles = u"At Least Two File Shares are required to re-generate original file";
+const std::u16string kPutTogether =
+    u"Put at least two of the share folders Vesk1_report_pdf, Vesk2_report_pdf, Vesk3_report_pdf side by side in one "
+    u"folder and choose one of them";
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, FailureTextTest,
+    ::testing::Values(
+        FailureCase{"the tool said nothing", u"", u"", u"Completed with errors."},
+        FailureCase{"the tool's last message follows", u"Folder creation failure:  Access is denied.", u"",
+                    u"Completed with errors.\nFolder creation failure:  Access is denied."},
+        FailureCase{"too few key shares", kTooFewKeys, u"Vesk2_report_pdf",
+                    u"Completed with errors.\n" + kTooFewKeys + u"\n" + kPutTogether},
+        FailureCase{"too few file shares, chosen from another folder of the set", kTooFewFiles, u"Vesk3_report_pdf",
+                    u"Completed with errors.\n" + kTooFewFiles + u"\n" + kPutTogether},
+        FailureCase{"the folders keep the chosen folder's part after its first _", kTooFewKeys, u"Vesk_my_notes_txt",
+                    u"Completed with errors.\n" + kTooFewKeys +
+                        u"\nPut at least two of the share folders Vesk1_my_notes_txt, Vesk2_my_notes_txt, "
+                        u"Vesk3_my_notes_txt side by side in one folder and choose one of them"},
+        FailureCase{"other failures of a restore get no advice", u"EncryptedFileHash mismatch!", u"Vesk2_report_pdf",
+                    u"Completed with errors.\nEncryptedFileHash mismatch!"}));
+
+struct CheckCase {
+    const char* what;
+    unsigned long exitCode;
+    std::vector<std::u16string> messages;
+    keelwin::Severity severity;
+    std::u16string text;
+};
+
+class CheckOutcomeTest : public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(CheckOutcomeTest, NamesTheShareFoldersThatAreNotIntactAndWhatToDo) {
+    const CheckCase& c = GetParam();
+    keelwin::ShareReport report;
+    for (const std::u16string& m : c.messages) report.Take(m);
+    const keelwin::CheckOutcome got =
+        keelwin::CheckOutcomeText(c.exitCode, report, u"report.pdf", c.messages.empty() ? u"" : c.messages.back());
+    EXPECT_EQ(got.severity, c.severity) << c.what;
+    EXPECT_EQ(got.text, c.text) << c.what;
+}
+
+// The six verdicts of a check, key share n and file share n in turn.
+std::vector<std::u16string> verdicts(const char16_t* const (&states)[6], const std::u16string& last) {
+    std::vector<std::u16string> lines;
+    for (int i = 0; i < 6; ++i) {
+        const std::u16string n(1, static_cast<char16_t>(u'1' + i % 3));
+        const std::u16string kind = i < 3 ? u"Key" : u"File";
+        const std::u16string folder = i % 3 == 1 ? u"F:\\backup" : u"Vesk" + n + u"_report_pdf";
+        lines.push_back(kind + u" Share " + n + u" " + states[i] + u": " + folder + u"/" + (i < 3 ? u"S" : u"F") + n +
+                        u"10_report.pdf");
+    }
+    lines.push_back(last);
+    return lines;
+}
+
+constexpr const char16_t* kIntact = u"is intact";
+constexpr const char16_t* kDamaged = u"is damaged";
+constexpr const char16_t* kMissing = u"is missing";
+constexpr const char16_t* kUndecided = u"may be intact or damaged (cannot be told apart)";
+const std::u16string kRestoreAgain =
+    u"\nRestore the file now and protect it again, then move the new share folders to different places.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Checks, CheckOutcomeTest,
+    ::testing::Values(
+        CheckCase{"all intact", 0,
+                  verdicts({kIntact, kIntact, kIntact, kIntact, kIntact, kIntact},
+                           u"All six shares are intact: any two share folders restore the file"),
+                  keelwin::Severity::Information,
+                  u"report.pdf: all six shares are intact. Any two of its three share folders restore it."},
+        CheckCase{"share 2's file share damaged, in a folder of another name", 24,
+                  verdicts({kIntact, kIntact, kIntact, kIntact, kDamaged, kIntact}, u"The file can still be restored"),
+                  keelwin::Severity::Warning,
+                  u"report.pdf can still be restored, but not every share folder is intact:\nShare folder 2 is damaged: "
+                  u"F:\\backup" +
+                      kRestoreAgain},
+        CheckCase{"share 3 missing, share 1's key damaged", 24,
+                  verdicts({kDamaged, kIntact, kMissing, kIntact, kIntact, kMissing}, u"The file can still be restored"),
+                  keelwin::Severity::Warning,
+                  u"report.pdf can still be restored, but not every share folder is intact:\nShare folder 1 is damaged: "
+                  u"Vesk1_report_pdf\nShare folder 3 is missing: Vesk3_report_pdf" +
+                      kRestoreAgain +
+                      u"\nA share folder kept elsewhere, on another drive for example, can be checked with the others: "
+                      u"Tessaron.exe /check <share folder> /with <its folder>"},
+        CheckCase{"lost: two missing, the third undecided", 23,
+                  verdicts({kUndecided, kMissing, kMissing, kUndecided, kMissing, kMissing},
+                           u"The file cannot be restored from these shares"),
+                  keelwin::Severity::Error,
+                  u"report.pdf cannot be restored from these share folders:\nShare folder 1 may be damaged: "
+                  u"Vesk1_report_pdf\nShare folder 2 is missing: F:\\backup\nShare folder 3 is missing: "
+                  u"Vesk3_report_pdf\nLook for other copies of the share folders: any two intact ones restore the file."},
+        CheckCase{"no share set: the tool's word", 23, {u"Folder Name should start with Vesk but it is: x"},
+                  keelwin::Severity::Error,
+                  u"Completed with errors.\nFolder Name should start with Vesk but it is: x"},
+        CheckCase{"an exit code of no check", 1,
+                  verdicts({kIntact, kIntact, kIntact, kIntact, kIntact, kIntact}, u"Fatal"),
+                  keelwin::Severity::Error, u"Completed with errors.\nFatal"}));
+
+}  // namespace

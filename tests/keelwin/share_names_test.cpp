@@ -1,0 +1,92 @@
+// The share set's names that the front-end works out before it starts the
+// share tool: the folders a split makes, the file a restore writes.
+#include "ShareNames.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using keelwin::RestoredFileName;
+using keelwin::ShareFolderNames;
+
+TEST(ShareFolderNames, TurnEveryDotIntoAnUnderscore) {
+    using Names = std::array<std::u16string, 3>;
+    EXPECT_EQ(ShareFolderNames(u"report.pdf"), (Names{u"Vesk1_report_pdf", u"Vesk2_report_pdf", u"Vesk3_report_pdf"}));
+    EXPECT_EQ(ShareFolderNames(u"a.b.c"), (Names{u"Vesk1_a_b_c", u"Vesk2_a_b_c", u"Vesk3_a_b_c"}));
+    EXPECT_EQ(ShareFolderNames(u"my_notes"), (Names{u"Vesk1_my_notes", u"Vesk2_my_notes", u"Vesk3_my_notes"}));
+    EXPECT_EQ(ShareFolderNames(u"Gr\u00f6\u00dfe.pdf")[1], u"Vesk2_Gr\u00f6\u00dfe_pdf");
+}
+
+// A working folder: its share folders and the files in each.
+using Disk = std::map<std::u16string, std::set<std::u16string>>;
+
+keelwin::ShareFolderView viewOf(const Disk& disk) {
+    keelwin::ShareFolderView view;
+    view.holds = [&disk](std::u16string_view folder, std::u16string_view file) {
+        const auto it = disk.find(std::u16string(folder));
+        return it != disk.end() && it->second.contains(std::u16string(file));
+    };
+    view.filesIn = [&disk](std::u16string_view folder) {
+        const auto it = disk.find(std::u16string(folder));
+        return it == disk.end() ? std::vector<std::u16string>{}
+                                : std::vector<std::u16string>(it->second.begin(), it->second.end());
+    };
+    return view;
+}
+
+struct RestoreCase {
+    const char* what;
+    std::u16string folder;
+    Disk disk;
+    std::optional<std::u16string> restored;
+};
+
+class RestoredFileNameTest : public ::testing::TestWithParam<RestoreCase> {};
+
+TEST_P(RestoredFileNameTest, NamesTheFileTheToolWillWrite) {
+    const RestoreCase& c = GetParam();
+    EXPECT_EQ(RestoredFileName(c.folder, viewOf(c.disk)), c.restored) << c.what;
+}
+
+const Disk kReportSet = {{u"Vesk1_report_pdf", {u"F110_report.pdf", u"S110_report.pdf"}},
+                         {u"Vesk2_report_pdf", {u"F210_report.pdf", u"S210_report.pdf"}},
+                         {u"Vesk3_report_pdf", {u"F310_report.pdf", u"S310_report.pdf"}}};
+const Disk kNotesSet = {{u"Vesk1_my_notes_txt", {u"F110_my_notes.txt", u"S110_my_notes.txt"}},
+                        {u"Vesk2_my_notes_txt", {u"F210_my_notes.txt", u"S210_my_notes.txt"}}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, RestoredFileNameTest,
+    ::testing::Values(
+        RestoreCase{"every _ becomes a dot", u"Vesk2_report_pdf", kReportSet, u"report.pdf"},
+        RestoreCase{"what stands before the first _ is not looked at", u"Vesk_report_pdf", kReportSet, u"report.pdf"},
+        RestoreCase{"no share there at all: the derived name", u"Vesk2_a_b", {}, u"a.b"},
+        RestoreCase{"one key share under the derived name is enough",
+                    u"Vesk1_my_notes_txt",
+                    {{u"Vesk3_my_notes_txt", {u"S310_my.notes.txt"}}, {u"Vesk1_my_notes_txt", {u"F110_my_notes.txt"}}},
+                    u"my.notes.txt"},
+        RestoreCase{"a name that holds _ itself", u"Vesk2_my_notes_txt", kNotesSet, u"my_notes.txt"},
+        RestoreCase{"found in another folder of the set than the one chosen",
+                    u"Vesk3_my_notes_txt",
+                    {{u"Vesk3_my_notes_txt", {}}, {u"Vesk1_my_notes_txt", {u"S110_my_notes.txt"}}},
+                    u"my_notes.txt"},
+        RestoreCase{"two candidates: the derived name",
+                    u"Vesk1_a_b_c",
+                    {{u"Vesk1_a_b_c", {u"S110_a_b.c", u"F110_a.b_c"}}},
+                    u"a.b.c"},
+        RestoreCase{"the number in the file must be its folder's",
+                    u"Vesk1_my_notes",
+                    {{u"Vesk1_my_notes", {u"S210_my_notes"}}},
+                    u"my.notes"},
+        RestoreCase{"a file of another set does not count",
+                    u"Vesk1_my_notes",
+                    {{u"Vesk1_my_notes", {u"S110_other.txt", u"notes.txt"}}},
+                    u"my.notes"},
+        RestoreCase{"not a share folder: no Vesk", u"vesk2_report_pdf", kReportSet, std::nullopt},
+        RestoreCase{"not a share folder: no _", u"Vesk2", kReportSet, std::nullopt}));
+
+}  // namespace

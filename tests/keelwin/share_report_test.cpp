@@ -1,0 +1,101 @@
+// What the front-end learns from the share tool's lines about the shares of
+// a run: too few found (then it asks for another share folder), and a
+// check's verdict on each share.
+#include "ShareReport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using keelwin::ShareReport;
+using keelwin::ShareState;
+
+ShareReport reportOf(const std::vector<std::u16string>& messages) {
+    ShareReport report;
+    for (const std::u16string& m : messages) report.Take(m);
+    return report;
+}
+
+struct FoundCase {
+    const char* what;
+    std::vector<std::u16string> messages;
+    bool fewerThanTwo;
+};
+
+class FewerThanTwoTest : public ::testing::TestWithParam<FoundCase> {};
+
+TEST_P(FewerThanTwoTest, CountsTheSharesThatCouldNotBeRead) {
+    EXPECT_EQ(reportOf(GetParam().messages).FewerThanTwoFound(), GetParam().fewerThanTwo) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, FewerThanTwoTest,
+    ::testing::Values(
+        FoundCase{"a restore with one key share",
+                  {u"Could not read Key Share 1 from disk: Vesk1_a_pdf/S110_a.pdf",
+                   u"Read Key Share 2 from disk successfully: Vesk2_a_pdf/S210_a.pdf",
+                   u"Could not read Key Share 3 from disk: Vesk3_a_pdf/S310_a.pdf",
+                   u"At Least Two Key Shares are required to re-generate original file"},
+                  true},
+        FoundCase{"two key shares, one file share",
+                  {u"Read Key Share 1 from disk successfully: E:\\x/S110_a.pdf",
+                   u"Read Key Share 2 from disk successfully: Vesk2_a_pdf/S210_a.pdf",
+                   u"Could not read Key Share 3 from disk: Vesk3_a_pdf/S310_a.pdf",
+                   u"Could not read File Share 1 from disk: Vesk1_a_pdf/F110_a.pdf",
+                   u"Read File Share 2 from disk successfully: Vesk2_a_pdf/F210_a.pdf",
+                   u"Could not read File Share 3 from disk: Vesk3_a_pdf/F310_a.pdf"},
+                  true},
+        FoundCase{"one of each kind missing",
+                  {u"Could not read Key Share 3 from disk: Vesk3_a_pdf/S310_a.pdf",
+                   u"Could not read File Share 3 from disk: Vesk3_a_pdf/F310_a.pdf"},
+                  false},
+        FoundCase{"a name folder that is no share set", {u"Folder Name should start with Vesk but it is: x"}, false},
+        FoundCase{"words that only look alike",
+                  {u"Could not read Key Share 4 from disk: x", u"Could not read Key Share 1 from the net: x",
+                   u"Could not read Key Share 2 from disk: Vesk2_a_pdf/S210_a.pdf"},
+                  false}));
+
+TEST(ShareReport, ReadsTheVerdictOnEveryShare) {
+    const ShareReport report = reportOf({
+        u"Key Share 1 is intact: Vesk1_a_pdf/S110_a.pdf",
+        u"Key Share 2 is damaged: F:\\backup/S210_a.pdf",
+        u"Key Share 3 is missing: Vesk3_a_pdf/S310_a.pdf",
+        u"File Share 1 is intact: Vesk1_a_pdf/F110_a.pdf",
+        u"File Share 2 may be intact or damaged (cannot be told apart): F:\\backup/F210_a.pdf",
+    });
+    EXPECT_FALSE(report.HasVerdicts()) << "File Share 3 was not told";
+    EXPECT_EQ(report.Key(1).state, ShareState::Intact);
+    EXPECT_EQ(report.Key(2).state, ShareState::Damaged);
+    EXPECT_EQ(report.Key(2).path, u"F:\\backup/S210_a.pdf");
+    EXPECT_EQ(report.Key(3).state, ShareState::Missing);
+    EXPECT_EQ(report.File(2).state, ShareState::Undecided);
+    EXPECT_EQ(report.File(3).state, ShareState::Unknown);
+    const ShareReport whole = reportOf({u"Key Share 1 is intact: a", u"Key Share 2 is intact: b",
+                                        u"Key Share 3 is intact: c", u"File Share 1 is intact: d",
+                                        u"File Share 2 is intact: e", u"File Share 3 is missing: f"});
+    EXPECT_TRUE(whole.HasVerdicts());
+    EXPECT_EQ(whole.File(3).path, u"f");
+}
+
+TEST(ShareReport, AsksForAnotherFolderAfterAFailureWithTooFewSharesAtMostTwice) {
+    const ShareReport tooFew = reportOf({u"Could not read Key Share 1 from disk: a",
+                                         u"Could not read Key Share 3 from disk: c"});
+    const ShareReport enough = reportOf({u"Could not read Key Share 1 from disk: a"});
+    EXPECT_TRUE(keelwin::ShouldAskForAnotherShare(true, tooFew, 0));
+    EXPECT_TRUE(keelwin::ShouldAskForAnotherShare(true, tooFew, 1));
+    EXPECT_FALSE(keelwin::ShouldAskForAnotherShare(true, tooFew, 2));
+    EXPECT_FALSE(keelwin::ShouldAskForAnotherShare(false, tooFew, 0));
+    EXPECT_FALSE(keelwin::ShouldAskForAnotherShare(true, enough, 0));
+}
+
+TEST(ShareReport, FurtherFoldersAreJoinedBySemicolons) {
+    EXPECT_EQ(keelwin::JoinShareFolders({}), u"");
+    EXPECT_EQ(keelwin::JoinShareFolders({u"E:\\"}), u"E:\\");
+    EXPECT_EQ(keelwin::JoinShareFolders({u"E:\\", u"F:\\backup 2026", u"\\\\server\\share"}),
+              u"E:\\;F:\\backup 2026;\\\\server\\share");
+}
+
+}  // namespace
