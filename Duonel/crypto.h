@@ -1,7 +1,8 @@
 #pragma once
 // Our interface to the cryptography: SHA-256 and AES-256-GCM served by
-// libgcrypt, and the secure random source, which is the operating system's.
-// Nothing here is written by hand.
+// libgcrypt, and the secure random source, which is the operating system's
+// (expanded by libgcrypt's AES in counter mode where bytes are needed in
+// bulk). Nothing here is written by hand.
 //
 // The interfaces are incremental because files stream through in chunks; the
 // one-shot helpers at the end are built on them.
