@@ -16,6 +16,21 @@ double seconds();  // a monotonic clock
 
 double median(std::vector<double> v);
 
+// MB/s of f, which handles `chunk` bytes a call, called for at least
+// minSeconds.
+template <class F>
+double mbPerSecond(std::size_t chunk, double minSeconds, F&& f) {
+    std::uint64_t bytes = 0;
+    const double start = seconds();
+    double now = start;
+    do {
+        f();
+        bytes += chunk;
+        now = seconds();
+    } while (now - start < minSeconds);
+    return static_cast<double>(bytes) / (now - start) / 1e6;
+}
+
 // Runs a child process in dir with its standard output to logFile.
 struct ChildResult {
     int exitCode = -1;

@@ -58,20 +58,6 @@ double cachedRead(const fs::path& file) {
     return static_cast<double>(bytes) / t / 1e6;
 }
 
-template <class F>
-double rateOf(F&& f) {
-    constexpr std::size_t kChunk = 1 << 20;
-    std::uint64_t bytes = 0;
-    const double start = seconds();
-    double now = start;
-    do {
-        f();
-        bytes += kChunk;
-        now = seconds();
-    } while (now - start < 0.5);
-    return static_cast<double>(bytes) / (now - start) / 1e6;
-}
-
 }  // namespace
 
 Machine measureMachine(const fs::path& dir, const fs::path& warmFile, std::uint64_t bytes, int runs) {
@@ -83,9 +69,10 @@ Machine measureMachine(const fs::path& dir, const fs::path& warmFile, std::uint6
         writes.push_back(durableWrite(dir, bytes));
         reads.push_back(cachedRead(warmFile));
         crypto::Sha256 hash;
-        sha.push_back(rateOf([&] { hash.update(in); }));
+        sha.push_back(mbPerSecond(in.size(), 0.5, [&] { hash.update(in); }));
         auto cipher = crypto::AesGcm::create(key);
-        if (cipher && cipher->start(nonce)) gcm.push_back(rateOf([&] { (void)cipher->encrypt(in, out); }));
+        if (cipher && cipher->start(nonce))
+            gcm.push_back(mbPerSecond(in.size(), 0.5, [&] { (void)cipher->encrypt(in, out); }));
     }
     Machine m;
     m.durableWriteMBs = median(writes);

@@ -11,22 +11,6 @@
 
 namespace bench {
 
-namespace {
-
-template <class F>
-double mbPerSecond(std::size_t chunk, double minSeconds, F&& f) {
-    std::uint64_t bytes = 0;
-    const double start = seconds();
-    double now = start;
-    do {
-        f();
-        bytes += chunk;
-        now = seconds();
-    } while (now - start < minSeconds);
-    return static_cast<double>(bytes) / (now - start) / 1e6;
-}
-
-}  // namespace
 
 std::vector<PrimitiveFigure> measurePrimitives() {
     constexpr std::size_t kChunk = 1u << 20;
