@@ -2,10 +2,10 @@
 // environment names and exit codes, but with the fixed pauses between the
 // stages left out: the benchmark times the work, not the waiting.
 #include "bench.h"
-#include "crypto.h"
-#include "entry.h"
-#include "log.h"
-#include "pipelines.h"
+#include "crypto/crypto.h"
+#include "entry/entry.h"
+#include "report/log.h"
+#include "stages/stages.h"
 
 #include <sys/resource.h>
 

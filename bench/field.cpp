@@ -2,8 +2,8 @@
 // processor offers: on 16 KiB spans that stay in the first-level cache, and streaming through
 // spans far larger than the caches.
 #include "bench.h"
-#include "gf256.h"
-#include "gf256_kernels.h"
+#include "field/gf256.h"
+#include "field/gf256_kernels.h"
 
 #include <cstdlib>
 #include <memory>

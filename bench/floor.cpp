@@ -12,7 +12,7 @@
 // they can overlap; reading from the page cache is counted with the
 // computing for the check, which has no writing to hide it behind.
 #include "bench.h"
-#include "crypto.h"
+#include "crypto/crypto.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -15,8 +15,8 @@
 // also given as a multiple of its floor (floor.cpp): the least time its work
 // can take on this machine, measured in the same folder in the same run.
 #include "bench.h"
-#include "crypto.h"
-#include "gf256.h"
+#include "crypto/crypto.h"
+#include "field/gf256.h"
 
 #include <unistd.h>
 

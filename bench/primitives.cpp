@@ -2,7 +2,7 @@
 // AES-256-GCM from libgcrypt, and the two candidate random sources, libgcrypt's
 // own generator and the operating system's, asked for large batches.
 #include "bench.h"
-#include "crypto.h"
+#include "crypto/crypto.h"
 
 #include <gcrypt.h>
 #include <sys/random.h>

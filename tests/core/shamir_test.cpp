@@ -1,5 +1,5 @@
-#include "gf256.h"
-#include "shamir.h"
+#include "field/gf256.h"
+#include "core/shamir.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>

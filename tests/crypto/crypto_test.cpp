@@ -1,7 +1,7 @@
 // The crypto layer against the NIST CAVP vectors (AES-256-GCM with 96-bit
 // nonces, 128-bit tags and no additional data; SHA-256), in one call and in
 // pieces, natively and under Wine.
-#include "crypto.h"
+#include "crypto/crypto.h"
 #include "rsp.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // Reads NIST CAVP response files (.rsp): "[Name = value]" lines set the block,
 // "Name = value" lines fill a record, a blank line ends it, and a bare word
 // (FAIL) marks it.
-#include "bytes.h"
+#include "base/bytes.h"
 
 #include <map>
 #include <string>

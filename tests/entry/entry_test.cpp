@@ -1,5 +1,5 @@
 // The run protocol with stand-in stages: inputs, dispatch, pauses, exit codes.
-#include "entry.h"
+#include "entry/entry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The logger: entry form, the three kinds of message, the line-feed rule.
-#include "log.h"
+#include "report/log.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The progress meter: what the front-end's bar is fed.
-#include "progress.h"
+#include "report/progress.h"
 
 #include <gtest/gtest.h>
 

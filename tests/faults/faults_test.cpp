@@ -3,7 +3,8 @@
 // 4 GiB. (The split's, the verification's and the restore's failures, bad
 // input included, are the tables of tests/pipelines; whole runs of the built
 // program against a full disk are in disk_full.py.)
-#include "platform.h"
+#include "platform/fault.h"
+#include "platform/files.h"
 #include "share_fixture.h"
 
 #include <gtest/gtest.h>

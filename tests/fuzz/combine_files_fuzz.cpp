@@ -13,8 +13,9 @@
 //   temporary file, an existing file of that name byte for byte intact;
 // - the share set is only ever read.
 #include "fuzz_support.h"
-#include "pipelines.h"
-#include "share_set.h"
+#include "stages/stages.h"
+#include "shareset/key_record.h"
+#include "shareset/share_set.h"
 
 #include <set>
 

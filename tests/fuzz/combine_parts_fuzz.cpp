@@ -7,8 +7,8 @@
 // Lagrange interpolation); the streaming Combiner, fed in uneven chunks, must
 // agree with it.
 #include "fuzz_support.h"
-#include "gf256.h"
-#include "shamir.h"
+#include "field/gf256.h"
+#include "core/shamir.h"
 
 #include <set>
 

@@ -1,9 +1,10 @@
 #include "fuzz_support.h"
-#include "gf256.h"
-#include "log.h"
-#include "platform.h"
-#include "shamir.h"
-#include "share_set.h"
+#include "field/gf256.h"
+#include "report/log.h"
+#include "platform/process.h"
+#include "core/shamir.h"
+#include "shareset/key_record.h"
+#include "shareset/share_set.h"
 
 #include <algorithm>
 #include <fstream>

@@ -8,9 +8,9 @@
 // The same sources build as libFuzzer targets (clang, the fuzz preset) and,
 // with replay_main.cpp, as plain programs that replay the seed corpus in
 // every other build, under Wine too.
-#include "bytes.h"
-#include "crypto.h"
-#include "error.h"
+#include "base/bytes.h"
+#include "crypto/crypto.h"
+#include "base/error.h"
 
 #include <array>
 #include <cstdint>

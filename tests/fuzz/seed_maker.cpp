@@ -4,9 +4,9 @@
 // The seeds in the repository were made with it; run it again only to
 // change them.
 #include "fuzz_support.h"
-#include "pipelines.h"
-#include "shamir.h"
-#include "share_set.h"
+#include "stages/stages.h"
+#include "core/shamir.h"
+#include "shareset/share_set.h"
 
 #include <functional>
 

@@ -7,8 +7,9 @@
 // it ends the tool (exit code 1) exactly when a key pair cannot be combined;
 // it never changes the folder.
 #include "fuzz_support.h"
-#include "pipelines.h"
-#include "share_set.h"
+#include "stages/stages.h"
+#include "shareset/key_record.h"
+#include "shareset/share_set.h"
 
 namespace {
 

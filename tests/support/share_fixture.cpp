@@ -1,8 +1,9 @@
 #include "share_fixture.h"
-#include "entry.h"
-#include "platform.h"
-#include "pipelines.h"
-#include "shamir.h"
+#include "entry/entry.h"
+#include "platform/files.h"
+#include "stages/stages.h"
+#include "core/shamir.h"
+#include "shareset/key_record.h"
 
 #include <algorithm>
 

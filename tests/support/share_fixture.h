@@ -2,8 +2,8 @@
 // Real share sets on disk, made by the tool's own stages in a scratch folder,
 // runs of the tool in-process through its entry, and independent ways to
 // check what it wrote.
-#include "crypto.h"
-#include "share_set.h"
+#include "crypto/crypto.h"
+#include "shareset/share_set.h"
 #include "test_support.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
 // The tests' entry: readies the field and the crypto library as the tool does.
-#include "crypto.h"
-#include "gf256.h"
+#include "crypto/crypto.h"
+#include "field/gf256.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 #include "test_support.h"
-#include "platform.h"
+#include "platform/fault.h"
+#include "platform/process.h"
 
 #include <algorithm>
 #include <atomic>

@@ -2,11 +2,11 @@
 // Small helpers the tests share: a scratch folder that is the current folder
 // for one test, a logger that records entries instead of printing them, and
 // files and random bytes.
-#include "bytes.h"
-#include "log.h"
-#include "secure_bytes.h"
+#include "base/bytes.h"
+#include "report/log.h"
+#include "crypto/secure_bytes.h"
 
-#include "platform.h"
+#include "platform/fault.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,60 @@
+#pragma once
+// The share tool's run: read the two environment variables, ready the field,
+// run the operation's stages in order with their pauses, and map a failed
+// stage to its exit code. The stages and the outside world come in through
+// RunContext, so that the dispatch can be tested with stand-ins.
+#include "stages/stages.h"
+#include "shareset/share_set.h"
+
+#include <functional>
+#include <string>
+
+namespace entry {
+
+// The split's stages work on the share set of the file named; the restore
+// gets the folder name as it was given.
+using SplitStage = std::function<bool(const share_set::ShareSet& set)>;
+// The restore's stages get the further folders to look for shares in
+// (VESKSHAREFOLDERS, split at the platform's separator of path lists).
+struct RestoreTarget {
+    std::string folderName;
+    std::vector<std::string> furtherFolders;
+};
+using RestoreStage = std::function<bool(const RestoreTarget& target)>;
+using CheckStage = std::function<CheckResult(const RestoreTarget& target)>;
+
+struct Stages {
+    SplitStage CreateShareFolders;
+    SplitStage SplitFile;
+    SplitStage CombineAndVerifySplittedFiles;
+    RestoreStage CombineFiles;
+    CheckStage CheckShares;
+};
+
+struct RunContext {
+    Stages stages;
+    std::function<std::string(const char* name)> getEnv;
+    // The separator of the paths in VESKSHAREFOLDERS.
+    char pathListSeparator = ':';
+    std::function<void(unsigned ms)> pause;
+    // Readies whatever else the stages need, once the inputs are known to be
+    // there (optional).
+    std::function<void()> prepare;
+};
+
+enum ExitCode : int {
+    Success = 0,
+    Fatal = 1,
+    MissingInput = 2,
+    FolderCreationFailed = 20,
+    SplitFailed = 21,
+    VerificationFailed = 22,
+    CombineFailed = 23,
+    // CHECK: the file can still be restored, but a share is damaged or
+    // missing (a check that finds it cannot be restored ends with 23).
+    ShareDamaged = 24,
+};
+
+int run(const RunContext& ctx);
+
+}  // namespace entry

@@ -1,0 +1,29 @@
+// Duonel: protects one file by splitting it into three encrypted shares, and
+// restores it from any two. Driven by VESKOPERATION and VESKFILELIST; reports
+// through its log on standard output and its exit code.
+#include "crypto/crypto.h"
+#include "entry/entry.h"
+#include "report/log.h"
+#include "stages/stages.h"
+#include "platform/files.h"
+#include "platform/process.h"
+#include "report/progress.h"
+
+int main() {
+    entry::RunContext ctx;
+    ctx.stages = {CreateShareFolders, SplitFile, CombineAndVerifySplittedFiles,
+                  [](const entry::RestoreTarget& t) { return CombineFiles(t.folderName, t.furtherFolders); },
+                  [](const entry::RestoreTarget& t) { return CheckShares(t.folderName, t.furtherFolders); }};
+    ctx.pathListSeparator = platform::pathListSeparator();
+    ctx.getEnv = [](const char* name) { return platform::getEnv(name); };
+    ctx.pause = [](unsigned ms) { platform::pauseMilliseconds(ms); };
+    ctx.prepare = [] {
+        // The front-end's channels: a stop it may ask for, and where it
+        // reads how far the run has got. Neither changes what the log says.
+        platform::watchInterruptions(platform::getEnv("VESKSTOP"));
+        platform::openProgressChannel(platform::getEnv("VESKPROGRESS"));
+        if (!platform::getEnv("VESKPROGRESS").empty()) progress::setTool(platform::writeProgress);
+        if (auto s = crypto::init(); !s) tlog::tool().fatal(s.error());
+    };
+    platform::exitProcess(entry::run(ctx));
+}

@@ -1,0 +1,254 @@
+#include "passes/split_pass.h"
+#include "report/progress.h"
+#include "core/shamir.h"
+#include "passes/stream.h"
+#include "passes/worker.h"
+#include "platform/files.h"
+#include "platform/process.h"
+
+#include <cstring>
+
+namespace split_pass {
+
+namespace {
+
+// The machinery of one pass: the two ciphers, the splitter and its
+// combiner, the two running hashes.
+struct Machinery {
+    crypto::AesGcm sealer, opener;
+    std::optional<shamir::Splitter> splitter;
+    std::optional<shamir::Combiner> combiner;
+    crypto::Sha256 plainHash, encryptedHash;
+    bool ready = false;  // every piece is there: the pass encrypts and splits
+};
+
+// Draws the key and nonce, readies both ciphers and the splitter, and
+// creates the staged file shares. A failure is kept for the log; the pass
+// then only hashes the file.
+void prepare(Machinery& m, Outcome& out, const share_set::ShareSet& set, unsigned perm) {
+    out.AesKey.resize(crypto::kKeySize);
+    out.nonce.resize(crypto::kNonceSize);
+    if (auto s = crypto::randomBytes(out.AesKey); !s) return void(out.keyError = s.error());
+    auto sealer = crypto::AesGcm::create(out.AesKey);
+    if (!sealer) return void(out.cipherError = sealer.error());
+    m.sealer = std::move(*sealer);
+    if (auto s = crypto::randomBytes(out.nonce); !s) return void(out.nonceError = s.error());
+    if (auto s = m.sealer.start(out.nonce); !s) return void(out.blockError = s.error());
+    // The decryption self-test opens the stream as it is sealed, with a
+    // cipher of its own made from the same key.
+    auto opener = crypto::AesGcm::create(out.AesKey);
+    if (!opener) return void(out.decryptError = opener.error());
+    m.opener = std::move(*opener);
+    if (auto s = m.opener.start(out.nonce); !s) return void(out.decryptError = s.error());
+    auto splitter = shamir::Splitter::create(kParts, kThreshold);
+    if (!splitter) return void(out.splitError = splitter.error());
+    m.splitter = std::move(*splitter);
+    std::array<std::uint8_t, kParts> xs;
+    for (int k = 0; k < kParts; ++k) xs[k] = m.splitter->xCoordinate(k);
+    m.combiner.emplace(xs);
+    for (int n = 1; n <= kParts; ++n) {
+        auto f = StagedFile::create(set.filePath(n), perm);
+        if (f)
+            out.fileShares[n - 1] = std::move(*f);
+        else
+            out.writeError[n - 1] = f.error();
+    }
+    m.ready = true;
+}
+
+// One chunk of the file on its way through the pass. The reading thread
+// fills plain, hashes it, seals it into sealed and opens that into opened;
+// the worker then hashes sealed and splits it into the shares; the reading
+// thread writes the shares.
+struct Slot {
+    explicit Slot(std::size_t chunk)
+        : plain(chunk), opened(chunk), coefficients(chunk * (kThreshold - 1)), sealed(chunk), combined(chunk),
+          share{Bytes(chunk), Bytes(chunk), Bytes(chunk)} {}
+    Slot(const Slot&) = delete;
+    Slot& operator=(const Slot&) = delete;
+    SecureBytes plain, opened, coefficients;
+    Bytes sealed, combined;
+    std::array<Bytes, kParts> share;
+    std::size_t n = 0;
+    bool sealedReady = false;  // sealed holds this chunk's ciphertext
+    bool drawn = false;        // coefficients hold this chunk's, or drawError says why not
+    std::optional<Error> drawError;
+    bool sharesReady = false;  // share holds its split
+    Worker::Ticket ticket = 0;
+    bool pending = false;  // posted to the worker, shares not yet written
+};
+
+// What the worker finds out; read by the pass only after the worker is done.
+struct WorkerOutcome {
+    std::optional<Error> splitError;
+    bool combinedMatches = true;
+};
+
+// Draws the random coefficients for the slot's chunk of n bytes.
+void drawCoefficients(Machinery& m, Slot& s, std::size_t n) {
+    const std::size_t count = m.splitter->coefficientCount(n);
+    if (auto r = m.splitter->drawCoefficients(ByteSpan(s.coefficients).first(count)); !r) s.drawError = r.error();
+    s.drawn = true;
+}
+
+// Splits one piece of the encrypted file into the slot's share buffers and
+// proves the split by combining them again.
+bool splitPiece(Machinery& m, WorkerOutcome& w, ConstByteSpan sealed, Slot& s) {
+    const std::size_t n = sealed.size();
+    if (w.splitError) return false;
+    if (!s.drawn) drawCoefficients(m, s, n);
+    if (s.drawError) return w.splitError = s.drawError, false;
+    std::array<ByteSpan, kParts> shares;
+    for (int k = 0; k < kParts; ++k) shares[k] = ByteSpan(s.share[k]).first(n);
+    m.splitter->splitWith(sealed, ConstByteSpan(s.coefficients).first(m.splitter->coefficientCount(n)), shares);
+    std::array<ConstByteSpan, kParts> ys{shares[0], shares[1], shares[2]};
+    m.combiner->combineChunk(ys, ByteSpan(s.combined).first(n));
+    // Equal bytes have equal hashes: comparing proves the combination
+    // without hashing the same stream twice.
+    if (w.combinedMatches && std::memcmp(s.combined.data(), sealed.data(), n) != 0) w.combinedMatches = false;
+    return true;
+}
+
+// The worker's part of a chunk: the encrypted file's hash and the split.
+void hashAndSplit(Machinery& m, WorkerOutcome& w, Slot& s) {
+    if (!s.sealedReady) return;
+    ConstByteSpan sealed = ConstByteSpan(s.sealed).first(s.n);
+    m.encryptedHash.update(sealed);
+    s.sharesReady = splitPiece(m, w, sealed, s);
+}
+
+// The reading thread's part: seal the chunk and open it again at once, the
+// decryption self-test.
+void encryptPiece(Machinery& m, Outcome& out, Slot& s) {
+    ConstByteSpan plain = ConstByteSpan(s.plain).first(s.n);
+    ByteSpan sealed = ByteSpan(s.sealed).first(s.n);
+    if (auto r = m.sealer.encrypt(plain, sealed); !r) return void(out.blockError = r.error());
+    s.sealedReady = true;
+    if (!out.decryptError) {
+        ByteSpan opened = ByteSpan(s.opened).first(s.n);
+        if (auto r = m.opener.decrypt(sealed, opened); !r)
+            out.decryptError = r.error();
+        else if (out.decryptedMatches && std::memcmp(opened.data(), plain.data(), s.n) != 0)
+            out.decryptedMatches = false;
+    }
+}
+
+void stageShares(Outcome& out, std::array<ConstByteSpan, kParts> shares) {
+    for (int k = 0; k < kParts; ++k)
+        if (!out.writeError[k]) out.fileShares[k].write(shares[k]);
+}
+
+// The sealed message ends with the tag: it is hashed, checked by the
+// self-test and split like every other byte of the encrypted file; then
+// every share gets its x-coordinate. Runs once the worker is idle.
+void finishSealing(Machinery& m, Outcome& out, WorkerOutcome& w, Slot& s) {
+    auto tag = m.sealer.tag();
+    if (!tag) return void(out.blockError = tag.error());
+    m.encryptedHash.update(*tag);
+    if (!out.decryptError) {
+        if (auto r = m.opener.checkTag(*tag); !r) out.decryptError = r.error();
+    }
+    s.drawn = false;
+    s.drawError.reset();
+    if (splitPiece(m, w, *tag, s)) {
+        std::array<ConstByteSpan, kParts> shares;
+        for (int k = 0; k < kParts; ++k) shares[k] = ConstByteSpan(s.share[k]).first(crypto::kTagSize);
+        stageShares(out, shares);
+    }
+    for (int k = 0; k < kParts; ++k) {
+        const std::uint8_t x = m.splitter->xCoordinate(k);
+        if (!out.writeError[k]) out.fileShares[k].write(ConstByteSpan(&x, 1));
+    }
+}
+
+}  // namespace
+
+Outcome run(platform::File& file, std::uint64_t size, const share_set::ShareSet& set, unsigned perm,
+            CoefficientDraws draws) {
+    Outcome out;
+    Machinery m;
+    prepare(m, out, set, perm);
+    // A file that changes while it is read would be protected as a mix of
+    // its old and new bytes: what identifies its content is compared after
+    // the pass (another program may write to it, or put another file under
+    // its name).
+    const auto before = file.identity();
+
+    // Two threads share the work: this one reads, hashes the original,
+    // seals, opens and writes; the worker hashes the encrypted file and
+    // splits it, a few chunks behind. The shares are written in the order of
+    // the chunks.
+    constexpr std::size_t kSlots = 3;
+    const std::size_t chunk = chunkSizeFor(size);
+    std::array<Slot, kSlots> slots{Slot(chunk), Slot(chunk), Slot(chunk)};
+    WorkerOutcome w;
+    Worker worker;  // after what its jobs use, so that it ends first
+
+    const auto retire = [&](Slot& s) {
+        if (!s.pending) return;
+        worker.waitFor(s.ticket);
+        s.pending = false;
+        if (!s.sharesReady) return;
+        std::array<ConstByteSpan, kParts> shares;
+        for (int k = 0; k < kParts; ++k) shares[k] = ConstByteSpan(s.share[k]).first(s.n);
+        stageShares(out, shares);
+    };
+    const auto drawHere = [&] {
+        switch (draws) {
+        case CoefficientDraws::OnReader: return true;
+        case CoefficientDraws::OnWorker: return false;
+        case CoefficientDraws::Balanced: break;
+        }
+        return worker.backlog() >= 2;
+    };
+
+    std::uint64_t total = 0;
+    std::size_t next = 0;
+    for (;; ++next) {
+        Slot& s = slots[next % kSlots];
+        retire(s);
+        if (platform::interrupted()) {
+            out.stopped = true;
+            break;
+        }
+        auto got = file.read(s.plain);
+        if (!got) {
+            out.readError = got.error();
+            break;
+        }
+        if (*got == 0) break;
+        total += *got;
+        if (total > crypto::kMaxMessageSize) {
+            out.readError = Error{"the file grew beyond the largest size that can be protected"};
+            break;
+        }
+        s.n = *got;
+        progress::tool().advance(s.n);
+        s.sealedReady = s.sharesReady = s.drawn = false;
+        s.drawError.reset();
+        m.plainHash.update(ConstByteSpan(s.plain).first(s.n));
+        if (m.ready && !out.cryptoFailed()) encryptPiece(m, out, s);
+        if (s.sealedReady) {
+            if (drawHere()) drawCoefficients(m, s, s.n);
+            s.ticket = worker.post([&m, &w, &s] { hashAndSplit(m, w, s); });
+            s.pending = true;
+        }
+    }
+    for (std::size_t k = 1; k <= kSlots; ++k) retire(slots[(next + k) % kSlots]);
+    if (!out.readError && !out.stopped) {
+        const auto after = file.identity();
+        const auto named = platform::identityOf(set.name());
+        if (!before || !after || !named || *before != *after || named->device != after->device ||
+            named->inode != after->inode)
+            out.readError = Error{"the file changed while it was read"};
+    }
+    if (!out.readError && !out.stopped && m.ready && !out.cryptoFailed()) finishSealing(m, out, w, slots[0]);
+    if (w.splitError) out.splitError = w.splitError;
+    out.combinedMatches = w.combinedMatches;
+    out.plainSize = total;
+    out.Hash = m.plainHash.finish();
+    out.HashOfEncrypted = m.encryptedHash.finish();
+    return out;
+}
+
+}  // namespace split_pass

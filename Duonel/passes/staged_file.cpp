@@ -1,0 +1,39 @@
+#include "passes/staged_file.h"
+#include "platform/files.h"
+
+Result<StagedFile> StagedFile::create(const std::string& finalPath, unsigned perm) {
+    auto f = platform::File::createStaged(finalPath, perm);
+    if (!f) return fail(f.error());
+    StagedFile s;
+    s.file_ = std::move(*f);
+    return s;
+}
+
+void StagedFile::write(ConstByteSpan data) {
+    if (error_ || data.empty()) return;
+    if (auto s = file_.write(data); !s) {
+        // A file that cannot be completed is of no use: it goes now, and
+        // gives back the space it took (a disk that is full).
+        error_ = s.error();
+        file_.drop();
+    }
+}
+
+Status StagedFile::commit() {
+    if (!error_) {
+        if (!file_.isOpen()) panic("StagedFile::commit: nothing to commit");
+        if (auto s = file_.place(); !s) error_ = s.error();
+    }
+    if (!error_) return {};
+    file_.drop();
+    return fail(*error_);
+}
+
+void StagedFile::discard() { file_.drop(); }
+
+Status writeFileStaged(const std::string& path, ConstByteSpan data, unsigned perm) {
+    auto f = StagedFile::create(path, perm);
+    if (!f) return fail(f.error());
+    f->write(data);
+    return f->commit();
+}

@@ -1,0 +1,39 @@
+#pragma once
+// A file written before it takes its final name, and given that name only
+// once it is complete and on the disk. Until then nothing shows under the
+// final name, and a failure leaves an existing file of that name as it was.
+// Where the system allows, the file has no name at all until then, so it
+// cannot outlive the process however that ends (platform::File::createStaged).
+#include "platform/files.h"
+
+#include <optional>
+#include <string>
+
+class StagedFile {
+public:
+    StagedFile() = default;
+    StagedFile(StagedFile&&) noexcept = default;
+    StagedFile& operator=(StagedFile&&) noexcept = default;
+    ~StagedFile() = default;  // an uncommitted file is dropped
+
+    static Result<StagedFile> create(const std::string& finalPath, unsigned perm);
+
+    // Appends; the first failure drops the file and is kept for commit() to
+    // report.
+    void write(ConstByteSpan data);
+    // Flushes the file and gives it its final name. A failure drops the file
+    // at once, so that a failed attempt holds no disk space, and is kept:
+    // commit() again reports it again.
+    Status commit();
+    // Drops the file now.
+    void discard();
+    // The failure that dropped the file, if one did.
+    const std::optional<Error>& error() const { return error_; }
+
+private:
+    platform::File file_;
+    std::optional<Error> error_;
+};
+
+// Writes a small file whole, through a staged file.
+Status writeFileStaged(const std::string& path, ConstByteSpan data, unsigned perm);

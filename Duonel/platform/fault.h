@@ -1,0 +1,31 @@
+#pragma once
+// The fault seam: tests make any failable operation of the platform layer
+// fail, to prove what the stages do with each failure. Production code never
+// sets an injector.
+#include "base/error.h"
+
+#include <functional>
+#include <optional>
+#include <string_view>
+
+namespace platform {
+
+// The injector sees the
+// operation and the path it works on (empty for the random source) and
+// returns the error to report, or nothing to let the call go ahead.
+// A staged file's steps are CreateNew, Write, Flush, Close and Rename (its
+// placing); Flush also flushes a folder, with the folder's path. StartThread
+// is a second thread that the system will not start (empty path).
+enum class Op { OpenRead, Read, CreateNew, Write, Flush, Close, Rename, CreateFolder, Random, StartThread };
+using FaultInjector = std::function<std::optional<Error>(Op, std::string_view path)>;
+void setFaultInjector(FaultInjector injector);  // empty function: no faults
+std::optional<Error> injectedFault(Op op, std::string_view path);
+
+}  // namespace platform
+
+// For the platform's implementations: returns the injected failure, if the
+// seam has one for this operation and path, from the calling function.
+#define TESSARON_FAULT(op, path)                                             \
+    do {                                                                     \
+        if (auto injected = ::platform::injectedFault(op, path)) return fail(*injected); \
+    } while (0)

@@ -1,0 +1,112 @@
+#pragma once
+// Files and folders: everything the share tool asks of the file system. One
+// implementation per platform (files_posix.cpp, files_win.cpp), chosen by the
+// build.
+//
+// Paths are UTF-8 and use "/" as separator; the Windows side hands them to the
+// wide file API so that names outside ASCII reach the file system intact.
+// Sizes and offsets are 64-bit on every build. Failures are Error values with
+// the system's own message. Every failable operation passes the fault seam
+// (fault.h).
+#include "base/bytes.h"
+#include "base/error.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class File {
+public:
+    File() = default;
+    File(File&& other) noexcept;
+    File& operator=(File&& other) noexcept;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    ~File();  // a staged file that was not placed is dropped
+
+    // Opens an existing regular file for reading, without waiting on it: a
+    // folder, a named pipe, a device or a socket is refused (on Windows also
+    // the device names, such as CON or COM1, and \\.\ paths). With
+    // denyWriters, a file that another program has open for writing is
+    // refused and none may open it for writing meanwhile, where the system
+    // allows (Windows).
+    static Result<File> openRead(const std::string& path, bool denyWriters = false);
+
+    // A file written before it takes its final name. Where the system
+    // allows, it has no name at all until it is placed (O_TMPFILE), or a
+    // temporary one that the system removes however the process ends (on
+    // Windows, a file marked to be deleted when it is closed); elsewhere it
+    // has a temporary name beside the final one, removed when it is dropped.
+    // perm: the POSIX permission bits (on Windows: read-only unless a write
+    // bit is set). For the fault seam, a staged file's path is its final one.
+    static Result<File> createStaged(const std::string& finalPath, unsigned perm);
+    // Flushes a staged file, gives it its final name, flushes the folder and
+    // closes the file. A file of that name is replaced when the user may
+    // write it; a read-only file, one the user may not write, or a folder
+    // is never replaced: then both stay as they were.
+    Status place();
+    // Closes a staged file and removes whatever name it has.
+    void drop();
+
+    Result<std::uint64_t> size() const;
+    // Reads until buf is full or the file ends; returns the count read.
+    Result<std::size_t> read(ByteSpan buf);
+    // Reads at an absolute offset without moving the read position.
+    Result<std::size_t> readAt(std::uint64_t offset, ByteSpan buf);
+    Status write(ConstByteSpan data);
+    // Flushes what was written to the disk itself.
+    Status flush();
+    Status close();
+
+    // The POSIX permission bits (on Windows 0666, or 0444 when read-only).
+    Result<unsigned> permissions() const;
+    // What a change to the file changes: where it lives, its size and its
+    // times. Equal before and after a read: the file did not change.
+    struct Identity {
+        std::uint64_t device = 0, inode = 0, size = 0;
+        std::int64_t modified = 0, changed = 0;  // nanoseconds
+        bool operator==(const Identity&) const = default;
+    };
+    Result<Identity> identity() const;
+
+    bool isOpen() const;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+    // The system's handle: a file descriptor, or a Windows HANDLE; -1 when
+    // closed (which is also INVALID_HANDLE_VALUE).
+    std::intptr_t handle_ = -1;
+    int fd() const { return static_cast<int>(handle_); }
+    // A staged file's temporary name; empty when it has none (or is not
+    // staged).
+    std::string tempPath_;
+    bool staged_ = false;
+    // Bytes written, and how many of them the disk has been asked to take
+    // already (see File::write on POSIX).
+    std::uint64_t written_ = 0, scheduled_ = 0;
+};
+
+// The identity of the file a path names now (a link is followed).
+Result<File::Identity> identityOf(const std::string& path);
+
+Status createFolder(const std::string& path, unsigned perm);
+// Removes a folder only when it is empty.
+Status removeEmptyFolder(const std::string& path);
+// Flushes a folder's entries to the disk (after a new name appeared in it).
+Status flushFolder(const std::string& path);
+// The names in a folder.
+Result<std::vector<std::string>> listFolder(const std::string& path);
+// Fails unless path names a folder, with the system's words or "not a folder".
+Status isFolder(const std::string& path);
+// The separator of a list of paths in one variable: ";" on Windows, ":" elsewhere.
+char pathListSeparator();
+
+// A temporary name beside finalPath: its name with ".part-" and 12
+// hexadecimal digits from six random bytes, or, where that would pass the
+// 255 bytes a name may have, ".part-" and the digits alone in its folder.
+std::string temporaryNameFor(const std::string& finalPath, ConstByteSpan random);
+
+}  // namespace platform

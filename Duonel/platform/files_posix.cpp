@@ -1,0 +1,347 @@
+#include "platform/files.h"
+#include "platform/fault.h"
+#include "platform/system.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+std::unexpected<Error> lastError() { return fail(systemErrorText(static_cast<unsigned long>(errno))); }
+
+}  // namespace
+
+File::File(File&& o) noexcept
+    : path_(std::move(o.path_)), handle_(o.handle_), tempPath_(std::move(o.tempPath_)), staged_(o.staged_),
+      written_(o.written_), scheduled_(o.scheduled_) {
+    o.handle_ = -1;
+    o.staged_ = false;
+    o.tempPath_.clear();
+}
+
+File& File::operator=(File&& o) noexcept {
+    if (this != &o) {
+        if (staged_) drop();
+        if (handle_ >= 0) ::close(fd());
+        path_ = std::move(o.path_);
+        handle_ = o.handle_;
+        tempPath_ = std::move(o.tempPath_);
+        staged_ = o.staged_;
+        written_ = o.written_;
+        scheduled_ = o.scheduled_;
+        o.handle_ = -1;
+        o.staged_ = false;
+        o.tempPath_.clear();
+    }
+    return *this;
+}
+
+File::~File() {
+    if (staged_) drop();
+    if (handle_ >= 0) ::close(fd());
+}
+
+bool File::isOpen() const { return handle_ >= 0; }
+
+namespace {
+
+// Why something that is not a regular file cannot be read as one.
+std::string notARegularFile(mode_t mode) {
+    if (S_ISDIR(mode)) return systemErrorText(EISDIR);
+    const char* what = S_ISFIFO(mode) ? "a named pipe" : S_ISCHR(mode) || S_ISBLK(mode) ? "a device" : S_ISSOCK(mode) ? "a socket" : "not a file";
+    return std::string("not a regular file: it is ") + what;
+}
+
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// May the user replace the file at path? rename() would replace a read-only
+// file, or one owned by someone else, as long as the folder is writable (and
+// root may write anything), so the rule is checked here: a folder is never
+// replaced, nor a file without any write bit, nor one the user may not write.
+Status replaceable(const std::string& path) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return {};
+    if (S_ISDIR(st.st_mode)) return fail(systemErrorText(EISDIR));
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return fail(systemErrorText(EACCES));
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return fail(systemErrorText(static_cast<unsigned long>(errno)));
+    return {};
+}
+
+// A temporary name beside the final one, with its own random bytes (not
+// the random source of the shares).
+Result<std::string> temporaryName(const std::string& finalPath) {
+    std::uint8_t r[6];
+    if (::getrandom(r, sizeof r, 0) != static_cast<ssize_t>(sizeof r)) return lastError();
+    return temporaryNameFor(finalPath, r);
+}
+
+}  // namespace
+
+Result<File> File::openRead(const std::string& path, bool) {
+    TESSARON_FAULT(Op::OpenRead, path);
+    // Without O_NONBLOCK, opening a named pipe waits for a writer forever.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return lastError();
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        auto e = lastError();
+        ::close(fd);
+        return e;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail(notARegularFile(st.st_mode));
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    File f;
+    f.path_ = path;
+    f.handle_ = fd;
+    return f;
+}
+
+Result<File> File::createStaged(const std::string& finalPath, unsigned perm) {
+    TESSARON_FAULT(Op::CreateNew, finalPath);
+    File f;
+    f.path_ = finalPath;
+    f.staged_ = true;
+    // An unnamed file in the final folder: it cannot outlive the process,
+    // however that ends, and takes a name only when it is placed.
+    int fd = ::open(folderOf(finalPath).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, static_cast<mode_t>(perm));
+    if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return lastError();
+    if (fd < 0) {
+        // A file system without unnamed files: a temporary name, removed
+        // when the file is dropped.
+        for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+            auto name = temporaryName(finalPath);
+            if (!name) return fail(name.error());
+            fd = ::open(name->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(perm));
+            if (fd >= 0) f.tempPath_ = *name;
+            else if (errno != EEXIST) return lastError();
+        }
+        if (fd < 0) return fail(systemErrorText(EEXIST));
+    }
+    f.handle_ = fd;
+    return f;
+}
+
+Status File::place() {
+    if (!staged_) panic("File::place: not a staged file");
+    if (auto s = flush(); !s) return s;
+    // An unnamed file must stay open until it has its name, so it is closed
+    // last; after the flush a close has nothing left to lose, and the seam's
+    // failing close is taken here, before the file is named.
+    TESSARON_FAULT(Op::Close, path_);
+    TESSARON_FAULT(Op::Rename, path_);
+    if (auto s = replaceable(path_); !s) return s;
+    if (tempPath_.empty()) {
+        // An unnamed file gets its final name by a link; where the name is
+        // taken, by a link to a temporary name first and a rename over it.
+        const std::string self = "/proc/self/fd/" + std::to_string(fd());
+        const auto link = [&](const std::string& to) {
+            if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+            if (errno != ENOENT) return errno;
+            // No /proc: only a privileged process may link by descriptor.
+            return ::linkat(fd(), "", AT_FDCWD, to.c_str(), AT_EMPTY_PATH) == 0 ? 0 : errno;
+        };
+        int err = link(path_);
+        if (err == EEXIST) {
+            for (int attempt = 0; attempt < 100; ++attempt) {
+                auto name = temporaryName(path_);
+                if (!name) return fail(name.error());
+                err = link(*name);
+                if (err == EEXIST) continue;
+                if (err == 0) {
+                    tempPath_ = *name;
+                    if (::rename(tempPath_.c_str(), path_.c_str()) != 0) return lastError();
+                    tempPath_.clear();
+                }
+                break;
+            }
+        }
+        if (err != 0) return fail(systemErrorText(static_cast<unsigned long>(err)));
+    } else {
+        if (::rename(tempPath_.c_str(), path_.c_str()) != 0) return lastError();
+        tempPath_.clear();
+    }
+    staged_ = false;
+    ::close(fd());
+    handle_ = -1;
+    // The new name must survive a power loss too.
+    return flushFolder(folderOf(path_));
+}
+
+void File::drop() {
+    if (!staged_) return;
+    staged_ = false;
+    if (handle_ >= 0) (void)close();
+    if (!tempPath_.empty()) {
+        ::unlink(tempPath_.c_str());
+        tempPath_.clear();
+    }
+}
+
+Result<unsigned> File::permissions() const {
+    struct stat st;
+    if (::fstat(fd(), &st) != 0) return lastError();
+    return static_cast<unsigned>(st.st_mode & 07777);
+}
+
+namespace {
+File::Identity identityFrom(const struct stat& st) {
+    const auto ns = [](const struct timespec& t) {
+        return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + static_cast<std::int64_t>(t.tv_nsec);
+    };
+    return File::Identity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                          static_cast<std::uint64_t>(st.st_size), ns(st.st_mtim), ns(st.st_ctim)};
+}
+}  // namespace
+
+Result<File::Identity> File::identity() const {
+    struct stat st;
+    if (::fstat(fd(), &st) != 0) return lastError();
+    return identityFrom(st);
+}
+
+Result<File::Identity> identityOf(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return lastError();
+    return identityFrom(st);
+}
+
+Result<std::uint64_t> File::size() const {
+    struct stat st;
+    if (::fstat(fd(), &st) != 0) return lastError();
+    return static_cast<std::uint64_t>(st.st_size);
+}
+
+Result<std::size_t> File::read(ByteSpan buf) {
+    TESSARON_FAULT(Op::Read, path_);
+    std::size_t done = 0;
+    while (done < buf.size()) {
+        ssize_t n = ::read(fd(), buf.data() + done, buf.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return lastError();
+        }
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
+}
+
+Result<std::size_t> File::readAt(std::uint64_t offset, ByteSpan buf) {
+    TESSARON_FAULT(Op::Read, path_);
+    std::size_t done = 0;
+    while (done < buf.size()) {
+        ssize_t n = ::pread(fd(), buf.data() + done, buf.size() - done, static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return lastError();
+        }
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
+}
+
+Status File::write(ConstByteSpan data) {
+    TESSARON_FAULT(Op::Write, path_);
+    std::size_t done = 0;
+    while (done < data.size()) {
+        ssize_t n = ::write(fd(), data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return lastError();
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    // Every file we write is flushed before it is put in place. Asking the
+    // disk to start on what is written so far lets it work while the rest is
+    // computed, instead of all at once in flush(). Only a hint: a failure here
+    // shows up in flush() if it matters.
+    written_ += data.size();
+    constexpr std::uint64_t kWritebackStep = 8u << 20;
+    if (written_ - scheduled_ >= kWritebackStep) {
+        (void)::sync_file_range(fd(), static_cast<off_t>(scheduled_), static_cast<off_t>(written_ - scheduled_),
+                                SYNC_FILE_RANGE_WRITE);
+        scheduled_ = written_;
+    }
+    return {};
+}
+
+Status File::flush() {
+    TESSARON_FAULT(Op::Flush, path_);
+    if (::fsync(fd()) != 0) return lastError();
+    return {};
+}
+
+Status File::close() {
+    if (handle_ < 0) return {};
+    int fd = this->fd();
+    handle_ = -1;
+    // The descriptor is released even when close reports an error; an
+    // injected failure releases it too.
+    const int rc = ::close(fd);
+    const int err = errno;
+    TESSARON_FAULT(Op::Close, path_);
+    if (rc != 0) return fail(systemErrorText(static_cast<unsigned long>(err)));
+    return {};
+}
+
+Status createFolder(const std::string& path, unsigned perm) {
+    TESSARON_FAULT(Op::CreateFolder, path);
+    if (::mkdir(path.c_str(), static_cast<mode_t>(perm)) != 0) return lastError();
+    return {};
+}
+
+Status removeEmptyFolder(const std::string& path) {
+    if (::rmdir(path.c_str()) != 0) return lastError();
+    return {};
+}
+
+Status flushFolder(const std::string& path) {
+    TESSARON_FAULT(Op::Flush, path);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return lastError();
+    const int rc = ::fsync(fd);
+    const int err = errno;
+    ::close(fd);
+    if (rc != 0) return fail(systemErrorText(static_cast<unsigned long>(err)));
+    return {};
+}
+
+Status isFolder(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return lastError();
+    if (!S_ISDIR(st.st_mode)) return fail("not a folder");
+    return {};
+}
+
+char pathListSeparator() { return ':'; }
+
+Result<std::vector<std::string>> listFolder(const std::string& path) {
+    DIR* dir = ::opendir(path.c_str());
+    if (!dir) return lastError();
+    std::vector<std::string> names;
+    while (const struct dirent* e = ::readdir(dir)) {
+        const std::string name = e->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
+}  // namespace platform

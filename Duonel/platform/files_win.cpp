@@ -1,0 +1,321 @@
+#include "platform/files.h"
+#include "platform/fault.h"
+#include "platform/system.h"
+#include "base/utf.h"
+
+#include <windows.h>
+#include <bcrypt.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace platform {
+
+namespace {
+
+std::unexpected<Error> lastError() { return fail(systemErrorText(GetLastError())); }
+
+// Windows takes "/" as a separator too; only the encoding changes.
+std::wstring winPath(const std::string& path) { return widen(path); }
+
+HANDLE native(std::intptr_t h) { return reinterpret_cast<HANDLE>(h); }
+
+// Reads and writes go in pieces that a DWORD can count.
+constexpr DWORD kMaxIo = 1u << 30;
+
+}  // namespace
+
+File::File(File&& o) noexcept
+    : path_(std::move(o.path_)), handle_(o.handle_), tempPath_(std::move(o.tempPath_)), staged_(o.staged_) {
+    o.handle_ = -1;
+    o.staged_ = false;
+    o.tempPath_.clear();
+}
+
+File& File::operator=(File&& o) noexcept {
+    if (this != &o) {
+        if (staged_) drop();
+        if (isOpen()) CloseHandle(native(handle_));
+        path_ = std::move(o.path_);
+        handle_ = o.handle_;
+        tempPath_ = std::move(o.tempPath_);
+        staged_ = o.staged_;
+        o.handle_ = -1;
+        o.staged_ = false;
+        o.tempPath_.clear();
+    }
+    return *this;
+}
+
+File::~File() {
+    if (staged_) drop();
+    if (isOpen()) CloseHandle(native(handle_));
+}
+
+bool File::isOpen() const { return handle_ != -1; }
+
+namespace {
+
+// A name that Windows takes for a device wherever it stands in a path (CON,
+// NUL, COM1, LPT1 and the like, with any extension), or a path into the
+// device namespace (\\.\ paths): never a file to protect or to write.
+bool namesADevice(const std::string& path) {
+    if (path.starts_with("\\\\.\\") || path.starts_with("//./")) return true;
+    const std::size_t slash = path.find_last_of("/\\");
+    std::string base = path.substr(slash == std::string::npos ? 0 : slash + 1);
+    base = base.substr(0, base.find('.'));
+    while (!base.empty() && (base.back() == ' ' || base.back() == ':')) base.pop_back();
+    for (char& c : base) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    static constexpr const char* devices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
+    for (const char* d : devices)
+        if (base == d) return true;
+    return base.size() == 4 && (base.starts_with("COM") || base.starts_with("LPT")) && base[3] >= '0' && base[3] <= '9';
+}
+
+Error aDevice() { return Error{"not a regular file: it is a device"}; }
+
+// Marks an open file to be deleted when its last handle closes, or takes
+// the mark back.
+bool markForDeletion(HANDLE h, bool deleteIt) {
+    FILE_DISPOSITION_INFO info{};
+    info.DeleteFile = deleteIt ? TRUE : FALSE;
+    return SetFileInformationByHandle(h, FileDispositionInfo, &info, sizeof info) != 0;
+}
+
+// A temporary name beside the final one, with its own random bytes (not
+// the random source of the shares).
+Result<std::string> temporaryName(const std::string& finalPath) {
+    std::uint8_t r[6];
+    if (!BCRYPT_SUCCESS(BCryptGenRandom(nullptr, r, sizeof r, BCRYPT_USE_SYSTEM_PREFERRED_RNG)))
+        return fail("the system's random source failed");
+    return temporaryNameFor(finalPath, r);
+}
+
+}  // namespace
+
+Result<File> File::openRead(const std::string& path, bool denyWriters) {
+    TESSARON_FAULT(Op::OpenRead, path);
+    if (namesADevice(path)) return fail(aDevice());
+    // Denying writers refuses a file that is being written, and keeps it
+    // from changing while it is read.
+    const DWORD share = denyWriters ? FILE_SHARE_READ : FILE_SHARE_READ | FILE_SHARE_WRITE;
+    HANDLE h = CreateFileW(winPath(path).c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return lastError();
+    File f;
+    f.path_ = path;
+    f.handle_ = reinterpret_cast<std::intptr_t>(h);
+    BY_HANDLE_FILE_INFORMATION info;
+    if (GetFileInformationByHandle(h, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return fail(systemErrorText(ERROR_ACCESS_DENIED));
+    if (GetFileType(h) != FILE_TYPE_DISK) return fail(aDevice());
+    return f;
+}
+
+Result<File> File::createStaged(const std::string& finalPath, unsigned perm) {
+    TESSARON_FAULT(Op::CreateNew, finalPath);
+    if (namesADevice(finalPath)) return fail(aDevice());
+    File f;
+    f.path_ = finalPath;
+    f.staged_ = true;
+    const DWORD attrs = (perm & 0222) ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_READONLY;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        auto name = temporaryName(finalPath);
+        if (!name) return fail(name.error());
+        // DELETE access, and others may delete it too, so that it can be
+        // marked for deletion and later moved into place while it is open.
+        HANDLE h = CreateFileW(winPath(*name).c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                               attrs, nullptr);
+        if (h == INVALID_HANDLE_VALUE) {
+            if (GetLastError() == ERROR_FILE_EXISTS) continue;
+            return lastError();
+        }
+        f.handle_ = reinterpret_cast<std::intptr_t>(h);
+        f.tempPath_ = *name;
+        // Marked for deletion from the start: the system removes the file
+        // when the process ends, however it ends, unless it is placed first.
+        // Where the mark cannot be set, it is removed when dropped.
+        markForDeletion(h, true);
+        return f;
+    }
+    return fail(systemErrorText(ERROR_FILE_EXISTS));
+}
+
+Status File::place() {
+    if (!staged_) panic("File::place: not a staged file");
+    if (auto s = flush(); !s) return s;
+    TESSARON_FAULT(Op::Close, path_);
+    TESSARON_FAULT(Op::Rename, path_);
+    const DWORD attrs = GetFileAttributesW(winPath(path_).c_str());
+    if (attrs != INVALID_FILE_ATTRIBUTES) {
+        // MoveFileEx refuses these on Windows but not under every
+        // implementation of the API; the rule is ours, so check it here.
+        if (attrs & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) return fail(systemErrorText(ERROR_ACCESS_DENIED));
+    }
+    if (namesADevice(path_)) return fail(aDevice());
+    markForDeletion(native(handle_), false);
+    if (!MoveFileExW(winPath(tempPath_).c_str(), winPath(path_).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        auto e = lastError();
+        markForDeletion(native(handle_), true);
+        return e;
+    }
+    staged_ = false;
+    tempPath_.clear();
+    CloseHandle(native(handle_));
+    handle_ = -1;
+    const std::size_t slash = path_.find_last_of("/\\");
+    return flushFolder(slash == std::string::npos ? "." : path_.substr(0, slash));
+}
+
+void File::drop() {
+    if (!staged_) return;
+    staged_ = false;
+    if (isOpen()) {
+        markForDeletion(native(handle_), true);
+        CloseHandle(native(handle_));
+        handle_ = -1;
+    }
+    // Closing removed a file marked for deletion; this removes one where the
+    // mark could not be set.
+    if (!tempPath_.empty()) DeleteFileW(winPath(tempPath_).c_str());
+    tempPath_.clear();
+}
+
+Result<unsigned> File::permissions() const {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(native(handle_), &info)) return lastError();
+    return (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) ? 0444u : 0666u;
+}
+
+Result<File::Identity> File::identity() const {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(native(handle_), &info)) return lastError();
+    const auto ticks = [](const FILETIME& t) {
+        return static_cast<std::int64_t>((static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime) * 100;
+    };
+    return Identity{info.dwVolumeSerialNumber,
+                    (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
+                    (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow, ticks(info.ftLastWriteTime),
+                    ticks(info.ftLastWriteTime)};
+}
+
+Result<std::uint64_t> File::size() const {
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(native(handle_), &size)) return lastError();
+    return static_cast<std::uint64_t>(size.QuadPart);
+}
+
+Result<std::size_t> File::read(ByteSpan buf) {
+    TESSARON_FAULT(Op::Read, path_);
+    std::size_t done = 0;
+    while (done < buf.size()) {
+        DWORD want = static_cast<DWORD>(std::min<std::size_t>(buf.size() - done, kMaxIo));
+        DWORD got = 0;
+        if (!ReadFile(native(handle_), buf.data() + done, want, &got, nullptr)) return lastError();
+        if (got == 0) break;
+        done += got;
+    }
+    return done;
+}
+
+Result<std::size_t> File::readAt(std::uint64_t offset, ByteSpan buf) {
+    TESSARON_FAULT(Op::Read, path_);
+    std::size_t done = 0;
+    while (done < buf.size()) {
+        OVERLAPPED at{};
+        std::uint64_t pos = offset + done;
+        at.Offset = static_cast<DWORD>(pos & 0xFFFFFFFFu);
+        at.OffsetHigh = static_cast<DWORD>(pos >> 32);
+        DWORD want = static_cast<DWORD>(std::min<std::size_t>(buf.size() - done, kMaxIo));
+        DWORD got = 0;
+        if (!ReadFile(native(handle_), buf.data() + done, want, &got, &at)) {
+            if (GetLastError() == ERROR_HANDLE_EOF) break;
+            return lastError();
+        }
+        if (got == 0) break;
+        done += got;
+    }
+    return done;
+}
+
+Status File::write(ConstByteSpan data) {
+    TESSARON_FAULT(Op::Write, path_);
+    std::size_t done = 0;
+    while (done < data.size()) {
+        DWORD want = static_cast<DWORD>(std::min<std::size_t>(data.size() - done, kMaxIo));
+        DWORD put = 0;
+        if (!WriteFile(native(handle_), data.data() + done, want, &put, nullptr)) return lastError();
+        done += put;
+    }
+    return {};
+}
+
+Status File::flush() {
+    TESSARON_FAULT(Op::Flush, path_);
+    if (!FlushFileBuffers(native(handle_))) return lastError();
+    return {};
+}
+
+Status File::close() {
+    if (!isOpen()) return {};
+    HANDLE h = native(handle_);
+    handle_ = -1;
+    // A failed close still gives the handle back: an injected failure must
+    // too, or the file could not be removed while the process runs.
+    const bool closed = CloseHandle(h);
+    const DWORD err = closed ? 0 : GetLastError();
+    TESSARON_FAULT(Op::Close, path_);
+    if (!closed) return fail(systemErrorText(err));
+    return {};
+}
+
+Status createFolder(const std::string& path, unsigned) {
+    TESSARON_FAULT(Op::CreateFolder, path);
+    if (!CreateDirectoryW(winPath(path).c_str(), nullptr)) return lastError();
+    return {};
+}
+
+Status removeEmptyFolder(const std::string& path) {
+    if (!RemoveDirectoryW(winPath(path).c_str())) return lastError();
+    return {};
+}
+
+Result<File::Identity> identityOf(const std::string& path) {
+    auto f = File::openRead(path);
+    if (!f) return fail(f.error());
+    return f->identity();
+}
+
+Status flushFolder(const std::string& path) {
+    // The move into place is written through to the disk (MOVEFILE_WRITE_
+    // THROUGH), the folder's entry with it: nothing is left to flush here.
+    TESSARON_FAULT(Op::Flush, path);
+    return {};
+}
+
+Status isFolder(const std::string& path) {
+    const DWORD attrs = GetFileAttributesW(winPath(path).c_str());
+    if (attrs == INVALID_FILE_ATTRIBUTES) return lastError();
+    if (!(attrs & FILE_ATTRIBUTE_DIRECTORY)) return fail("not a folder");
+    return {};
+}
+
+char pathListSeparator() { return ';'; }
+
+Result<std::vector<std::string>> listFolder(const std::string& path) {
+    WIN32_FIND_DATAW found;
+    HANDLE h = FindFirstFileW(winPath(path + "/*").c_str(), &found);
+    if (h == INVALID_HANDLE_VALUE) return lastError();
+    std::vector<std::string> names;
+    do {
+        const std::string name = narrow(found.cFileName);
+        if (name != "." && name != "..") names.push_back(name);
+    } while (FindNextFileW(h, &found));
+    FindClose(h);
+    return names;
+}
+
+}  // namespace platform

@@ -1,0 +1,49 @@
+#pragma once
+// The process's channels to the world around it: its environment, the clock,
+// requests to stop (signals, the console, the front-end's stop event), pauses,
+// the front-end's progress pipe, standard output and the exit. One
+// implementation per platform (process_posix.cpp, process_win.cpp).
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// An empty text when the variable is unset. Read as Unicode, returned as UTF-8.
+std::string getEnv(const char* name);
+
+std::uint64_t nowNanoseconds();  // since 1970-01-01 UTC
+
+struct CalendarTime {
+    int year, month, day, hour, minute, second;
+};
+CalendarTime localTime();
+
+// Interruptions. After watchInterruptions, a request to stop the run sets a
+// flag that the work checks at every chunk: SIGINT, SIGTERM and SIGHUP on
+// POSIX (where SIGPIPE is ignored: a reader of the log that goes away must
+// not stop the work), console Ctrl+C, Ctrl+Break and close on Windows, and
+// there also the event that stopChannel names (the decimal value of an
+// inherited event handle, from the front-end; empty: none).
+void watchInterruptions(const std::string& stopChannel);
+bool interrupted();
+// Tests ask for a stop, or forget one, with this.
+void setInterrupted(bool stop);
+
+// Pauses for ms milliseconds, or until the run is interrupted.
+void pauseMilliseconds(unsigned ms);
+
+// The progress channel that the front-end may hand the tool: the decimal
+// value of an inherited pipe handle (a file descriptor on POSIX) to write
+// reports into. Empty: none.
+void openProgressChannel(const std::string& channel);
+// Writes one report; false when there is no channel or it failed, after
+// which nothing more is written to it.
+bool writeProgress(std::string_view report);
+
+// Writes the whole buffer to standard output, unbuffered. Failures are ignored.
+void writeStdout(std::string_view data);
+
+[[noreturn]] void exitProcess(int code);
+
+}  // namespace platform

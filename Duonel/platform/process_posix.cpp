@@ -1,0 +1,127 @@
+#include "platform/process.h"
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+namespace platform {
+
+std::string getEnv(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? std::string(v) : std::string();
+}
+
+std::uint64_t nowNanoseconds() {
+    struct timespec ts;
+    ::clock_gettime(CLOCK_REALTIME, &ts);
+    return static_cast<std::uint64_t>(ts.tv_sec) * 1000000000u + static_cast<std::uint64_t>(ts.tv_nsec);
+}
+
+CalendarTime localTime() {
+    std::time_t t = std::time(nullptr);
+    struct tm tm;
+    ::localtime_r(&t, &tm);
+    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
+
+namespace {
+
+std::atomic<bool> stopRequested{false};
+// The signal handler writes a byte here, so that a pause waiting on the
+// other end wakes at once, however the signal and the wait fall.
+int wakePipe[2] = {-1, -1};
+int progressFd = -1;
+
+void onInterruption(int) {
+    stopRequested.store(true);
+    if (wakePipe[1] >= 0) {
+        const char c = 1;
+        const ssize_t ignored = ::write(wakePipe[1], &c, 1);
+        (void)ignored;
+    }
+}
+
+// A decimal number, or -1.
+long long parseNumber(const std::string& text) {
+    if (text.empty() || text.size() > 18) return -1;
+    long long v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return -1;
+        v = v * 10 + (c - '0');
+    }
+    return v;
+}
+
+}  // namespace
+
+void watchInterruptions(const std::string&) {
+    ::signal(SIGPIPE, SIG_IGN);
+    if (wakePipe[0] < 0 && ::pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) wakePipe[0] = wakePipe[1] = -1;
+    struct sigaction sa {};
+    sa.sa_handler = onInterruption;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(sig, &sa, nullptr);
+}
+
+bool interrupted() { return stopRequested.load(std::memory_order_relaxed); }
+
+void setInterrupted(bool stop) { stopRequested.store(stop); }
+
+void pauseMilliseconds(unsigned ms) {
+    const std::uint64_t end = nowNanoseconds() + std::uint64_t{ms} * 1000000u;
+    while (!interrupted()) {
+        const std::uint64_t now = nowNanoseconds();
+        if (now >= end) return;
+        const int left = static_cast<int>((end - now + 999999u) / 1000000u);
+        struct pollfd wake {wakePipe[0], POLLIN, 0};
+        ::poll(wakePipe[0] >= 0 ? &wake : nullptr, wakePipe[0] >= 0 ? 1 : 0, left);
+    }
+}
+
+void openProgressChannel(const std::string& channel) {
+    const long long fd = parseNumber(channel);
+    if (fd < 0 || fd > 1 << 20 || ::fcntl(static_cast<int>(fd), F_GETFD) < 0) return;
+    progressFd = static_cast<int>(fd);
+    ::fcntl(progressFd, F_SETFD, FD_CLOEXEC);
+    // A reader that falls behind must not hold up the work: a report that
+    // does not fit is dropped, the next one says more.
+    ::fcntl(progressFd, F_SETFL, ::fcntl(progressFd, F_GETFL) | O_NONBLOCK);
+}
+
+bool writeProgress(std::string_view report) {
+    if (progressFd < 0) return false;
+    std::size_t done = 0;
+    while (done < report.size()) {
+        const ssize_t n = ::write(progressFd, report.data() + done, report.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EAGAIN && done == 0) return true;
+        if (n <= 0) {
+            ::close(progressFd);
+            progressFd = -1;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+void writeStdout(std::string_view data) {
+    std::size_t done = 0;
+    while (done < data.size()) {
+        ssize_t n = ::write(STDOUT_FILENO, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+void exitProcess(int code) { std::_Exit(code); }
+
+}  // namespace platform

@@ -1,0 +1,136 @@
+#include "platform/process.h"
+#include "base/utf.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <cstdint>
+
+namespace platform {
+
+std::string getEnv(const char* name) {
+    std::wstring wname = widen(name);
+    DWORD n = GetEnvironmentVariableW(wname.c_str(), nullptr, 0);
+    if (n == 0) return {};
+    std::wstring value(n, L'\0');
+    n = GetEnvironmentVariableW(wname.c_str(), value.data(), n);
+    value.resize(n);
+    return narrow(value);
+}
+
+std::uint64_t nowNanoseconds() {
+    FILETIME ft;
+    GetSystemTimePreciseAsFileTime(&ft);
+    std::uint64_t ticks = (static_cast<std::uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+    return (ticks - 116444736000000000ull) * 100u;  // 100 ns ticks since 1601
+}
+
+CalendarTime localTime() {
+    SYSTEMTIME t;
+    GetLocalTime(&t);
+    return {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond};
+}
+
+namespace {
+
+std::atomic<bool> stopRequested{false};
+// Set with the flag, so that a pause waiting on it wakes at once; the
+// front-end's stop event is waited on beside it.
+HANDLE wakeEvent = nullptr;
+HANDLE stopEvent = nullptr;
+HANDLE progressPipe = nullptr;
+
+// A handle value the front-end wrote in decimal, or null.
+HANDLE parseHandle(const std::string& text) {
+    if (text.empty() || text.size() > 18) return nullptr;
+    unsigned long long v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return nullptr;
+        v = v * 10 + static_cast<unsigned>(c - '0');
+    }
+    HANDLE h = reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(v));
+    DWORD flags = 0;
+    return v != 0 && GetHandleInformation(h, &flags) ? h : nullptr;
+}
+
+void requestStop() {
+    stopRequested.store(true);
+    if (wakeEvent) SetEvent(wakeEvent);
+}
+
+BOOL WINAPI onConsoleEvent(DWORD type) {
+    requestStop();
+    // The system ends the process as soon as this returns from a close,
+    // logoff or shutdown: wait, so that the run can remove its temporary
+    // files and end itself (which ends this thread too).
+    if (type == CTRL_CLOSE_EVENT || type == CTRL_LOGOFF_EVENT || type == CTRL_SHUTDOWN_EVENT) Sleep(INFINITE);
+    return TRUE;
+}
+
+}  // namespace
+
+void watchInterruptions(const std::string& stopChannel) {
+    if (!wakeEvent) wakeEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    stopEvent = parseHandle(stopChannel);
+    SetConsoleCtrlHandler(onConsoleEvent, TRUE);
+}
+
+bool interrupted() {
+    if (stopRequested.load(std::memory_order_relaxed)) return true;
+    if (stopEvent && WaitForSingleObject(stopEvent, 0) == WAIT_OBJECT_0) {
+        requestStop();
+        return true;
+    }
+    return false;
+}
+
+void setInterrupted(bool stop) {
+    stopRequested.store(stop);
+    if (wakeEvent) {
+        if (stop)
+            SetEvent(wakeEvent);
+        else
+            ResetEvent(wakeEvent);
+    }
+}
+
+void pauseMilliseconds(unsigned ms) {
+    if (interrupted()) return;
+    HANDLE events[2];
+    DWORD count = 0;
+    if (wakeEvent) events[count++] = wakeEvent;
+    if (stopEvent) events[count++] = stopEvent;
+    if (count == 0) {
+        Sleep(ms);
+        return;
+    }
+    if (WaitForMultipleObjects(count, events, FALSE, ms) != WAIT_TIMEOUT) requestStop();
+}
+
+void openProgressChannel(const std::string& channel) { progressPipe = parseHandle(channel); }
+
+bool writeProgress(std::string_view report) {
+    if (!progressPipe) return false;
+    DWORD put = 0;
+    if (!WriteFile(progressPipe, report.data(), static_cast<DWORD>(report.size()), &put, nullptr) || put != report.size()) {
+        CloseHandle(progressPipe);
+        progressPipe = nullptr;
+        return false;
+    }
+    return true;
+}
+
+void writeStdout(std::string_view data) {
+    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (!out || out == INVALID_HANDLE_VALUE) return;
+    std::size_t done = 0;
+    while (done < data.size()) {
+        DWORD put = 0;
+        if (!WriteFile(out, data.data() + done, static_cast<DWORD>(data.size() - done), &put, nullptr) || put == 0) return;
+        done += put;
+    }
+}
+
+void exitProcess(int code) { ExitProcess(static_cast<UINT>(code)); }
+
+}  // namespace platform

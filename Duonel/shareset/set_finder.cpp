@@ -1,0 +1,126 @@
+#include "shareset/set_finder.h"
+#include "report/log.h"
+#include "platform/files.h"
+
+#include <vector>
+
+using share_set::ShareSet;
+
+namespace share_folders {
+
+namespace {
+
+// The further folders that are folders; the others are told.
+std::vector<std::string> foldersAmong(const std::vector<std::string>& listed) {
+    std::vector<std::string> out;
+    for (const std::string& path : listed) {
+        if (auto s = platform::isFolder(path); !s) {
+            tlog::tool().printf("\tA share folder given to look in is passed over: %s: %s", {path, s.error()});
+            continue;
+        }
+        out.push_back(path);
+    }
+    return out;
+}
+
+// Each share that is not where the set puts it, taken from the first
+// further folder that holds it.
+ShareSet lookElsewhere(ShareSet set, const std::vector<std::string>& folders) {
+    for (const auto kind : {share_set::Kind::Key, share_set::Kind::File}) {
+        for (int n = 1; n <= 3; ++n) {
+            if (platform::identityOf(set.path(kind, n))) continue;
+            for (const std::string& folder : folders) {
+                if (!platform::identityOf(share_set::sharePath(folder, kind, n, set.name()))) continue;
+                set = set.withShareIn(kind, n, folder);
+                break;
+            }
+        }
+    }
+    return set;
+}
+
+}  // namespace
+
+std::optional<ShareSet> setNamedBy(const std::string& FolderName, const std::vector<std::string>& furtherFolders) {
+    auto& log = tlog::tool();
+    const std::string_view word = share_set::kFolderWord;
+    if (FolderName.compare(0, word.size(), word) != 0 || FolderName.size() < word.size()) {
+        log.printf("\tFolder Name should start with %s but it is: %s", {word, FolderName});
+        return std::nullopt;
+    }
+    const std::size_t underscore = FolderName.find('_');
+    if (underscore == std::string::npos) {
+        log.printf("\tFolder Name is not in expected format: %s", {FolderName});
+        return std::nullopt;
+    }
+    const std::string FolderSuffix = FolderName.substr(underscore + 1);
+    const std::vector<std::string> elsewhere = foldersAmong(furtherFolders);
+    std::string FileName = FolderSuffix;
+    for (char& c : FileName)
+        if (c == '_') c = '.';
+    const ShareSet derived = lookElsewhere(ShareSet::inFolders(FolderSuffix, FileName), elsewhere);
+    const bool plain = share_set::namesAFileHere(FileName);
+    if (plain && shares::anySharePresent(derived)) return derived;
+    // Only the share folders of this set are looked into: a suffix with a
+    // path in it names no share set.
+    std::vector<std::string> names;
+    if (FolderSuffix.find_first_of("/\\") == std::string::npos)
+        names = shares::namesWithSharesIn(derived, FolderSuffix, elsewhere);
+    if (names.size() == 1) return lookElsewhere(ShareSet::inFolders(FolderSuffix, names.front()), elsewhere);
+    if (names.size() > 1) {
+        std::string list;
+        for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
+        log.printf("\tThe share folders hold the shares of more than one file: %s", {list});
+        return std::nullopt;
+    }
+    if (!plain) {
+        log.printf("\tFolder Name does not name a file in this folder: %s", {FolderName});
+        return std::nullopt;
+    }
+    return derived;
+}
+
+namespace {
+
+template <class Read, class Slots>
+int readTelling(const ShareSet& set, share_set::Kind kind, Read read, Slots& slots, const char* const (&missing)[3],
+                const char* const (&readOk)[3]) {
+    auto& log = tlog::tool();
+    int count = 0;
+    for (int n = 1; n <= 3; ++n) {
+        const std::string path = set.path(kind, n);
+        auto share = read(path);
+        if (!share) {
+            log.printf(missing[n - 1], {path});
+            continue;
+        }
+        slots[n - 1] = std::move(*share);
+        ++count;
+        log.printf(readOk[n - 1], {path});
+    }
+    return count;
+}
+
+}  // namespace
+
+int readKeyShares(const ShareSet& set, shares::Found& found) {
+    static constexpr const char* missing[] = {"\tCould not read Key Share 1 from disk: %s",
+                                              "\tCould not read Key Share 2 from disk: %s",
+                                              "\tCould not read Key Share 3 from disk: %s"};
+    static constexpr const char* read[] = {"\tRead Key Share 1 from disk successfully: %s",
+                                           "\tRead Key Share 2 from disk successfully: %s",
+                                           "\tRead Key Share 3 from disk successfully: %s"};
+    return readTelling(set, share_set::Kind::Key, shares::readKeyShare, found.keys, missing, read);
+}
+
+int readFileShares(const ShareSet& set, shares::Found& found) {
+    static constexpr const char* missing[] = {"\tCould not read File Share 1 from disk: %s",
+                                              "\tCould not read File Share 2 from disk: %s",
+                                              "\tCould not read File Share 3 from disk: %s"};
+    static constexpr const char* read[] = {"\tRead File Share 1 from disk successfully: %s",
+                                           "\tRead File Share 2 from disk successfully: %s",
+                                           "\tRead File Share 3 from disk successfully: %s"};
+    return readTelling(set, share_set::Kind::File, shares::openFileShare, found.files, missing, read);
+}
+
+}  // namespace share_folders

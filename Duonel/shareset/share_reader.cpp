@@ -1,0 +1,60 @@
+#include "shareset/share_reader.h"
+#include "shareset/key_record.h"
+#include "shareset/share_set.h"
+#include "platform/files.h"
+
+#include <set>
+
+namespace shares {
+
+Result<KeyShare> readKeyShare(const std::string& path) {
+    auto file = platform::File::openRead(path);
+    if (!file) return fail(file.error());
+    auto size = file->size();
+    if (!size) return fail(size.error());
+    if (*size > share_set::kMaxKeyShareSize)
+        return fail("the file is larger than expected (" + std::to_string(*size) + " bytes)");
+    auto permissions = file->permissions();
+    if (!permissions) return fail(permissions.error());
+    KeyShare share{SecureBytes(static_cast<std::size_t>(*size)), *permissions};
+    auto got = file->read(share.bytes);
+    if (!got) return fail(got.error());
+    share.bytes.resize(*got);
+    return share;
+}
+
+Result<FileShare> openFileShare(const std::string& path) {
+    auto file = platform::File::openRead(path);
+    if (!file) return fail(file.error());
+    auto size = file->size();
+    if (!size) return fail(size.error());
+    return FileShare{std::move(*file), *size};
+}
+
+bool anySharePresent(const share_set::ShareSet& set) {
+    for (int n = 1; n <= 3; ++n)
+        for (auto kind : {share_set::Kind::Key, share_set::Kind::File})
+            if (platform::identityOf(set.path(kind, n))) return true;
+    return false;
+}
+
+std::vector<std::string> namesWithSharesIn(const share_set::ShareSet& set, const std::string& folderSuffix,
+                                           const std::vector<std::string>& elsewhere) {
+    std::set<std::string> names;
+    const auto collect = [&](const std::string& folder, int n) {
+        auto entries = platform::listFolder(folder);
+        if (!entries) return;
+        for (const std::string& entry : *entries) {
+            auto name = share_set::fileNameOfShare(entry, n);
+            if (name && share_set::namesAFileHere(*name) && share_set::FileNameNoDots(*name) == folderSuffix)
+                names.insert(*name);
+        }
+    };
+    for (int n = 1; n <= 3; ++n) {
+        collect(set.folder(n), n);
+        for (const std::string& folder : elsewhere) collect(folder, n);
+    }
+    return {names.begin(), names.end()};
+}
+
+}  // namespace shares

@@ -1,0 +1,56 @@
+#pragma once
+// The shares of a set as the readers hold them: key shares read whole (they
+// are small), file shares open for streaming. The pairs are taken in the
+// same order everywhere: shares 1 and 2, 2 and 3, 3 and 1.
+#include "base/error.h"
+#include "platform/files.h"
+#include "crypto/secure_bytes.h"
+#include "shareset/share_set.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace shares {
+
+struct FileShare {
+    platform::File file;
+    std::uint64_t size = 0;
+};
+
+struct KeyShare {
+    SecureBytes bytes;
+    unsigned permissions = 0;  // the file's permission bits
+};
+
+// Reads a key share; a file too large to be one is refused unread.
+Result<KeyShare> readKeyShare(const std::string& path);
+// Opens a file share and reads its size.
+Result<FileShare> openFileShare(const std::string& path);
+
+// Whether any of the set's six share files is there.
+bool anySharePresent(const share_set::ShareSet& set);
+// The names of the files whose share files are in the folders of `set`
+// (share n in folder n) or in any of `elsewhere`, and whose names, with
+// every "." turned into "_", are folderSuffix.
+std::vector<std::string> namesWithSharesIn(const share_set::ShareSet& set, const std::string& folderSuffix,
+                                           const std::vector<std::string>& elsewhere = {});
+
+// What a reader found of a set: slot n - 1 for share n, empty when the share
+// could not be read.
+struct Found {
+    std::array<std::optional<KeyShare>, 3> keys;
+    std::array<std::optional<FileShare>, 3> files;
+};
+
+// Pair p (0, 1, 2) is the pair of slots (0, 1), (1, 2) or (2, 0).
+inline constexpr std::array<std::array<int, 2>, 3> kPairs{{{0, 1}, {1, 2}, {2, 0}}};
+inline constexpr int kPairCount = 3;
+
+// The share numbers of pair p as the log names them: 1 and 2, 2 and 3, 3 and 1.
+inline int firstNumber(int p) { return kPairs[static_cast<std::size_t>(p)][0] + 1; }
+inline int secondNumber(int p) { return kPairs[static_cast<std::size_t>(p)][1] + 1; }
+
+}  // namespace shares

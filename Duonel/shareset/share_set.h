@@ -1,0 +1,81 @@
+#pragma once
+// The one place that fixes the share set on disk: folder and file names and
+// the permission bits (the key record's layout is in key_record.h). The split
+// writes with these rules; the verification, the restore and the check read
+// with them.
+#include "base/bytes.h"
+#include "base/error.h"
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace share_set {
+
+inline constexpr const char* kFolderWord = "Vesk";
+inline constexpr unsigned kFolderPermissions = 0777;
+inline constexpr unsigned kFilePermissions = 0666;
+
+// What is made from a file is readable by no one who could not read it:
+// share files, share folders and a restored file grant reading (and writing,
+// and for folders entering) to exactly the owner, group and others that may
+// read `source` (its permission bits). The system's file mask applies on top.
+unsigned filePermissionsFor(unsigned source);
+unsigned folderPermissionsFor(unsigned source);
+
+enum class Kind : char { File = 'F', Key = 'S' };
+
+// FileName with every "." turned into "_".
+std::string FileNameNoDots(const std::string& FileName);
+
+// Whether a name names a file in the working folder: not empty, not "." or
+// "..", without "/" or "\\". Only such a name is split or restored.
+bool namesAFileHere(const std::string& name);
+
+// The name of the file whose share file is `shareFileName` in share folder
+// n ("S<n>10_X" or "F<n>10_X" gives X), or nothing.
+std::optional<std::string> fileNameOfShare(const std::string& shareFileName, int n);
+
+// Share folder n (1 to 3): "Vesk<n>_" + suffix, where the suffix is a
+// FileNameNoDots.
+std::string folderName(int n, const std::string& suffix);
+
+// "<folder>/<F|S><n>10_<FileName>"
+std::string sharePath(const std::string& folder, Kind kind, int n, const std::string& FileName);
+
+// The three share folders of one protected file and the six share files in
+// them. Made once per run and handed to every stage that reads or writes the
+// set.
+class ShareSet {
+public:
+    // The set a split of FileName writes: folders named after FileNameNoDots.
+    static ShareSet ofFile(const std::string& FileName);
+    // The set in the folders "Vesk<n>_" + folderSuffix, whose share files
+    // are named after FileName.
+    static ShareSet inFolders(const std::string& folderSuffix, const std::string& FileName);
+
+    // The protected file's name: the share files are named after it, and a
+    // restore writes it.
+    const std::string& name() const { return name_; }
+    // n is the share number, 1 to 3.
+    const std::string& folder(int n) const { return folders_[index(n)]; }
+    std::string keyPath(int n) const { return path(Kind::Key, n); }
+    std::string filePath(int n) const { return path(Kind::File, n); }
+    // Where share n of that kind is: in share folder n, or in the folder it
+    // was found in elsewhere.
+    std::string path(Kind kind, int n) const;
+    // The same set, with share n of that kind in `folder` instead.
+    ShareSet withShareIn(Kind kind, int n, const std::string& folder) const;
+
+private:
+    static std::size_t index(int n);
+    std::string name_;
+    std::array<std::string, 3> folders_;
+    std::array<std::optional<std::string>, 6> elsewhere_;  // key shares 1-3, then file shares 1-3
+};
+
+// The name of share n's file of that kind: "<F|S><n>10_<FileName>".
+std::string shareFileName(Kind kind, int n, const std::string& FileName);
+
+}  // namespace share_set

@@ -1,0 +1,80 @@
+// COMBINE: restore the original file from whatever shares of its set are
+// present, trying key pairs and file pairs in order until one combination
+// passes every check.
+//
+// The restored bytes go to a temporary file beside the final one and take
+// its name only once the candidate has passed every check and the file is
+// complete and on disk; an existing file of that name is otherwise left as it
+// was.
+#include "report/log.h"
+#include "stages/narration.h"
+#include "stages/stages.h"
+#include "report/progress.h"
+#include "shareset/set_finder.h"
+#include "platform/process.h"
+
+#include <optional>
+
+using namespace shares;
+using share_set::ShareSet;
+
+namespace {
+
+// Tells one combination and, when it passed, moves the restored file into
+// place; true once the file is there.
+bool restoreWith(const PairEngine::Combination& c, int fp, const std::string& FileName) {
+    auto& log = tlog::tool();
+    if (c.outcome == PairEngine::Combination::Outcome::CannotCombine) return tellFilePairRefused(fp), false;
+    if (!tellCombination(c, fp, kRestoreWords)) return false;
+    const Status written = c.outputError ? Status(fail(*c.outputError)) : c.output->commit();
+    if (!written) return log.joined("\tWriteFile failure: ", written.error()), false;
+    log.printf("\tRe-created the original file successfully: %s", {FileName});
+    log.printf("\tGreat!");
+    return true;
+}
+
+}  // namespace
+
+bool CombineFiles(const std::string& FolderName, const std::vector<std::string>& furtherFolders) {
+    auto& log = tlog::tool();
+    if (platform::interrupted()) return tellStopped();
+    const std::optional<ShareSet> set = share_folders::setNamedBy(FolderName, furtherFolders);
+    if (!set) return false;
+
+    Found found;
+    if (share_folders::readKeyShares(*set, found) < 2) {
+        log.printf("\tAt Least Two Key Shares are required to re-generate original file");
+        return false;
+    }
+    if (share_folders::readFileShares(*set, found) < 2) {
+        log.printf("\tAt Least Two File Shares are required to re-generate original file");
+        return false;
+    }
+
+    // A restore of an intact set reads two file shares once.
+    progress::tool().expect(2 * (found.files[0] ? found.files[0]->size : found.files[1]->size));
+    PairEngine engine = PairEngine::forRestore(std::move(found), set->name());
+    using K = PairEngine::KeyPair::Outcome;
+    for (int kp = 0; kp < kPairCount; ++kp) {
+        if (!engine.keyPairPresent(kp)) continue;
+        const PairEngine::KeyPair key = engine.keyPair(kp);
+        if (key.outcome == K::CannotCombine) {
+            tellKeyPairRefused(kp);
+            continue;
+        }
+        if (!tellKeyPair(key, kp)) {
+            // A record too short to use leaves the next key pair to try; a
+            // cipher that cannot be made from a key ends the restore.
+            if (key.outcome == K::CipherFailed) return false;
+            continue;
+        }
+        for (int fp = 0; fp < kPairCount; ++fp) {
+            if (!engine.filePairPresent(fp)) continue;
+            const PairEngine::Combination c = engine.combination(kp, fp);
+            if (c.outcome == PairEngine::Combination::Outcome::Stopped) return tellStopped();
+            if (restoreWith(c, fp, set->name())) return true;
+            engine.dropStagedOutputs();
+        }
+    }
+    return false;
+}

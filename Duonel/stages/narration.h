@@ -1,0 +1,39 @@
+#pragma once
+// Entries that several stages share.
+//
+// The run was asked to stop: "\tStopped: interrupted". Returns false, the
+// result of the stage that stops.
+bool tellStopped();
+
+// The entries the readers of a share set write for the engine's verdicts.
+// The verification and the restore tell the same steps in the same order,
+// each in words of its own; the steps they share are told here, with the
+// reader's words. What differs beyond the words (a key pair that cannot be
+// combined, a file pair that cannot be combined, what follows a passing
+// combination) each reader tells itself.
+#include "passes/pair_engine.h"
+
+// A reader's words for the failures of a combination.
+struct CombinationWords {
+    const char* encryptedHashMismatch;
+    const char* blockFailure;  // a label: the error's text follows
+    const char* decryptFailure;  // a label: the error's text follows
+    const char* originalHashMismatch;
+};
+
+// Tells a key pair that combined: that it did, and then why its record
+// cannot be used or the two hashes it holds. True when it is ready.
+bool tellKeyPair(const PairEngine::KeyPair& key, int kp);
+
+// The restore's words, which a check uses too.
+inline constexpr CombinationWords kRestoreWords{"\tEncryptedFileHash mismatch!", "Block failure: ",
+                                                "\tDecrypt failure: ", "\tOrigFileHash mismatch!"};
+
+// A key pair or a file pair that Combine refused, as the restore tells it.
+void tellKeyPairRefused(int kp);
+void tellFilePairRefused(int fp);
+
+// Tells a combination whose file pair combined, from that entry up to
+// "Verified that Original File can be re-created using 2 shares". True when
+// the combination passed.
+bool tellCombination(const PairEngine::Combination& c, int fp, const CombinationWords& words);

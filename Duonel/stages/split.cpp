@@ -1,0 +1,198 @@
+// SPLIT, stages one and two: create the share folders, then encrypt the file,
+// split it and the key record into three shares each, prove every step and
+// write the six share files.
+//
+// The file streams through once (split_pass.h). Every step's outcome is known
+// when the pass ends, and only then is the log written, in the order of the
+// steps; the file shares are staged under temporary names during the pass and
+// move to their final names only after the proofs have passed.
+#include "crypto/crypto.h"
+#include "report/log.h"
+#include "stages/narration.h"
+#include "stages/stages.h"
+#include "report/progress.h"
+#include "platform/files.h"
+#include "platform/process.h"
+#include "core/shamir.h"
+#include "passes/split_pass.h"
+#include "passes/staged_file.h"
+#include "shareset/key_record.h"
+
+using share_set::ShareSet;
+using split_pass::kParts;
+using split_pass::kThreshold;
+
+namespace {
+
+// The split's record of the file being split. The file itself streams
+// through; this keeps what outlives the pass.
+struct FileInfo {
+    std::string Name;
+    std::uint64_t PlainSize = 0;
+    crypto::Digest Hash{};
+    crypto::Digest HashOfEncrypted{};
+    std::string HashStr;
+};
+
+// Logs the outcome of the read, the encryption, the self-test and the split
+// in order; false at the first failure.
+bool reportPass(const split_pass::Outcome& o, FileInfo& info) {
+    auto& log = tlog::tool();
+    if (o.readError) return log.joined("\tReadFile failure: ", *o.readError), false;
+    info.PlainSize = o.plainSize;
+    info.Hash = o.Hash;
+    info.HashStr = toHex(info.Hash);
+    log.printf("\tThe original file's hash is: %s", {info.HashStr});
+    if (o.keyError) return log.joined("\tCannot get random values ", *o.keyError), false;
+    log.printf("\tCreated a 256-bit random AES key");
+    if (o.cipherError) return log.joined("\tCannot initialize cipher ", *o.cipherError), false;
+    log.printf("\tInitialized the AES 256-bit cipher successfully");
+    if (o.nonceError) return log.joined("\tCannot get random values ", *o.nonceError), false;
+    log.printf("\tCreated a 96-bit random nonce");
+    if (o.blockError) return log.joined("\nBlock failure ", *o.blockError), false;
+    log.printf("\tEncrypted the original file in memory");
+    if (o.decryptError) return log.joined("\nCannot decrypt ", *o.decryptError), false;
+    log.printf("\tDecrypted the file in memory successfully");
+    if (!o.decryptedMatches) return log.printf("\nOriginal file's hash does not match after encrypt/decrypt "), false;
+    log.printf("\tVerified that the decrypted file is identical to the original file");
+    info.HashOfEncrypted = o.HashOfEncrypted;
+    log.printf("\tEncrypted file's hash is: %s", {toHex(info.HashOfEncrypted)});
+    if (o.splitError) return log.joined("\nSplit error ", *o.splitError), false;
+    log.printf("\tSplitted the encrypted file into 3 shares in memory successfully");
+    log.printf("\tCombined 3 shares in memory successfully");
+    if (!o.combinedMatches) return log.printf("\tFile Split Combine CheckSums Do Not Match"), false;
+    log.printf("\tVerified that the combined file is identical to the encrypted file");
+    return true;
+}
+
+bool placeFileShares(split_pass::Outcome& o, const ShareSet& set) {
+    auto& log = tlog::tool();
+    static constexpr const char* written[] = {"\tFile Share 1 written to disk successfully: %s",
+                                              "\tFile Share 2 written to disk successfully: %s",
+                                              "\tFile Share 3 to written disk successfully: %s"};
+    for (int n = 1; n <= kParts; ++n) {
+        std::optional<Error> e = o.writeError[n - 1];
+        if (!e) {
+            if (auto s = o.fileShares[n - 1].commit(); !s) e = s.error();
+        }
+        if (e) return log.joined("\tWriteFile faliure: ", *e), false;
+        log.printf(written[n - 1], {set.filePath(n)});
+    }
+    return true;
+}
+
+// The key record, its proven split and the key shares.
+bool splitKeyRecord(const split_pass::Outcome& o, const FileInfo& info, const ShareSet& set, unsigned perm) {
+    auto& log = tlog::tool();
+    auto SecretToShare = share_set::makeKeyRecord(o.AesKey, o.nonce, info.Hash, info.HashOfEncrypted);
+    if (!SecretToShare) return log.joined("\tCannot get random values ", SecretToShare.error()), false;
+    log.printf("\tAdded some random bytes to the secret key");
+
+    const crypto::Digest checkSum1 = crypto::sha256(*SecretToShare);
+    auto KeyShares = shamir::Split(*SecretToShare, kParts, kThreshold);
+    if (!KeyShares) return log.joined("\tSplit failure: ", KeyShares.error()), false;
+    log.printf("\tSplitted the secret key into 3 shares in memory successfully");
+    auto combined = shamir::Combine(*KeyShares);
+    if (!combined) return log.joined("\tCombine failure: ", combined.error()), false;
+    log.printf("\tCombined 3 shares in memory successfully");
+    const crypto::Digest checkSum2 = crypto::sha256(*combined);
+    if (checkSum1 != checkSum2) return log.printf("\tSecret Split Combine Checksums Do Not Match"), false;
+    log.printf("\tVerified that the combined secret is identical to the original one");
+
+    static constexpr const char* written[] = {"\tSecret Share 1 written to disk successfully: %s",
+                                              "\tSecret Share 2 written to disk successfully: %s",
+                                              "\tSecret Share 3 written to disk successfully: %s"};
+    for (int n = 1; n <= kParts; ++n) {
+        if (auto s = writeFileStaged(set.keyPath(n), (*KeyShares)[n - 1], perm); !s)
+            return log.joined("\tWriteFile falure: ", s.error()), false;
+        log.printf(written[n - 1], {set.keyPath(n)});
+    }
+    log.printf("\tThe File and the Secret Key are splitted into 3 shares successfully");
+    log.printf("\tGreat!");
+    return true;
+}
+
+// A split that was asked to stop leaves nothing behind of its own: the
+// staged shares go, and so do the share folders this run made, when they
+// hold nothing else.
+bool stopSplit(const ShareSet& set, split_pass::Outcome* staged = nullptr) {
+    if (staged)
+        for (auto& share : staged->fileShares) share.discard();
+    for (int n = 3; n >= 1; --n) (void)platform::removeEmptyFolder(set.folder(n));
+    return tellStopped();
+}
+
+// The permission bits of the file to protect, which decide who may read
+// what is made from it; when it cannot be opened, the split fails when it
+// reads it, and the folders are made as they would be otherwise.
+unsigned originalPermissions(const ShareSet& set) {
+    auto file = platform::File::openRead(set.name());
+    auto perm = file ? file->permissions() : Result<unsigned>(fail(file.error()));
+    return perm ? *perm : share_set::kFolderPermissions;
+}
+
+}  // namespace
+
+bool CreateShareFolders(const ShareSet& set) {
+    auto& log = tlog::tool();
+    // The share folders go beside the file, and only beside it: a name with
+    // a path in it could put them (and the key shares) anywhere.
+    if (!share_set::namesAFileHere(set.name())) {
+        log.joined("\tFolder creation failure: ",
+                   Error{"\"" + set.name() + "\" does not name a file in this folder"});
+        return false;
+    }
+    const unsigned perm = share_set::folderPermissionsFor(originalPermissions(set));
+    static constexpr const char* created[] = {"\tCreated Share Folder 1 successfully: %s",
+                                              "\tCreated Share Folder 2 successfully: %s",
+                                              "\tCreated Share Folder 3 successfully: %s"};
+    for (int n = 1; n <= 3; ++n) {
+        if (platform::interrupted()) {
+            // Only the folders made here are this run's.
+            for (int made = n - 1; made >= 1; --made) (void)platform::removeEmptyFolder(set.folder(made));
+            return tellStopped();
+        }
+        if (auto s = platform::createFolder(set.folder(n), perm); !s) {
+            log.joined("\tFolder creation failure: ", s.error());
+            return false;
+        }
+        log.printf(created[n - 1], {set.folder(n)});
+    }
+    log.printf("\tGreat!");
+    return true;
+}
+
+bool SplitFile(const ShareSet& set) {
+    auto& log = tlog::tool();
+    if (platform::interrupted()) return stopSplit(set);
+    FileInfo origFile;
+    origFile.Name = set.name();
+
+    // Other programs may read the file meanwhile, but not write it.
+    auto file = platform::File::openRead(set.name(), true);
+    log.printf("\tReading the original file %s", {set.name()});
+    if (!file) return log.joined("\tReadFile failure: ", file.error()), false;
+    auto size = file->size();
+    if (!size) return log.joined("\tReadFile failure: ", size.error()), false;
+    if (*size > crypto::kMaxMessageSize) {
+        log.joined("\tReadFile failure: ",
+                   Error{"the file is " + std::to_string(*size) + " bytes; at most " +
+                         std::to_string(crypto::kMaxMessageSize) + " bytes can be protected"});
+        return false;
+    }
+
+    // The split reads the file once; the verification then reads the three
+    // file shares once.
+    auto original = file->permissions();
+    if (!original) return log.joined("\tReadFile failure: ", original.error()), false;
+    const unsigned perm = share_set::filePermissionsFor(*original);
+    progress::tool().expect(*size + 3 * (*size + crypto::kTagSize));
+    split_pass::Outcome outcome = split_pass::run(*file, *size, set, perm);
+    if (outcome.stopped || platform::interrupted()) return stopSplit(set, &outcome);
+    if (!reportPass(outcome, origFile)) return false;
+    // Once the file shares are placed, the key shares follow at once (they
+    // take milliseconds): a stop asked for now takes effect at the next
+    // stage, rather than leave half a set behind.
+    if (!placeFileShares(outcome, set)) return false;
+    return splitKeyRecord(outcome, origFile, set, perm);
+}
