@@ -1,14 +1,8 @@
 #include "RunnerTexts.h"
+#include "ToolSentences.h"
+#include "messages/messages.h"
 
 namespace keelwin {
-
-namespace {
-
-// The tool's words when a restore finds fewer than two shares of a kind.
-constexpr std::u16string_view kTooFewKeyShares = u"At Least Two Key Shares are required to re-generate original file";
-constexpr std::u16string_view kTooFewFileShares = u"At Least Two File Shares are required to re-generate original file";
-
-}  // namespace
 
 std::u16string UsageHintInLines() {
     std::u16string text(kUsageHint);
@@ -60,7 +54,7 @@ std::u16string FailureText(std::u16string_view lastMessage, std::u16string_view 
     text += u'\n';
     text += lastMessage;
     const std::size_t underscore = shareFolder.find(u'_');
-    if ((lastMessage == kTooFewKeyShares || lastMessage == kTooFewFileShares) &&
+    if ((IsSentence(lastMessage, messages::kTooFewShares[0]) || IsSentence(lastMessage, messages::kTooFewShares[1])) &&
         underscore != std::u16string_view::npos) {
         // The folders of the set the restore was started from: the tool
         // rebuilds them from the part after the first "_" in the same way.

@@ -1,48 +1,44 @@
 #include "ShareReport.h"
+#include "ToolSentences.h"
+#include "messages/messages.h"
 
 namespace keelwin {
 
-namespace {
-
-// "<Key|File> Share <n>" at the start of text: the kind (0 key, 1 file) and
-// n, and what follows; false when text does not start so.
-bool ShareNamed(std::u16string_view& text, int& kind, int& n) {
-    for (const auto& [word, k] : {std::pair{std::u16string_view(u"Key Share "), 0},
-                                  std::pair{std::u16string_view(u"File Share "), 1}}) {
-        if (!text.starts_with(word) || text.size() <= word.size()) continue;
-        const char16_t digit = text[word.size()];
-        if (digit < u'1' || digit > u'3') return false;
-        kind = k;
-        n = digit - u'0';
-        text.remove_prefix(word.size() + 1);
-        return true;
+void ShareReport::Take(std::u16string_view message) {
+    for (int kind = 0; kind < 2; ++kind)
+        for (int n = 1; n <= 3; ++n)
+            if (IsSentence(message, messages::kShareNotRead[kind][n - 1])) {
+                ++notRead_[kind];
+                return;
+            }
+    static constexpr std::pair<const char*, ShareState> verdicts[] = {
+        {messages::kShareIntact, ShareState::Intact},
+        {messages::kShareDamaged, ShareState::Damaged},
+        {messages::kShareMissing, ShareState::Missing},
+        {messages::kShareUndecided, ShareState::Undecided}};
+    for (const auto& [sentence, state] : verdicts) {
+        const auto values = MatchSentence(message, sentence);
+        if (!values) continue;
+        const std::u16string& word = (*values)[0];
+        const std::u16string& number = (*values)[1];
+        if (number.size() != 1 || number[0] < u'1' || number[0] > u'3') return;
+        int kind = -1;
+        for (int k = 0; k < 2; ++k)
+            if (IsSentence(word, messages::kKindWords[k])) kind = k;
+        if (kind < 0) return;
+        ShareVerdict& verdict = (kind == 0 ? keys_ : files_)[number[0] - u'1'];
+        verdict.state = state;
+        verdict.path = (*values)[2];
+        return;
     }
-    return false;
 }
 
-}  // namespace
-
-void ShareReport::Take(std::u16string_view message) {
-    int kind = 0, n = 0;
-    std::u16string_view rest = message;
-    constexpr std::u16string_view notRead = u"Could not read ";
-    if (rest.starts_with(notRead)) {
-        rest.remove_prefix(notRead.size());
-        if (ShareNamed(rest, kind, n) && rest.starts_with(u" from disk: ")) ++notRead_[kind];
-        return;
-    }
-    if (!ShareNamed(rest, kind, n)) return;
-    static constexpr std::pair<std::u16string_view, ShareState> verdicts[] = {
-        {u" is intact: ", ShareState::Intact},
-        {u" is damaged: ", ShareState::Damaged},
-        {u" is missing: ", ShareState::Missing},
-        {u" may be intact or damaged (cannot be told apart): ", ShareState::Undecided}};
-    for (const auto& [words, state] : verdicts) {
-        if (!rest.starts_with(words)) continue;
-        ShareVerdict& verdict = (kind == 0 ? keys_ : files_)[n - 1];
-        verdict.state = state;
-        verdict.path = rest.substr(words.size());
-        return;
+void ShareReport::TakeLog(std::u16string_view grown) {
+    for (std::size_t start = 0; start < grown.size();) {
+        const std::size_t end = grown.find(u"\r\n", start);
+        Take(grown.substr(start, end - start));
+        if (end == std::u16string_view::npos) break;
+        start = end + 2;
     }
 }
 

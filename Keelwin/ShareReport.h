@@ -21,6 +21,8 @@ class ShareReport {
 public:
     // One message of the tool (a line without its header).
     void Take(std::u16string_view message);
+    // What the log grew by (LineRelay): messages, each ended by "\r\n".
+    void TakeLog(std::u16string_view grown);
 
     // Whether the run's read entries say that fewer than two key shares, or
     // fewer than two file shares, could be read.

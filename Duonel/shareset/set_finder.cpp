@@ -1,4 +1,5 @@
 #include "shareset/set_finder.h"
+#include "messages/messages.h"
 #include "report/log.h"
 #include "platform/files.h"
 
@@ -83,7 +84,7 @@ std::optional<ShareSet> setNamedBy(const std::string& FolderName, const std::vec
 namespace {
 
 template <class Read, class Slots>
-int readTelling(const ShareSet& set, share_set::Kind kind, Read read, Slots& slots, const char* const (&missing)[3],
+int readTelling(const ShareSet& set, share_set::Kind kind, Read read, Slots& slots, const std::array<const char*, 3>& missing,
                 const char* const (&readOk)[3]) {
     auto& log = tlog::tool();
     int count = 0;
@@ -104,23 +105,18 @@ int readTelling(const ShareSet& set, share_set::Kind kind, Read read, Slots& slo
 }  // namespace
 
 int readKeyShares(const ShareSet& set, shares::Found& found) {
-    static constexpr const char* missing[] = {"\tCould not read Key Share 1 from disk: %s",
-                                              "\tCould not read Key Share 2 from disk: %s",
-                                              "\tCould not read Key Share 3 from disk: %s"};
     static constexpr const char* read[] = {"\tRead Key Share 1 from disk successfully: %s",
                                            "\tRead Key Share 2 from disk successfully: %s",
                                            "\tRead Key Share 3 from disk successfully: %s"};
-    return readTelling(set, share_set::Kind::Key, shares::readKeyShare, found.keys, missing, read);
+    return readTelling(set, share_set::Kind::Key, shares::readKeyShare, found.keys, messages::kShareNotRead[0], read);
 }
 
 int readFileShares(const ShareSet& set, shares::Found& found) {
-    static constexpr const char* missing[] = {"\tCould not read File Share 1 from disk: %s",
-                                              "\tCould not read File Share 2 from disk: %s",
-                                              "\tCould not read File Share 3 from disk: %s"};
     static constexpr const char* read[] = {"\tRead File Share 1 from disk successfully: %s",
                                            "\tRead File Share 2 from disk successfully: %s",
                                            "\tRead File Share 3 from disk successfully: %s"};
-    return readTelling(set, share_set::Kind::File, shares::openFileShare, found.files, missing, read);
+    return readTelling(set, share_set::Kind::File, shares::openFileShare, found.files, messages::kShareNotRead[1],
+                       read);
 }
 
 }  // namespace share_folders

@@ -7,6 +7,7 @@
 // that some passing combination uses is intact; a share that none uses,
 // while combinations without it pass, is damaged; when nothing passes, the
 // outcomes cannot tell the shares apart.
+#include "messages/messages.h"
 #include "report/log.h"
 #include "stages/narration.h"
 #include "stages/stages.h"
@@ -42,9 +43,8 @@ State stateOf(bool present, int share, const std::array<bool, 3>& passing) {
 }
 
 void tellState(const char* kind, int n, State state, const std::string& path) {
-    static constexpr const char* forms[] = {"\t%s Share %d is intact: %s", "\t%s Share %d is damaged: %s",
-                                            "\t%s Share %d is missing: %s",
-                                            "\t%s Share %d may be intact or damaged (cannot be told apart): %s"};
+    static constexpr const char* forms[] = {messages::kShareIntact, messages::kShareDamaged, messages::kShareMissing,
+                                            messages::kShareUndecided};
     tlog::tool().printf(forms[static_cast<int>(state)], {kind, n, path});
 }
 
@@ -94,8 +94,8 @@ CheckResult CheckShares(const std::string& FolderName, const std::vector<std::st
     std::vector<std::string> notIntact;
     bool intact = true;
     for (const auto& [kind, word, present, passes] :
-         {std::tuple{share_set::Kind::Key, "Key", keyPresent, keyPairPasses},
-          std::tuple{share_set::Kind::File, "File", filePresent, filePairPasses}}) {
+         {std::tuple{share_set::Kind::Key, messages::kKindWords[0], keyPresent, keyPairPasses},
+          std::tuple{share_set::Kind::File, messages::kKindWords[1], filePresent, filePairPasses}}) {
         for (int n = 1; n <= 3; ++n) {
             const State state = stateOf(present[n - 1], n - 1, passes);
             tellState(word, n, state, set->path(kind, n));

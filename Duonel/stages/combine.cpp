@@ -6,6 +6,7 @@
 // its name only once the candidate has passed every check and the file is
 // complete and on disk; an existing file of that name is otherwise left as it
 // was.
+#include "messages/messages.h"
 #include "report/log.h"
 #include "stages/narration.h"
 #include "stages/stages.h"
@@ -43,11 +44,11 @@ bool CombineFiles(const std::string& FolderName, const std::vector<std::string>&
 
     Found found;
     if (share_folders::readKeyShares(*set, found) < 2) {
-        log.printf("\tAt Least Two Key Shares are required to re-generate original file");
+        log.printf(messages::kTooFewShares[0]);
         return false;
     }
     if (share_folders::readFileShares(*set, found) < 2) {
-        log.printf("\tAt Least Two File Shares are required to re-generate original file");
+        log.printf(messages::kTooFewShares[1]);
         return false;
     }
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """The share tool's folders are its layers: a file may include files of its
 own folder and of the folders its layer sits on, never of a layer above it.
-This reads every include of Duonel/ and fails on any other."""
+The front-end shares one of them with the tool, the sentences it reads
+(messages/), and no other. This reads every include of Duonel/ and Keelwin/
+and fails on any other."""
 import pathlib
 import re
 import sys
@@ -41,6 +43,14 @@ def main(root: pathlib.Path) -> int:
                 continue
             if parts[0] != layer and parts[0] not in MAY_INCLUDE[layer]:
                 faults.append(f"{path.relative_to(root)}: {layer} includes \"{included}\" ({parts[0]})")
+    layers = set(MAY_INCLUDE)
+    for path in sorted((root / "Keelwin").rglob("*")):
+        if path.suffix not in (".h", ".cpp"):
+            continue
+        for included in INCLUDE.findall(path.read_text(encoding="utf-8")):
+            first = pathlib.PurePosixPath(included).parts[0]
+            if first in layers and first != "messages":
+                faults.append(f"{path.relative_to(root)}: the front-end includes the tool's \"{included}\"")
     for fault in faults:
         print(fault)
     print(f"{len(faults)} include(s) against the layers" if faults else "every include runs down the layers")

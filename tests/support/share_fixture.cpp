@@ -135,6 +135,7 @@ ToolRun runTool(const std::string& operation, const std::string& target, std::fu
         r.exitCode = e.code;
     }
     r.messages = withoutLineFeeds(log.messages());
+    for (const std::string& entry : log.entries()) r.output += entry;
     return r;
 }
 

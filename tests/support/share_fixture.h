@@ -51,6 +51,9 @@ crypto::Digest encryptedHashOf(const std::string& fileName);
 struct ToolRun {
     int exitCode = -1;
     Messages messages;
+    // The entries whole, one after the other: what the tool writes to its
+    // standard output.
+    std::string output;
     std::size_t count(const std::string& message) const;
 };
 // extraEnv: further variables the tool reads (VESKSHAREFOLDERS).

@@ -1,0 +1,40 @@
+#pragma once
+// The share tool's sentences that the front-end reads to learn what a run
+// found, defined once and built into both programs. The tool writes each
+// through its logger as a format (%s a text, %d a number); the front-end
+// matches the messages of the tool's lines against the same formats
+// (Keelwin/ToolSentences.h). A change of words here changes both sides at
+// once, and the contract test (tests/contract) runs the tool's real output
+// through the front-end's logic.
+//
+// Every sentence is plain ASCII and begins with the TAB that ends an entry's
+// header (the front-end reads a line's message from after that TAB).
+#include <array>
+
+namespace messages {
+
+// The kinds of share, as the sentences name them, in the order of the
+// tables below: key shares, then file shares.
+inline constexpr std::array<const char*, 2> kKindWords{"Key", "File"};
+
+// A restore or a check could not read share n of a kind (n - 1 in the
+// table): the path it tried.
+inline constexpr std::array<std::array<const char*, 3>, 2> kShareNotRead{{
+    {"\tCould not read Key Share 1 from disk: %s", "\tCould not read Key Share 2 from disk: %s",
+     "\tCould not read Key Share 3 from disk: %s"},
+    {"\tCould not read File Share 1 from disk: %s", "\tCould not read File Share 2 from disk: %s",
+     "\tCould not read File Share 3 from disk: %s"},
+}};
+
+// A restore found fewer than two shares of a kind.
+inline constexpr std::array<const char*, 2> kTooFewShares{
+    "\tAt Least Two Key Shares are required to re-generate original file",
+    "\tAt Least Two File Shares are required to re-generate original file"};
+
+// A check's verdict on one share: its kind's word, its number, its path.
+inline constexpr const char* kShareIntact = "\t%s Share %d is intact: %s";
+inline constexpr const char* kShareDamaged = "\t%s Share %d is damaged: %s";
+inline constexpr const char* kShareMissing = "\t%s Share %d is missing: %s";
+inline constexpr const char* kShareUndecided = "\t%s Share %d may be intact or damaged (cannot be told apart): %s";
+
+}  // namespace messages
