@@ -1,9 +1,11 @@
 #include "passes/pair_engine.h"
-#include "passes/pair_pass.h"
 #include "core/shamir.h"
+#include "passes/pair_pass.h"
 
 #include <algorithm>
-#include <cstring>
+#include <expected>
+#include <map>
+#include <variant>
 #include <vector>
 
 using shares::kPairs;
@@ -18,34 +20,37 @@ struct Opening {
     std::optional<Error> outputError;
 };
 
-// What the engine keeps of a key pair: its verdict, the record it combined
-// into, and which cipher it uses.
-struct KeyPairState {
-    PairEngine::KeyPair verdict;
-    SecureBytes record;
-    int keyId = 0;  // the first key pair with the same key and nonce
+// A question about a pair ends with its answer, a share's read error, or a
+// stop of the run.
+struct Stopped {};
+template <class T>
+using Step = std::expected<T, std::variant<Error, Stopped>>;
+
+// A pair's combined stream, hashed: its SHA-256 and its group (the first
+// pair whose stream was byte for byte the same).
+struct Hashed {
+    crypto::Digest digest{};
+    int group = 0;
 };
 
 }  // namespace
 
 struct PairEngine::Impl {
-    shares::Found found;
-    bool hashEveryPair = false;  // the verification; otherwise a restore
-    std::string outputPath;      // a restore's file; empty: nothing is written
+    Impl(shares::Found found, bool hashEveryPair, std::string outputPath)
+        : files(std::move(found.files)), keys(std::move(found.keys)), hashEveryPair(hashEveryPair),
+          outputPath(std::move(outputPath)) {}
 
-    std::array<std::optional<KeyPairState>, 3> keyPairs;
-    std::array<std::optional<crypto::AesGcm>, 3> ciphers;  // by keyId
+    std::array<std::optional<shares::FileShare>, 3> files;
+    KeyPairs keys;
+    const bool hashEveryPair;      // the verification; otherwise a restore
+    const std::string outputPath;  // a restore's file; empty: nothing is written
 
-    std::array<std::optional<Status>, 3> fileChecks;
-    std::array<std::uint8_t, 3> xs{};  // last byte of each file share, once read
-    std::array<bool, 3> hashedPairs{};
+    std::array<std::optional<Status>, 3> fileChecks;  // Combine's checks of each file pair
     // A share that failed while it was read: the pairs that need it fail
     // with that error, the others go on without it.
     std::array<std::optional<Error>, 3> readErrors;
-    std::array<crypto::Digest, 3> combinedHashes{};
-    std::array<int, 3> streamGroup{0, 1, 2};  // pairs with one group gave byte-identical streams
-    bool stopped = false;                     // a pass was abandoned because the run is to stop
-    std::map<std::pair<int, int>, std::unique_ptr<Opening>> openings;  // (keyId, streamGroup)
+    std::array<std::optional<Hashed>, 3> hashed;
+    std::map<std::pair<int, int>, std::unique_ptr<Opening>> openings;  // (keyId, stream group)
 
     const std::optional<Error>& pairReadError(int p) const {
         const auto [a, b] = kPairs[p];
@@ -57,39 +62,29 @@ struct PairEngine::Impl {
             if (o.readErrors[i] && !readErrors[i]) readErrors[i] = o.readErrors[i];
     }
 
-    Status readX(int share) {
-        shares::FileShare& f = *found.files[share];
-        std::uint8_t x = 0;
-        auto got = f.file.readAt(f.size - 1, ByteSpan(&x, 1));
-        if (!got) return fail(got.error());
-        if (*got != 1) return fail("the share file became shorter while it was read");
-        xs[share] = x;
-        return {};
-    }
+    bool filePairPresent(int fp) const { return files[kPairs[fp][0]] && files[kPairs[fp][1]]; }
 
     Status checkFilePair(int fp) {
         if (fileChecks[fp]) return *fileChecks[fp];
         const auto [a, b] = kPairs[fp];
-        std::array<std::uint64_t, 2> lengths{found.files[a]->size, found.files[b]->size};
+        std::array<std::uint64_t, 2> lengths{files[a]->size, files[b]->size};
         Status s = shamir::checkParts(lengths, {});
         if (s) {
+            // An x-coordinate that could not be read counts as 0, which the
+            // checks refuse; the share's reason is kept for its other pairs.
             for (int share : {a, b})
-                if (auto r = readX(share); !r && !readErrors[share]) readErrors[share] = r.error();
-            std::array<std::uint8_t, 2> lastBytes{xs[a], xs[b]};
-            s = shamir::checkParts(lengths, lastBytes);
+                if (!files[share]->x && !readErrors[share]) readErrors[share] = files[share]->x.error();
+            std::array<std::uint8_t, 2> xs{files[a]->x.value_or(0), files[b]->x.value_or(0)};
+            s = shamir::checkParts(lengths, xs);
         }
         fileChecks[fp] = s;
         return s;
     }
 
-    bool filePairPresent(int fp) const { return found.files[kPairs[fp][0]] && found.files[kPairs[fp][1]]; }
-
     std::unique_ptr<Opening> newOpening(int kp) {
         auto o = std::make_unique<Opening>();
         if (!outputPath.empty()) {
-            const auto [a, b] = kPairs[kp];
-            const unsigned perm = share_set::filePermissionsFor(found.keys[a]->permissions & found.keys[b]->permissions);
-            auto staged = StagedFile::create(outputPath, perm);
+            auto staged = StagedFile::create(outputPath, share_set::filePermissionsFor(keys.permissions(kp)));
             if (staged)
                 o->output = std::make_unique<StagedFile>(std::move(*staged));
             else
@@ -99,35 +94,32 @@ struct PairEngine::Impl {
     }
 
     pair_pass::OpenJob jobFor(int kp, int fp, Opening& o) {
-        const KeyPairState& k = *keyPairs[kp];
-        return {&*ciphers[k.keyId], k.verdict.fields.nonce, fp, o.output.get()};
-    }
-
-    void remember(int kp, int fp, std::unique_ptr<Opening> o) {
-        openings[{keyPairs[kp]->keyId, streamGroup[fp]}] = std::move(o);
+        return {&keys.cipher(kp), keys.verdict(kp).fields.nonce, fp, o.output.get()};
     }
 
     pair_pass::Outcome pass(std::span<const int> hashPairs, const pair_pass::OpenJob* job) {
-        std::array<shares::FileShare*, 3> files{};
+        std::array<shares::FileShare*, 3> shares{};
         for (int i = 0; i < 3; ++i)
-            if (found.files[i]) files[i] = &*found.files[i];
-        return pair_pass::run(files, xs, hashPairs, job);
+            if (files[i]) shares[i] = &*files[i];
+        return pair_pass::run(shares, hashPairs, job);
     }
 
-    Result<crypto::Digest> hashOf(int fp, int kp);
-    Result<const Opening*> open(int kp, int fp);
+    Step<Hashed> hashOf(int fp, int kp);
+    Step<const Opening*> open(int kp, int fp, int group);
     Combination::Outcome evaluate(int kp, int fp, Combination& c);
 };
 
-Result<crypto::Digest> PairEngine::Impl::hashOf(int fp, int kp) {
-    while (!hashedPairs[fp] && !pairReadError(fp)) {
+// The hash of file pair fp. The verification hashes every valid pair in the
+// pass that answers its first question; a restore hashes the pair alone.
+// Either way the pair is opened under key pair kp in the same pass, which is
+// the only opening an intact set needs.
+Step<Hashed> PairEngine::Impl::hashOf(int fp, int kp) {
+    while (!hashed[fp] && !pairReadError(fp)) {
         std::vector<int> pairs;
         for (int p = 0; p < 3; ++p)
-            if ((p == fp || hashEveryPair) && !hashedPairs[p] && filePairPresent(p) && checkFilePair(p) &&
+            if ((p == fp || hashEveryPair) && !hashed[p] && filePairPresent(p) && checkFilePair(p) &&
                 !pairReadError(p))
                 pairs.push_back(p);
-        // The pair asked about is opened in the same pass: with an intact
-        // set that is the only opening needed.
         std::unique_ptr<Opening> first;
         std::optional<pair_pass::OpenJob> job;
         if (std::ranges::find(pairs, fp) != pairs.end()) {
@@ -135,49 +127,42 @@ Result<crypto::Digest> PairEngine::Impl::hashOf(int fp, int kp) {
             job = jobFor(kp, fp, *first);
         }
         const pair_pass::Outcome o = pass(pairs, job ? &*job : nullptr);
-        if (o.stopped) {
-            stopped = true;
-            return fail("stopped");
-        }
+        if (o.stopped) return std::unexpected(Stopped{});
         if (!o.completed()) {
             noteReadErrors(o);
             continue;
         }
-        for (int p : pairs) {
-            hashedPairs[p] = true;
-            combinedHashes[p] = o.hashes[p];
-            streamGroup[p] = o.group[p];
-        }
-        hashedPairs[fp] = true;
+        for (int p : pairs) hashed[p] = Hashed{o.hashes[p], o.group[p]};
         if (first) {
             first->result = o.opened;
-            remember(kp, fp, std::move(first));
+            openings[{keys.keyId(kp), hashed[fp]->group}] = std::move(first);
         }
     }
-    if (const auto& e = pairReadError(fp)) return fail(*e);
-    return combinedHashes[fp];
+    if (const auto& e = pairReadError(fp)) return std::unexpected(*e);
+    return *hashed[fp];
 }
 
-Result<const Opening*> PairEngine::Impl::open(int kp, int fp) {
-    if (const auto& e = pairReadError(fp)) return fail(*e);
-    auto it = openings.find({keyPairs[kp]->keyId, streamGroup[fp]});
+// File pair fp's stream opened under key pair kp; `group` is the stream's
+// group from its hash, under which an opening of the same stream with the
+// same key is found again.
+Step<const Opening*> PairEngine::Impl::open(int kp, int fp, int group) {
+    if (const auto& e = pairReadError(fp)) return std::unexpected(*e);
+    const std::pair key{keys.keyId(kp), group};
+    auto it = openings.find(key);
     // A restore's opening whose staged file was dropped is made again.
     if (it != openings.end() && (outputPath.empty() || it->second->output || it->second->outputError))
         return it->second.get();
     auto o = newOpening(kp);
     const pair_pass::OpenJob job = jobFor(kp, fp, *o);
     const pair_pass::Outcome done = pass({}, &job);
-    if (done.stopped) {
-        stopped = true;
-        return fail("stopped");
-    }
+    if (done.stopped) return std::unexpected(Stopped{});
     if (!done.completed()) {
         noteReadErrors(done);
-        return fail(*pairReadError(fp));
+        return std::unexpected(*pairReadError(fp));
     }
     o->result = done.opened;
     const Opening* out = o.get();
-    remember(kp, fp, std::move(o));
+    openings[key] = std::move(o);
     return out;
 }
 
@@ -186,71 +171,18 @@ PairEngine::PairEngine(PairEngine&&) noexcept = default;
 PairEngine::~PairEngine() = default;
 
 PairEngine PairEngine::forVerification(shares::Found found) {
-    auto m = std::make_unique<Impl>();
-    m->found = std::move(found);
-    m->hashEveryPair = true;
-    return PairEngine(std::move(m));
+    return PairEngine(std::make_unique<Impl>(std::move(found), true, std::string()));
 }
 
 PairEngine PairEngine::forRestore(shares::Found found, std::string outputPath) {
-    auto m = std::make_unique<Impl>();
-    m->found = std::move(found);
-    m->outputPath = std::move(outputPath);
-    return PairEngine(std::move(m));
+    return PairEngine(std::make_unique<Impl>(std::move(found), false, std::move(outputPath)));
 }
 
-bool PairEngine::keyPairPresent(int kp) const {
-    return impl_->found.keys[kPairs[kp][0]] && impl_->found.keys[kPairs[kp][1]];
-}
+bool PairEngine::keyPairPresent(int kp) const { return impl_->keys.present(kp); }
 
 bool PairEngine::filePairPresent(int fp) const { return impl_->filePairPresent(fp); }
 
-PairEngine::KeyPair PairEngine::keyPair(int kp) {
-    if (!keyPairPresent(kp)) panic("PairEngine::keyPair: a key pair without both of its shares");
-    Impl& m = *impl_;
-    auto& st = m.keyPairs[kp];
-    if (st) return st->verdict;
-    st.emplace();
-    KeyPair& v = st->verdict;
-    const auto [a, b] = kPairs[kp];
-    auto secret = shamir::Combine({m.found.keys[a]->bytes, m.found.keys[b]->bytes});
-    if (!secret) {
-        v = {KeyPair::Outcome::CannotCombine, secret.error()};
-        return v;
-    }
-    st->record = std::move(*secret);
-    st->keyId = kp;
-    v.recordSize = st->record.size();
-    auto fields = share_set::readKeyRecord(st->record);
-    if (!fields) {
-        v.outcome = KeyPair::Outcome::TooShort;
-        return v;
-    }
-    v.fields = *fields;
-    // Key pairs that give the same key and nonce open the same streams the
-    // same way: they share a cipher and the openings made with it.
-    constexpr std::size_t idSize = crypto::kKeySize + crypto::kNonceSize;
-    for (int other = 0; other < kp; ++other) {
-        const auto& o = m.keyPairs[other];
-        if (o && o->record.size() >= share_set::record::kUsedSize &&
-            std::memcmp(o->record.data(), st->record.data(), idSize) == 0) {
-            st->keyId = o->keyId;
-            break;
-        }
-    }
-    auto& cipher = m.ciphers[st->keyId];
-    if (!cipher) {
-        auto made = crypto::AesGcm::create(fields->AesKey);
-        if (!made) {
-            v.outcome = KeyPair::Outcome::CipherFailed;
-            v.error = made.error();
-            return v;
-        }
-        cipher = std::move(*made);
-    }
-    v.outcome = KeyPair::Outcome::Ready;
-    return v;
-}
+PairEngine::KeyPair PairEngine::keyPair(int kp) { return impl_->keys.verdict(kp); }
 
 void PairEngine::dropStagedOutputs() {
     // An output that failed holds no file any more, only its reason, which
@@ -261,7 +193,7 @@ void PairEngine::dropStagedOutputs() {
 
 PairEngine::Combination PairEngine::combination(int kp, int fp) {
     Impl& m = *impl_;
-    if (!m.keyPairs[kp] || m.keyPairs[kp]->verdict.outcome != KeyPair::Outcome::Ready)
+    if (!m.keys.present(kp) || m.keys.verdict(kp).outcome != KeyPair::Outcome::Ready)
         panic("PairEngine::combination: the key pair is not ready");
     if (!m.filePairPresent(fp)) panic("PairEngine::combination: a file pair without both of its shares");
     Combination c{};
@@ -273,16 +205,16 @@ PairEngine::Combination PairEngine::combination(int kp, int fp) {
 // fails; fills in what it found on the way.
 PairEngine::Combination::Outcome PairEngine::Impl::evaluate(int kp, int fp, Combination& c) {
     using O = Combination::Outcome;
-    const share_set::KeyRecordFields& fields = keyPairs[kp]->verdict.fields;
+    const share_set::KeyRecordFields& fields = keys.verdict(kp).fields;
     if (auto s = checkFilePair(fp); !s) return c.error = s.error(), O::CannotCombine;
-    auto hash = hashOf(fp, kp);
-    if (stopped) return O::Stopped;
-    if (!hash) return c.error = hash.error(), O::ReadFailedHashing;
-    c.combinedHash = *hash;
+    const Step<Hashed> hash = hashOf(fp, kp);
+    if (!hash && std::holds_alternative<Stopped>(hash.error())) return O::Stopped;
+    if (!hash) return c.error = std::get<Error>(hash.error()), O::ReadFailedHashing;
+    c.combinedHash = hash->digest;
     if (!std::ranges::equal(c.combinedHash, fields.EncryptedFileHash)) return O::EncryptedHashMismatch;
-    auto opened = open(kp, fp);
-    if (stopped) return O::Stopped;
-    if (!opened) return c.error = opened.error(), O::ReadFailedOpening;
+    const Step<const Opening*> opened = open(kp, fp, hash->group);
+    if (!opened && std::holds_alternative<Stopped>(opened.error())) return O::Stopped;
+    if (!opened) return c.error = std::get<Error>(opened.error()), O::ReadFailedOpening;
     const Opening& o = **opened;
     if (o.result.blockError) return c.error = o.result.blockError, O::BlockFailed;
     if (o.result.decryptError) return c.error = o.result.decryptError, O::DecryptFailed;

@@ -17,16 +17,19 @@
 //   opens the pair asked about alone: an intact set costs one pass over two
 //   shares.
 // A stream already opened under the same key is not opened again, and key
-// pairs that give the same key and nonce share one cipher. A pass that a
-// share fails part way is made again without the pairs that need that share.
+// pairs that give the same key and nonce share one cipher (key_pairs.h). A
+// pass that a share fails part way is made again without the pairs that need
+// that share.
+//
+// The calls may come in any order the preconditions allow: every question
+// brings about what it needs (a file share's x-coordinate comes with the
+// share; an opening asks for the hash of its pair first, which names the
+// stream it opens).
 #include "crypto/crypto.h"
-#include "shareset/key_record.h"
-#include "shareset/share_set.h"
-#include "shareset/share_reader.h"
+#include "passes/key_pairs.h"
 #include "passes/staged_file.h"
+#include "shareset/share_reader.h"
 
-#include <array>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,13 +50,7 @@ public:
     bool keyPairPresent(int kp) const;
     bool filePairPresent(int fp) const;
 
-    struct KeyPair {
-        enum class Outcome { CannotCombine, TooShort, CipherFailed, Ready };
-        Outcome outcome;
-        std::optional<Error> error;   // CannotCombine, CipherFailed
-        std::size_t recordSize = 0;   // from TooShort on
-        share_set::KeyRecordFields fields{};  // Ready, CipherFailed: views into the engine's copy of the record
-    };
+    using KeyPair = KeyPairVerdict;
     // Combines key pair kp, whose two shares must be present.
     KeyPair keyPair(int kp);
 
@@ -67,7 +64,8 @@ public:
             DecryptFailed,          // the tag did not verify
             OriginalHashMismatch,   // the plaintext is not the one the key record names
             Passed,
-            Stopped,                // the run was asked to stop before the verdict was reached
+            Stopped,                // the run was asked to stop before the verdict was reached (a pass
+                                    // asked about again after a stop passes again, and stops again)
         };
         Outcome outcome;
         std::optional<Error> error;       // the failures that carry one

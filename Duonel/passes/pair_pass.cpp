@@ -27,8 +27,7 @@ struct Slot {
 
 }  // namespace
 
-Outcome run(const std::array<shares::FileShare*, 3>& files, const std::array<std::uint8_t, 3>& xs,
-            std::span<const int> hashPairs, const OpenJob* job) {
+Outcome run(const std::array<shares::FileShare*, 3>& files, std::span<const int> hashPairs, const OpenJob* job) {
     Outcome out;
     std::array<bool, 3> combinePair{}, readShare{};
     for (int p : hashPairs) combinePair[p] = true;
@@ -39,9 +38,10 @@ Outcome run(const std::array<shares::FileShare*, 3>& files, const std::array<std
         if (!combinePair[p]) continue;
         const auto [a, b] = kPairs[p];
         if (!files[a] || !files[b]) panic("pair_pass::run: a pair without both of its shares");
+        if (!files[a]->x || !files[b]->x) panic("pair_pass::run: a pair without both of its x-coordinates");
         readShare[a] = readShare[b] = true;
         dataSize = files[a]->size - shamir::ShareOverhead;
-        std::array<std::uint8_t, 2> pairXs{xs[a], xs[b]};
+        std::array<std::uint8_t, 2> pairXs{*files[a]->x, *files[b]->x};
         combiners[p].emplace(pairXs);
     }
 

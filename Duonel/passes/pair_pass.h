@@ -47,11 +47,9 @@ struct Outcome {
     Opened opened;  // when a job was given
 };
 
-// files: the set's file shares (null where there is none); xs: their
-// x-coordinates. Every pair in hashPairs, and the job's pair, must have both
-// shares, of equal length and with distinct x-coordinates (Combine's checks
-// passed).
-Outcome run(const std::array<shares::FileShare*, 3>& files, const std::array<std::uint8_t, 3>& xs,
-            std::span<const int> hashPairs, const OpenJob* job);
+// files: the set's file shares (null where there is none). Every pair in
+// hashPairs, and the job's pair, must have both shares, of equal length and
+// with distinct x-coordinates that were read (Combine's checks passed).
+Outcome run(const std::array<shares::FileShare*, 3>& files, std::span<const int> hashPairs, const OpenJob* job);
 
 }  // namespace pair_pass

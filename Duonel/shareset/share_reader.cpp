@@ -28,7 +28,18 @@ Result<FileShare> openFileShare(const std::string& path) {
     if (!file) return fail(file.error());
     auto size = file->size();
     if (!size) return fail(size.error());
-    return FileShare{std::move(*file), *size};
+    FileShare share{std::move(*file), *size};
+    if (share.size > 0) {
+        std::uint8_t x = 0;
+        auto got = share.file.readAt(share.size - 1, ByteSpan(&x, 1));
+        if (!got)
+            share.x = fail(got.error());
+        else if (*got != 1)
+            share.x = fail("the share file became shorter while it was read");
+        else
+            share.x = x;
+    }
+    return share;
 }
 
 bool anySharePresent(const share_set::ShareSet& set) {

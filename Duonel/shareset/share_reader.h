@@ -18,6 +18,9 @@ namespace shares {
 struct FileShare {
     platform::File file;
     std::uint64_t size = 0;
+    // Its x-coordinate (its last byte), read when it was opened, or why it
+    // could not be read.
+    Result<std::uint8_t> x = fail("the share file is empty");
 };
 
 struct KeyShare {
@@ -27,7 +30,9 @@ struct KeyShare {
 
 // Reads a key share; a file too large to be one is refused unread.
 Result<KeyShare> readKeyShare(const std::string& path);
-// Opens a file share and reads its size.
+// Opens a file share and reads its size and its x-coordinate. A share whose
+// x-coordinate cannot be read is still opened: the pairs that need it fail
+// with the reason.
 Result<FileShare> openFileShare(const std::string& path);
 
 // Whether any of the set's six share files is there.

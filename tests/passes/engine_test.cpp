@@ -106,7 +106,8 @@ TEST(PairEngineDeathTest, BrokenPreconditionsStopLoudly) {
     const auto engineWithKeysOneAndTwo = [] {
         shares::Found found;
         found.keys[0] = shares::KeyShare{SecureBytes(512, 1), 0600};
-        found.keys[1] = shares::KeyShare{SecureBytes(512, 2), 0600};
+        // Both end with x-coordinate 1: the pair cannot be combined.
+        found.keys[1] = shares::KeyShare{SecureBytes(512, 1), 0600};
         return PairEngine::forVerification(std::move(found));
     };
     EXPECT_DEATH(engineWithKeysOneAndTwo().keyPair(1), "without both of its shares");

@@ -146,28 +146,15 @@ TEST(Check, TellsEveryShareItsStateAndChangesNothing) {
     }
 }
 
-// The folder name is read as a restore reads it, and an intact check costs
-// one pass over the three file shares.
-TEST(Check, ReadsTheFolderNameAsARestoreDoesAndPassesOverTheSharesOnce) {
+// The folder name is read as a restore reads it (the share passes' cost is
+// pinned in cost_test.cpp).
+TEST(Check, ReadsTheFolderNameAsARestoreDoes) {
     ScratchDir dir;
-    const Bytes content = pseudoRandomBytes(kSize, 122);
-    writeFile("my_notes.txt", content);
+    writeFile("my_notes.txt", pseudoRandomBytes(kSize, 122));
     ASSERT_EQ(runTool("SPLIT", "my_notes.txt").exitCode, 0);
-    std::map<std::string, std::uint64_t> bytesRead;  // reads, by path
-    ToolRun r;
-    {
-        FaultGuard count([&](Op op, std::string_view path) -> std::optional<Error> {
-            if (op == Op::Read) ++bytesRead[std::string(path)];
-            return std::nullopt;
-        });
-        r = runTool("CHECK", "Vesk3_my_notes_txt");
-    }
+    ToolRun r = runTool("CHECK", "Vesk3_my_notes_txt");
     EXPECT_EQ(r.exitCode, 0) << dump(r);
     EXPECT_EQ(r.messages.back(), kIntact);
-    // Per file share: its x-coordinate, read for each of its two pairs, and
-    // one read a chunk of a single pass.
-    const std::uint64_t chunks = (kSize + 16 + kChunkSize - 1) / kChunkSize;
-    for (int n = 1; n <= 3; ++n) EXPECT_EQ(bytesRead[filePath(n, "my_notes.txt")], 2 + chunks) << n;
 
     r = runTool("CHECK", "vesk3_my_notes_txt");
     EXPECT_EQ(r.exitCode, 23);
