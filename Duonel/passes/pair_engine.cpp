@@ -36,9 +36,9 @@ struct Hashed {
 }  // namespace
 
 struct PairEngine::Impl {
-    Impl(shares::Found found, bool hashEveryPair, std::string outputPath)
-        : files(std::move(found.files)), keys(std::move(found.keys)), hashEveryPair(hashEveryPair),
-          outputPath(std::move(outputPath)) {}
+    Impl(shares::Found found, bool everyPair, std::string output)
+        : files(std::move(found.files)), keys(std::move(found.keys)), hashEveryPair(everyPair),
+          outputPath(std::move(output)) {}
 
     std::array<std::optional<shares::FileShare>, 3> files;
     KeyPairs keys;

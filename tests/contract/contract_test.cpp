@@ -123,9 +123,9 @@ INSTANTIATE_TEST_SUITE_P(
                  flipByte(filePath(2, kName), 10);
              },
              23, "UUUUUU", keelwin::Severity::Error, "cannot be restored from these share folders", false, false}),
-    [](const ::testing::TestParamInfo<Case>& info) {
+    [](const ::testing::TestParamInfo<Case>& param) {
         std::string name;
-        for (const char* p = info.param.what; *p; ++p)
+        for (const char* p = param.param.what; *p; ++p)
             if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
         return name;
     });

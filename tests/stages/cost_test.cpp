@@ -54,6 +54,6 @@ TEST_P(Cost, AnIntactSetIsReadInOnePass) {
 INSTANTIATE_TEST_SUITE_P(Readers, Cost,
                          ::testing::Values(Case{"SPLIT", {1, 1, 1}},  // its verification
                                            Case{"CHECK", {1, 1, 1}}, Case{"COMBINE", {1, 1, 0}}),
-                         [](const auto& info) { return std::string(info.param.operation); });
+                         [](const auto& param) { return std::string(param.param.operation); });
 
 }  // namespace
