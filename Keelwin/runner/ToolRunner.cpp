@@ -1,19 +1,17 @@
-#include "ToolRunner.h"
+#include "runner/ToolRunner.h"
 
 #include "RunnerLink.h"
 #include "RunnerLogic.h"
 #include "RunnerTexts.h"
 #include "ShareNames.h"
 #include "framework/Handles.h"
-
-#include <commctrl.h>
-#include <objbase.h>
-#include <shlobj.h>
-#include <strsafe.h>
+#include "runner/DialogView.h"
+#include "runner/ErrorBox.h"
+#include "runner/ToolLocation.h"
+#include "runner/WideText.h"
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,187 +20,8 @@
 namespace {
 
 constexpr SIZE_T kWorkBufferSize = 0x4000;
-constexpr DWORD kRegistryReadSize = 4096;
 constexpr DWORD kChunkSize = 4096;
 constexpr DWORD kProgressChunkSize = 256;
-constexpr wchar_t kFirstKey[] = L"SOFTWARE\\Orvane Inc.\\Tessaron";
-constexpr wchar_t kSecondKey[] = L"SOFTWARE\\WOW6432Node\\Orvane Inc.\\Tessaron";
-constexpr wchar_t kRootName[] = L"HKEY_LOCAL_MACHINE\\";
-
-constexpr wchar_t kSplitSuccess[] =
-    L"Completed with success.\nOriginal file is encrypted with 256-bit AES\nThe encrypted file is split into 3 "
-    L"shares.\nDon't forget to move the shares to different locations like USB drives.\nFolder names start with "
-    L"Vesk\n";
-constexpr wchar_t kCombineSuccess[] = L"Completed with success.\nOriginal file is re-created successfully\n";
-
-std::u16string ToU16(std::wstring_view s) { return std::u16string(s.begin(), s.end()); }
-std::wstring ToWide(std::u16string_view s) { return std::wstring(s.begin(), s.end()); }
-
-// The folder picker's callback: once it is ready, it shows the folder whose
-// path the caller gave.
-int CALLBACK OpenAt(HWND picker, UINT message, LPARAM, LPARAM path) {
-    if (message == BFFM_INITIALIZED) SendMessageW(picker, BFFM_SETSELECTIONW, TRUE, path);
-    return 0;
-}
-
-class ProgressControl {
-public:
-    explicit ProgressControl(HWND bar) : bar_(bar) {}
-    void StepIt() { SendMessageW(bar_, PBM_STEPIT, 0, 0); }
-    int GetPos() { return static_cast<int>(SendMessageW(bar_, PBM_GETPOS, 0, 0)); }
-    void SetPos(int pos) { SendMessageW(bar_, PBM_SETPOS, static_cast<WPARAM>(pos), 0); }
-
-private:
-    HWND bar_;
-};
-
-// The runner's hand on the dialog, shared by its two threads: the one that
-// relays the tool's output and the one that reads its progress. Every change
-// passes through the gate; false means the dialog is going or gone and the
-// run should stop showing anything. The lock keeps each thread's decision
-// about the bar and the status line together with the messages that carry
-// it out; the dialog's thread never takes it.
-class DialogView {
-public:
-    explicit DialogView(const RunnerInputs& in)
-        : dialog_(in.dialog), statusLine_(in.statusLine), progressBar_(in.progressBar), link_(in.link) {}
-
-    // One read of the tool's output: the lines it completed (grown, for the
-    // log; the latest for the status line) and, while the bar measures
-    // activity, one step of the bar.
-    bool ShowRead(const std::u16string& grown, const keelwin::LineRelay& relay) {
-        keelwin::RelayGate& gate = link_->Gate();
-        if (!gate.Enter()) return false;
-        {
-            const std::lock_guard lock(mutex_);
-            if (!grown.empty()) {
-                const std::wstring text = ToWide(grown);
-                SendMessageW(dialog_, WM_RUNNER_APPEND_LOG, 0, reinterpret_cast<LPARAM>(text.c_str()));
-                SetWindowTextW(statusLine_, ToWide(display_.Message(relay.Latest())).c_str());
-            }
-            if (display_.MeasuresActivity()) {
-                ProgressControl bar(progressBar_);
-                keelwin::StepProgress(bar);
-            }
-        }
-        gate.Leave();
-        return true;
-    }
-
-    // A report of the share of the run that is done.
-    bool ShowProgress(int permille) {
-        keelwin::RelayGate& gate = link_->Gate();
-        if (!gate.Enter()) return false;
-        {
-            const std::lock_guard lock(mutex_);
-            if (const auto shown = display_.Report(permille)) {
-                ProgressControl(progressBar_).SetPos(shown->percent);
-                SetWindowTextW(statusLine_, ToWide(shown->status).c_str());
-            }
-        }
-        gate.Leave();
-        return true;
-    }
-
-    bool ShowOutcome(DWORD exitCode, keelwin::Operation operation, const keelwin::LineRelay& relay,
-                     const keelwin::ShareReport& report, std::u16string_view target, std::u16string_view about) {
-        ShowEnd(exitCode, relay);
-        if (operation == keelwin::Operation::Check) {
-            const keelwin::CheckOutcome outcome = keelwin::CheckOutcomeText(exitCode, report, about, relay.Latest());
-            const UINT icon = outcome.severity == keelwin::Severity::Information ? MB_ICONINFORMATION
-                              : outcome.severity == keelwin::Severity::Warning   ? MB_ICONWARNING
-                                                                                 : MB_ICONERROR;
-            Ask(outcome.text, MB_OK | icon);
-        } else if (exitCode != 0) {
-            const bool combine = operation == keelwin::Operation::Restore;
-            const std::wstring text = ToWide(keelwin::FailureText(relay.Latest(), combine ? target : u""));
-            MessageBoxW(dialog_, text.c_str(), L"Status", MB_OK | MB_ICONERROR);
-        } else {
-            MessageBoxW(dialog_, operation == keelwin::Operation::Restore ? kCombineSuccess : kSplitSuccess, L"Status",
-                        MB_OK | MB_ICONINFORMATION);
-        }
-        return true;
-    }
-
-    // The bar full, red after a failure, and the status line's last word.
-    bool ShowEnd(DWORD exitCode, const keelwin::LineRelay& relay) {
-        keelwin::RelayGate& gate = link_->Gate();
-        if (!gate.Enter()) return false;
-        {
-            const std::lock_guard lock(mutex_);
-            SendMessageW(progressBar_, PBM_SETPOS, 100, 0);
-            if (exitCode != 0) {
-                SendMessageW(progressBar_, PBM_SETBARCOLOR, 0, RGB(255, 0, 0));
-                // The tool's last word, without the share done, which no
-                // longer means anything.
-                if (relay.HasLatest()) SetWindowTextW(statusLine_, ToWide(relay.Latest()).c_str());
-            } else {
-                SetWindowTextW(statusLine_, L"Completed with success. Great!");
-            }
-        }
-        gate.Leave();
-        return true;
-    }
-
-    // Another run begins: the bar green and empty, measuring activity again.
-    bool ShowNewRun() {
-        keelwin::RelayGate& gate = link_->Gate();
-        if (!gate.Enter()) return false;
-        {
-            const std::lock_guard lock(mutex_);
-            display_ = keelwin::RunDisplay();
-            SendMessageW(progressBar_, PBM_SETBARCOLOR, 0, RGB(0, 255, 0));
-            SendMessageW(progressBar_, PBM_SETPOS, 0, 0);
-        }
-        gate.Leave();
-        return true;
-    }
-
-    // The system's folder picker, owned by the dialog, with text above its
-    // folders, opened at the working folder; the folder chosen, or nothing
-    // when the user cancelled.
-    std::optional<std::wstring> PickFolder(const std::u16string& text) {
-        const std::wstring title = ToWide(text);
-        std::wstring start(MAX_PATH, L'\0');
-        start.resize(GetCurrentDirectoryW(MAX_PATH, start.data()));
-        BROWSEINFOW browse{};
-        browse.hwndOwner = dialog_;
-        browse.lpszTitle = title.c_str();
-        browse.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
-        browse.lpfn = OpenAt;
-        browse.lParam = reinterpret_cast<LPARAM>(start.c_str());
-        const win::CoTaskMemory<ITEMIDLIST> chosen(SHBrowseForFolderW(&browse));
-        if (!chosen) return std::nullopt;
-        std::wstring path(MAX_PATH, L'\0');
-        if (!SHGetPathFromIDListW(chosen.get(), path.data())) return std::nullopt;
-        path.resize(wcslen(path.c_str()));
-        return path;
-    }
-
-    // A message box of the run's own, with the product's name as caption.
-    int Ask(const std::u16string& text, UINT type) {
-        return MessageBoxW(dialog_, ToWide(text).c_str(), ToWide(keelwin::kProductName).c_str(), type);
-    }
-
-    bool ShowStatus(const std::u16string& text) {
-        keelwin::RelayGate& gate = link_->Gate();
-        if (!gate.Enter()) return false;
-        SetWindowTextW(statusLine_, ToWide(text).c_str());
-        gate.Leave();
-        return true;
-    }
-
-    // The run is over without an outcome to show: the dialog closes.
-    void Finish() { PostMessageW(dialog_, WM_RUNNER_FINISHED, 0, 0); }
-
-private:
-    HWND dialog_;
-    HWND statusLine_;
-    HWND progressBar_;
-    std::shared_ptr<RunnerLink> link_;
-    std::mutex mutex_;
-    keelwin::RunDisplay display_;
-};
 
 // The thread that reads the tool's progress channel until the tool closes
 // it, or until the dialog has gone.
@@ -298,6 +117,13 @@ Checked CheckBeforeStart(DialogView& view, keelwin::Operation operation, const s
     const int answer = view.Ask(keelwin::ReplaceQuestion(*restored, ToU16(*changed)),
                                 MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
     return answer == IDYES ? Checked::Start : Checked::DoNotStart;
+}
+
+// The folder picker opens where the tool works.
+std::wstring CurrentFolder() {
+    std::wstring folder(MAX_PATH, L'\0');
+    folder.resize(GetCurrentDirectoryW(MAX_PATH, folder.data()));
+    return folder;
 }
 
 // A handle's value as the tool reads it from its environment.
@@ -457,29 +283,8 @@ DWORD RunTool(const RunnerInputs& in) {
                                                                                          : L"SPLIT");
     SetEnvironmentVariableW(L"VESKFILELIST", ToWide(where.name).c_str());
 
-    win::RegistryKey key;
-    const wchar_t* keyName = kFirstKey;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kFirstKey, 0, KEY_READ, key.put()) != ERROR_SUCCESS) {
-        keyName = kSecondKey;
-        const LSTATUS second = RegOpenKeyExW(HKEY_LOCAL_MACHINE, kSecondKey, 0, KEY_READ, key.put());
-        if (second != ERROR_SUCCESS) {
-            SetLastError(static_cast<DWORD>(second));
-            return ReportLastError(L"RegOpenKeyEx", std::wstring(kRootName) + kFirstKey + L"\n" +
-                                                        ToWide(keelwin::kReinstallAdvice));
-        }
-    }
-    auto* text = static_cast<wchar_t*>(work.get());
-    DWORD size = kRegistryReadSize;
-    const LSTATUS queried = RegQueryValueExW(key.get(), L"InstallPath", nullptr, nullptr,
-                                             static_cast<BYTE*>(work.get()), &size);
-    key.reset();
-    if (queried != ERROR_SUCCESS) {
-        SetLastError(static_cast<DWORD>(queried));
-        return ReportLastError(L"RegQueryValueEx", std::wstring(kRootName) + keyName + L"\\InstallPath\n" +
-                                                       ToWide(keelwin::kReinstallAdvice));
-    }
-    // The value need not end with a zero character.
-    const std::wstring installPath(text, wcsnlen(text, size / sizeof(wchar_t)));
+    const ToolLocation tool = FindShareTool();
+    if (tool.toolPath.empty()) return tool.error;
 
     auto view = std::make_shared<DialogView>(in);
     std::u16string about;
@@ -490,7 +295,7 @@ DWORD RunTool(const RunnerInputs& in) {
         return 0;
     }
 
-    const std::wstring toolPath = installPath + L"\\Duonel.exe";
+    const std::wstring& toolPath = tool.toolPath;
     const std::u16string question = keelwin::StopQuestion(operation, about);
     // The folder picker is one of the shell's dialogs.
     const win::ComApartment apartment;
@@ -513,7 +318,7 @@ DWORD RunTool(const RunnerInputs& in) {
             const std::u16string request = keelwin::AnotherShareRequest(about);
             view->ShowEnd(run.exitCode, run.relay);
             if (!view->ShowStatus(request)) return 0;
-            if (const std::optional<std::wstring> folder = view->PickFolder(request)) {
+            if (const std::optional<std::wstring> folder = view->PickFolder(request, CurrentFolder())) {
                 shareFolders.push_back(ToU16(*folder));
                 if (!view->ShowNewRun()) return 0;
                 continue;
@@ -529,27 +334,4 @@ DWORD RunTool(const RunnerInputs& in) {
 DWORD WINAPI ToolRunnerThread(LPVOID pParam) {
     const std::unique_ptr<const RunnerInputs> in(static_cast<const RunnerInputs*>(pParam));
     return RunTool(*in);
-}
-
-DWORD ReportLastError(LPCWSTR lpszFunction, const std::wstring& details) {
-    const DWORD dw = GetLastError();
-
-    win::LocalMemory<wchar_t> systemText;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, dw,
-        MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<LPWSTR>(systemText.put()), 0, nullptr);
-    LPCWSTR reason = length != 0 ? systemText.get() : L"The system has no text for this error.\r\n";
-
-    // Room for both texts and 40 characters more.
-    const SIZE_T bytes = static_cast<SIZE_T>(lstrlenW(reason) + lstrlenW(lpszFunction)) * sizeof(wchar_t) + 80;
-    const win::LocalMemory<wchar_t> display(static_cast<LPWSTR>(LocalAlloc(LMEM_ZEROINIT, bytes)));
-    if (display) {
-        StringCchPrintfW(display.get(), LocalSize(display.get()) / sizeof(wchar_t), L"%ls failed with error %d: %ls",
-                         lpszFunction, static_cast<int>(dw), reason);
-        // The system's text ends its line; the details, when there are any,
-        // name what the call was about and what to do.
-        const std::wstring text = std::wstring(display.get()) + details;
-        MessageBoxW(nullptr, text.c_str(), L"Error", MB_OK | MB_ICONERROR);
-    }
-    return dw;
 }
