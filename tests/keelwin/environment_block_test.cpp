@@ -132,7 +132,7 @@ TEST(ChildEnvironment, EndsWithTwoZerosHoweverTheParentEnds) {
     EXPECT_EQ(ChildEnvironment(u"", {}), two);
     EXPECT_EQ(ChildEnvironment(two, {}), two);
     EXPECT_EQ(ChildEnvironment(std::u16string(u"A=1\0\0", 5), {removed(u"A")}), two);
-    // Whatever follows the empty entry that ends the list is not part of it.
+    // Whatever follows the empty entry that ends the list does not belong to it.
     EXPECT_EQ(ChildEnvironment(std::u16string(u"A=1\0\0B=2\0\0", 10), {}), std::u16string(u"A=1\0\0", 5));
 }
 
