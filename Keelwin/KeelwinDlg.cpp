@@ -3,7 +3,7 @@
 #include "AboutDlg.h"
 #include "RunnerLink.h"
 #include "RunnerTexts.h"
-#include "ToolRunner.h"
+#include "runner/ToolRunner.h"
 #include "framework/Application.h"
 
 #include <commctrl.h>

@@ -1,10 +1,10 @@
 #pragma once
 // Owners for what the front-end gets from Win32 and must give back: kernel
 // handles (threads, events, pipe ends, processes), folder searches, registry
-// keys, local and shell memory, the COM apartment. Each owner closes or frees what it holds when it goes, on every
-// way out, and is moved, never copied. A new Win32 call that opens or
-// allocates something takes an owner from here rather than a hand-written
-// close.
+// keys, local and shell memory, the environment's copy, the COM apartment.
+// Each owner closes or frees what it holds when it goes, on every way out,
+// and is moved, never copied. A new Win32 call that opens or allocates
+// something takes an owner from here rather than a hand-written close.
 #include <windows.h>
 #include <objbase.h>
 
@@ -89,6 +89,13 @@ struct CoTaskMemoryTraits {
     static void Close(Type p) { ::CoTaskMemFree(p); }
 };
 
+struct EnvironmentStringsTraits {
+    using Type = wchar_t*;
+    static constexpr Type None() { return nullptr; }
+    static bool IsValid(Type p) { return p != nullptr; }
+    static void Close(Type p) { ::FreeEnvironmentStringsW(p); }
+};
+
 // A kernel handle: closed with CloseHandle.
 using Handle = Unique<KernelHandleTraits>;
 // A search of a folder's entries (FindFirstFileW): closed with FindClose.
@@ -104,6 +111,10 @@ using LocalMemory = Unique<LocalMemoryTraits<T>>;
 // SHBrowseForFolderW): freed with CoTaskMemFree.
 template <class T>
 using CoTaskMemory = Unique<CoTaskMemoryTraits<T>>;
+
+// The copy of the process's environment that GetEnvironmentStringsW makes:
+// freed with FreeEnvironmentStringsW.
+using EnvironmentStrings = Unique<EnvironmentStringsTraits>;
 
 // The calling thread's membership of a single-threaded COM apartment, which
 // the shell's dialogs need: left on going when joining succeeded.

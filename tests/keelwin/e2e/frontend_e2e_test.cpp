@@ -364,6 +364,54 @@ TEST_F(FrontEnd, AMissingTargetShowsTheSystemsErrorAndRunsNothing) {
     closeAll(box);
 }
 
+// A target whose folder's path is too long to be a process's current folder
+// (Windows takes at most 258 characters; Wine takes more, so the front-end
+// must judge it itself): an error box names the folder and nothing runs,
+// neither there nor in the program's own folder, which holds a file of the
+// same name.
+TEST_F(FrontEnd, AWorkingFolderTooLongForWindowsIsReportedAndNothingRuns) {
+    fs::path deep = folder;
+    while (deep.wstring().size() <= 300) deep /= L"a folder with a rather long name";
+    fs::create_directories(deep);
+    probe::writeBytes(deep / L"report.pdf", sampleBytes(5000, 59));
+    makeFile(L"report.pdf", 5000, 61);
+    // (The library's folder listings give up on paths this long.)
+    const auto namesIn = [](const fs::path& where) {
+        std::set<std::wstring> names;
+        WIN32_FIND_DATAW found;
+        HANDLE search = FindFirstFileW((where / L"*").c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE) return names;
+        do {
+            const std::wstring name = found.cFileName;
+            if (name != L"." && name != L"..") names.insert(name);
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+        return names;
+    };
+    const std::set<std::wstring> ownBefore = namesIn(folder);
+    ASSERT_EQ(namesIn(deep), std::set<std::wstring>{L"report.pdf"});
+
+    ASSERT_NO_FATAL_FAILURE(open(quoted(deep / L"report.pdf"), folder));
+    std::wstring caption;
+    HWND box = waitForOutcome(caption, 60s);
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(caption, L"Error") << shown(probe::messageBoxText(box));
+    EXPECT_EQ(probe::messageBoxText(box),
+              L"The share tool cannot work in this folder: its path is longer than Windows allows (258 "
+              L"characters).\n" +
+                  deep.wstring())
+        << shown(probe::messageBoxText(box));
+    EXPECT_EQ(iconOf(box, StockIcon::Error), StockIcon::Error);
+    EXPECT_EQ(GetWindow(box, GW_OWNER), nullptr);
+    EXPECT_TRUE(probe::childShareTools(app.id()).empty());
+    EXPECT_EQ(probe::progressBarColour(dialog), kGreen);
+    EXPECT_EQ(probe::progressPosition(dialog), 0);
+    EXPECT_EQ(probe::controlText(dialog, probe::kLogBox), L"");
+    closeAll(box);
+    EXPECT_EQ(namesIn(folder), ownBefore);
+    EXPECT_EQ(namesIn(deep), std::set<std::wstring>{L"report.pdf"});
+}
+
 // Run without "InstallPath" in the registry.
 TEST_F(FrontEnd, WithoutTheRegistryKeyShowsTheRegOpenKeyExError) {
     const fs::path file = makeFile(L"report.pdf", 1000);
@@ -801,6 +849,72 @@ TEST_F(FrontEnd, RestoresFromShareFoldersListedWithWith) {
     EXPECT_TRUE(contains(log, L"Read File Share 3 from disk successfully: " + (folder / L"kept").wstring()))
         << shown(log);
     EXPECT_TRUE(probe::readBytes(folder / L"here" / L"budget.xlsx") == original) << "the restored file differs";
+    closeAll(box);
+}
+
+// Started from another folder, with the target given relative to it: what
+// the front-end checks before a run it finds in the target's folder, and
+// the program's own folder, where nothing is, changes nothing.
+TEST_F(FrontEnd, TheChecksBeforeARunLookInTheTargetsFolder) {
+    const fs::path data = folder / L"data";
+    const fs::path elsewhere = folder / L"elsewhere";
+    fs::create_directories(data);
+    fs::create_directories(elsewhere);
+    probe::writeBytes(data / L"notes.txt", sampleBytes(4000, 67));
+    ASSERT_EQ(probe::runDuonel(L"SPLIT", L"notes.txt", data), 0u);
+    probe::writeBytes(data / L"report.pdf", sampleBytes(4000, 71));
+    fs::create_directory(data / L"Vesk3_report_pdf");
+    const std::set<std::wstring> before = contentsOf(folder);
+
+    {
+        SCOPED_TRACE("a split over an earlier share folder");
+        ASSERT_NO_FATAL_FAILURE(open(L"..\\data\\report.pdf", elsewhere));
+        HWND box = waitForQuestion();
+        ASSERT_NE(box, nullptr) << "no message";
+        EXPECT_EQ(probe::messageBoxText(box),
+                  L"Vesk3_report_pdf already exists: move or delete the share folders of the earlier protection "
+                  L"first");
+        EXPECT_TRUE(probe::childShareTools(app.id()).empty());
+        closeAll(box);
+    }
+    {
+        SCOPED_TRACE("a restore over an existing file");
+        ASSERT_NO_FATAL_FAILURE(open(L"..\\data\\Vesk2_notes_txt", elsewhere));
+        HWND question = waitForQuestion();
+        ASSERT_NE(question, nullptr) << "no question before replacing the file";
+        EXPECT_TRUE(probe::messageBoxText(question).starts_with(L"notes.txt already exists in this folder (changed "))
+            << shown(probe::messageBoxText(question));
+        EXPECT_TRUE(probe::childShareTools(app.id()).empty()) << "the tool started before the answer";
+        ASSERT_NO_FATAL_FAILURE(answer(question, IDNO));
+        const auto code = app.waitForExit(30s);
+        ASSERT_TRUE(code.has_value()) << "the front-end stayed after No";
+        EXPECT_EQ(*code, 0u);
+    }
+    EXPECT_EQ(contentsOf(folder), before);
+}
+
+// The tool's variables are the front-end's to give: one of the same name in
+// the program's own environment (its case aside) does not reach the tool.
+// Here a list of further share folders that would have mended the restore:
+// the tool finds one share only, and the picker opens.
+TEST_F(FrontEnd, AShareFolderListInTheProgramsOwnEnvironmentDoesNotReachTheTool) {
+    makeFile(L"notes.txt", 5000, 73);
+    ASSERT_EQ(probe::runDuonel(L"SPLIT", L"notes.txt", folder), 0u);
+    fs::remove(folder / L"notes.txt");
+    fs::remove_all(folder / L"Vesk3_notes_txt");
+    fs::create_directory(folder / L"apart");
+    fs::rename(folder / L"Vesk2_notes_txt", folder / L"apart" / L"Vesk2_notes_txt");
+
+    SetEnvironmentVariableW(L"veskShareFolders", (folder / L"apart" / L"Vesk2_notes_txt").c_str());
+    ASSERT_NO_FATAL_FAILURE(open(quoted(folder / L"Vesk1_notes_txt"), folder));
+    SetEnvironmentVariableW(L"veskShareFolders", nullptr);
+    ASSERT_NO_FATAL_FAILURE(cancelPicker(L"notes.txt"));
+    std::wstring caption;
+    HWND box = waitForOutcome(caption);
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(probe::messageBoxText(box).starts_with(L"Completed with errors.\nAt Least Two Key Shares"))
+        << shown(probe::messageBoxText(box));
+    EXPECT_FALSE(fs::exists(folder / L"notes.txt"));
     closeAll(box);
 }
 

@@ -2,7 +2,9 @@
 // The tool runner: a thread that runs the share tool for the target path,
 // relays its output and its progress into the progress dialog's controls
 // and reports the outcome. A restore or a check that finds too few shares
-// asks for the folder of another share and runs again with it.
+// asks for the folder of another share and runs again with it. This file
+// holds the run itself: what is checked before the tool starts, the runs
+// with the folders picked, the outcome.
 #include <windows.h>
 
 #include <memory>
@@ -38,8 +40,3 @@ constexpr UINT WM_RUNNER_FINISHED = WM_APP + 2;
 // ended without one at the user's wish), else the error number of the step
 // that failed.
 DWORD WINAPI ToolRunnerThread(LPVOID pParam);
-
-// Shows "<call> failed with error <n>: <system text>" in an error box with
-// no owner, followed by the lines of details when there are any, and returns
-// the calling thread's last-error value.
-DWORD ReportLastError(LPCWSTR lpszFunction, const std::wstring& details = {});
