@@ -137,7 +137,10 @@ CheckOutcome CheckOutcomeText(unsigned long exitCode, const ShareReport& report,
         case ShareState::Duplicate:
             text += u" holds a copy of share folder ";
             text += static_cast<char16_t>(u'0' + atFault.duplicateOf);
-            text += u"'s shares, not its own: ";
+            text += key.state == file.state ? u"'s shares"
+                    : &atFault == &key      ? u"'s key share"
+                                            : u"'s file share";
+            text += u", not its own: ";
             break;
         default: text += u" may be damaged: "; break;
         }

@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"file share 2 copied over file share 3",
              [] { fs::copy_file(filePath(2, kName), filePath(3, kName), fs::copy_options::overwrite_existing); }, 24,
              "IIIIIC", keelwin::Severity::Warning,
-             "Share folder 3 holds a copy of share folder 2's shares, not its own: Vesk3_report_pdf", true, false},
+             "Share folder 3 holds a copy of share folder 2's file share, not its own: Vesk3_report_pdf", true, false},
         Case{"a folder where key share 1 should be", [] { replaceWithFolder(keyPath(1, kName)); }, 24, "RIIIII",
              keelwin::Severity::Warning, "Share folder 1 cannot be read (", true, false},
         Case{"share folder 3 missing", removeFolder(3), 24, "IIMIIM", keelwin::Severity::Warning,
