@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"file share 2 damaged", [] { flipByte(filePath(2, kName), 100); }, 24, "IIIIDI",
              keelwin::Severity::Warning, "Share folder 2 is damaged: Vesk2_report_pdf", true, false},
         Case{"file share 2 copied over file share 3",
-             [] { fs::copy_file(filePath(2, kName), filePath(3, kName), fs::copy_options::overwrite_existing); }, 24,
+             [] { copyOver(filePath(2, kName), filePath(3, kName)); }, 24,
              "IIIIIC", keelwin::Severity::Warning,
              "Share folder 3 holds a copy of share folder 2's file share, not its own: Vesk3_report_pdf", true, false},
         Case{"a folder where key share 1 should be", [] { replaceWithFolder(keyPath(1, kName)); }, 24, "RIIIII",

@@ -130,9 +130,9 @@ TEST(Check, TellsEveryShareItsStateAndChangesNothing) {
          restorable("File Share 2 is"), 24, failOnRead(F(2), 3, "Input/output error")},
         // A share that passes with each of two others that do not pass
         // together: the first two are not both good.
-        {"file share 2 copied over file share 3", [&] { fs::copy_file(F(2), F(3), fs::copy_options::overwrite_existing); },
+        {"file share 2 copied over file share 3", [&] { copyOver(F(2), F(3)); },
          allIntactBut({{"F3", "duplicate"}}), restorable("File Share 3 is"), 24},
-        {"key share 1 copied over key share 3", [&] { fs::copy_file(S(1), S(3), fs::copy_options::overwrite_existing); },
+        {"key share 1 copied over key share 3", [&] { copyOver(S(1), S(3)); },
          allIntactBut({{"S3", "duplicate"}}), restorable("Key Share 3 is"), 24},
         {"share folder 1 copied over share folder 2", [&] { copyFolder(kName, 1, 2); },
          allIntactBut({{"S2", "duplicate"}, {"F2", "duplicate"}}), restorable("Key Share 2 and File Share 2 are"),
