@@ -85,11 +85,12 @@ std::u16string_view FolderOf(std::u16string_view path) {
     return slash == std::u16string_view::npos ? path : path.substr(0, slash);
 }
 
-// One share folder's key and file share, told as one: intact when both are,
-// missing when both are, else damaged, unless the check could not tell.
+// One share folder's key and file share, told as one: as both are when they
+// agree; else what matters most to the user of the two.
 ShareState FolderState(ShareState key, ShareState file) {
     if (key == file) return key;
-    if (key == ShareState::Undecided || file == ShareState::Undecided) return ShareState::Undecided;
+    for (ShareState first : {ShareState::Undecided, ShareState::Unreadable, ShareState::Duplicate})
+        if (key == first || file == first) return first;
     return ShareState::Damaged;
 }
 
@@ -97,6 +98,11 @@ ShareState FolderState(ShareState key, ShareState file) {
 
 CheckOutcome CheckOutcomeText(unsigned long exitCode, const ShareReport& report, std::u16string_view fileName,
                               std::u16string_view lastMessage) {
+    if (IsSentence(lastMessage, messages::kStopped)) {
+        std::u16string text(fileName);
+        text += u": the check was stopped before it finished. It found nothing yet about the shares.";
+        return {Severity::Warning, text};
+    }
     const bool known = exitCode == 0 || exitCode == 23 || exitCode == 24;
     if (!known || !report.HasVerdicts()) return {Severity::Error, FailureText(lastMessage, u"")};
     std::u16string text(fileName);
@@ -115,13 +121,30 @@ CheckOutcome CheckOutcomeText(unsigned long exitCode, const ShareReport& report,
         missing = missing || state == ShareState::Missing;
         text += u"\nShare folder ";
         text += static_cast<char16_t>(u'0' + n);
-        text += state == ShareState::Missing   ? u" is missing: "
-                : state == ShareState::Damaged ? u" is damaged: "
-                                               : u" may be damaged: ";
-        // The folder of the share that is not intact (both are in one folder
-        // unless the shares were looked for in further folders).
-        const bool keyAtFault = key.state != ShareState::Intact;
-        text += FolderOf(keyAtFault ? key.path : file.path);
+        // The share that is not intact (both are in one folder unless the
+        // shares were looked for in further folders).
+        const ShareVerdict& atFault = key.state == state ? key : file.state == state ? file
+                                      : key.state != ShareState::Intact              ? key
+                                                                                     : file;
+        switch (state) {
+        case ShareState::Missing: text += u" is missing: "; break;
+        case ShareState::Damaged: text += u" is damaged: "; break;
+        case ShareState::Unreadable:
+            text += u" cannot be read (";
+            text += atFault.reason;
+            text += u"): ";
+            break;
+        case ShareState::Duplicate:
+            text += u" holds a copy of share folder ";
+            text += static_cast<char16_t>(u'0' + atFault.duplicateOf);
+            text += key.state == file.state ? u"'s shares"
+                    : &atFault == &key      ? u"'s key share"
+                                            : u"'s file share";
+            text += u", not its own: ";
+            break;
+        default: text += u" may be damaged: "; break;
+        }
+        text += FolderOf(atFault.path);
     }
     if (exitCode == 24) {
         text += u"\nRestore the file now and protect it again, then move the new share folders to different places.";

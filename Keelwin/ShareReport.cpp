@@ -4,6 +4,22 @@
 
 namespace keelwin {
 
+namespace {
+
+// 0 for "Key", 1 for "File", else -1.
+int KindOf(const std::u16string& word) {
+    for (int k = 0; k < 2; ++k)
+        if (IsSentence(word, messages::kKindWords[k])) return k;
+    return -1;
+}
+
+// A share's number, 1 to 3, else 0.
+int NumberOf(const std::u16string& digits) {
+    return digits.size() == 1 && digits[0] >= u'1' && digits[0] <= u'3' ? digits[0] - u'0' : 0;
+}
+
+}  // namespace
+
 void ShareReport::Take(std::u16string_view message) {
     for (int kind = 0; kind < 2; ++kind)
         for (int n = 1; n <= 3; ++n)
@@ -12,23 +28,27 @@ void ShareReport::Take(std::u16string_view message) {
                 return;
             }
     static constexpr std::pair<const char*, ShareState> verdicts[] = {
-        {messages::kShareIntact, ShareState::Intact},
-        {messages::kShareDamaged, ShareState::Damaged},
-        {messages::kShareMissing, ShareState::Missing},
-        {messages::kShareUndecided, ShareState::Undecided}};
+        {messages::kShareIntact, ShareState::Intact},         {messages::kShareDamaged, ShareState::Damaged},
+        {messages::kShareMissing, ShareState::Missing},       {messages::kShareUndecided, ShareState::Undecided},
+        {messages::kShareUnreadable, ShareState::Unreadable}, {messages::kShareDuplicate, ShareState::Duplicate}};
     for (const auto& [sentence, state] : verdicts) {
         const auto values = MatchSentence(message, sentence);
         if (!values) continue;
-        const std::u16string& word = (*values)[0];
-        const std::u16string& number = (*values)[1];
-        if (number.size() != 1 || number[0] < u'1' || number[0] > u'3') return;
-        int kind = -1;
-        for (int k = 0; k < 2; ++k)
-            if (IsSentence(word, messages::kKindWords[k])) kind = k;
-        if (kind < 0) return;
-        ShareVerdict& verdict = (kind == 0 ? keys_ : files_)[number[0] - u'1'];
+        // Every verdict begins with the share's kind and number and ends
+        // with its path; between them an unreadable share's reason, or the
+        // kind and number of the share a duplicate copies.
+        const int kind = KindOf((*values)[0]);
+        const int n = NumberOf((*values)[1]);
+        if (kind < 0 || n == 0) return;
+        ShareVerdict verdict;
         verdict.state = state;
-        verdict.path = (*values)[2];
+        verdict.path = values->back();
+        if (state == ShareState::Unreadable) verdict.reason = (*values)[2];
+        if (state == ShareState::Duplicate) {
+            verdict.duplicateOf = NumberOf((*values)[3]);
+            if (verdict.duplicateOf == 0) return;
+        }
+        (kind == 0 ? keys_ : files_)[n - 1] = verdict;
         return;
     }
 }

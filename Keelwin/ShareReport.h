@@ -10,11 +10,13 @@
 
 namespace keelwin {
 
-enum class ShareState { Unknown, Intact, Damaged, Missing, Undecided };
+enum class ShareState { Unknown, Intact, Damaged, Missing, Undecided, Unreadable, Duplicate };
 
 struct ShareVerdict {
     ShareState state = ShareState::Unknown;
-    std::u16string path;  // the share file as the tool named it
+    std::u16string path;    // the share file as the tool named it
+    std::u16string reason;  // Unreadable: the system's words
+    int duplicateOf = 0;    // Duplicate: the number of the share it copies
 };
 
 class ShareReport {

@@ -60,7 +60,9 @@ int run(const RunContext& ctx) {
     } else if (Operation == "CHECK") {
         const RestoreTarget target{FileName, splitList(ctx.getEnv("VESKSHAREFOLDERS"), ctx.pathListSeparator)};
         const CheckResult found = runStage(ctx.stages.CheckShares, target, CheckResult::Lost);
-        if (found == CheckResult::Lost) return CombineFailed;
+        // A stopped check ends with the stage's code, as every stop does;
+        // its last entry, not a verdict, tells a caller what happened.
+        if (found == CheckResult::Lost || found == CheckResult::Stopped) return CombineFailed;
         if (found == CheckResult::Restorable) return ShareDamaged;
     } else {
         ctx.pause(2000);

@@ -36,5 +36,15 @@ inline constexpr const char* kShareIntact = "\t%s Share %d is intact: %s";
 inline constexpr const char* kShareDamaged = "\t%s Share %d is damaged: %s";
 inline constexpr const char* kShareMissing = "\t%s Share %d is missing: %s";
 inline constexpr const char* kShareUndecided = "\t%s Share %d may be intact or damaged (cannot be told apart): %s";
+// A share that is there but could not be read: the system's reason, then its
+// path.
+inline constexpr const char* kShareUnreadable = "\t%s Share %d cannot be read (%s): %s";
+// A share with the x-coordinate of a lower-numbered share of its kind (a copy
+// of it, or a link to it): its kind's word, its number, the other's kind word
+// and number, its path. It counts as the damaged one of the two.
+inline constexpr const char* kShareDuplicate = "\t%s Share %d duplicates %s Share %d (the same x-coordinate): %s";
+
+// The run was asked to stop and did: what it reports is not a verdict.
+inline constexpr const char* kStopped = "\tStopped: interrupted";
 
 }  // namespace messages

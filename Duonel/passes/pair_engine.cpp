@@ -182,6 +182,8 @@ bool PairEngine::keyPairPresent(int kp) const { return impl_->keys.present(kp); 
 
 bool PairEngine::filePairPresent(int fp) const { return impl_->filePairPresent(fp); }
 
+const std::optional<Error>& PairEngine::fileShareReadError(int share) const { return impl_->readErrors[share]; }
+
 PairEngine::KeyPair PairEngine::keyPair(int kp) { return impl_->keys.verdict(kp); }
 
 void PairEngine::dropStagedOutputs() {

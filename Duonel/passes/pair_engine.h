@@ -49,6 +49,9 @@ public:
 
     bool keyPairPresent(int kp) const;
     bool filePairPresent(int fp) const;
+    // Why file share `share` (slot n - 1 for share n) failed while it was
+    // read, once it has: its pairs failed with that reason.
+    const std::optional<Error>& fileShareReadError(int share) const;
 
     using KeyPair = KeyPairVerdict;
     // Combines key pair kp, whose two shares must be present.

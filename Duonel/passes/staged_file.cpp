@@ -37,3 +37,13 @@ Status writeFileStaged(const std::string& path, ConstByteSpan data, unsigned per
     f->write(data);
     return f->commit();
 }
+
+void removeStaleTemporaries(const std::string& finalPath) {
+    const std::size_t slash = finalPath.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : finalPath.substr(0, slash);
+    const std::string prefix = slash == std::string::npos ? "" : folder + "/";
+    auto names = platform::listFolder(folder);
+    if (!names) return;
+    for (const std::string& name : *names)
+        if (platform::isTemporaryNameFor(finalPath, name)) (void)platform::removeFile(prefix + name);
+}

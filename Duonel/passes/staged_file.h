@@ -35,5 +35,11 @@ private:
     std::optional<Error> error_;
 };
 
+// Removes what an earlier run left under finalPath's temporary names (its
+// exact pattern, nothing else): a process killed between naming a staged file
+// and moving it into place, or where the file system has no unnamed files,
+// while it wrote. Only regular files go; what cannot be removed stays.
+void removeStaleTemporaries(const std::string& finalPath);
+
 // Writes a small file whole, through a staged file.
 Status writeFileStaged(const std::string& path, ConstByteSpan data, unsigned perm);

@@ -101,6 +101,19 @@ Status flushFolder(const std::string& path);
 Result<std::vector<std::string>> listFolder(const std::string& path);
 // Fails unless path names a folder, with the system's words or "not a folder".
 Status isFolder(const std::string& path);
+// Whether something is at path (a file, a folder, anything): false only when
+// the system says there is nothing of that name; true also when it cannot
+// tell (say, for want of permission), so that a reader tells the system's
+// reason rather than call a share missing.
+bool exists(const std::string& path);
+// Removes a regular file; anything else (a folder, a link on POSIX) is left
+// and refused.
+Status removeFile(const std::string& path);
+// Whether a new file or folder at path stays within the limits the system
+// sets on a name, and, where this program is bound to them, on a whole path
+// (Windows, for a program that is not long-path aware). The failure says
+// which limit and what it is.
+Status fitsLimits(const std::string& path, bool folder);
 // The separator of a list of paths in one variable: ";" on Windows, ":" elsewhere.
 char pathListSeparator();
 
@@ -108,5 +121,8 @@ char pathListSeparator();
 // hexadecimal digits from six random bytes, or, where that would pass the
 // 255 bytes a name may have, ".part-" and the digits alone in its folder.
 std::string temporaryNameFor(const std::string& finalPath, ConstByteSpan random);
+// Whether a name in finalPath's folder is one that temporaryNameFor gives
+// for finalPath (with any digits).
+bool isTemporaryNameFor(const std::string& finalPath, const std::string& name);
 
 }  // namespace platform

@@ -1,15 +1,38 @@
 // The part of the file layer that is the same everywhere.
 #include "platform/files.h"
 
+#include <algorithm>
+
 namespace platform {
 
+namespace {
+
+constexpr std::size_t kMaxName = 255;
+constexpr std::string_view kPart = ".part-";
+constexpr std::size_t kDigits = 12;
+
+std::size_t nameStart(const std::string& path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? 0 : slash + 1;
+}
+
+// The name of finalPath's temporary files without their digits.
+std::string temporaryStem(const std::string& finalPath) {
+    const std::string name = finalPath.substr(nameStart(finalPath));
+    return name.size() + kPart.size() + kDigits <= kMaxName ? name + std::string(kPart) : std::string(kPart);
+}
+
+}  // namespace
+
 std::string temporaryNameFor(const std::string& finalPath, ConstByteSpan random) {
-    constexpr std::size_t kMaxName = 255, kSuffix = 6 + 12;
-    const std::size_t slash = finalPath.find_last_of("/\\");
-    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    const std::string base =
-        finalPath.size() - nameStart + kSuffix <= kMaxName ? finalPath + ".part-" : finalPath.substr(0, nameStart) + ".part-";
-    return base + toHex(random.first(6));
+    return finalPath.substr(0, nameStart(finalPath)) + temporaryStem(finalPath) + toHex(random.first(6));
+}
+
+bool isTemporaryNameFor(const std::string& finalPath, const std::string& name) {
+    const std::string stem = temporaryStem(finalPath);
+    if (name.size() != stem.size() + kDigits || !name.starts_with(stem)) return false;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(stem.size()), name.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 }  // namespace platform

@@ -332,6 +332,31 @@ Status isFolder(const std::string& path) {
 
 char pathListSeparator() { return ':'; }
 
+bool exists(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR);
+}
+
+Status removeFile(const std::string& path) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return lastError();
+    if (!S_ISREG(st.st_mode)) return fail(notARegularFile(st.st_mode));
+    if (::unlink(path.c_str()) != 0) return lastError();
+    return {};
+}
+
+Status fitsLimits(const std::string& path, bool) {
+    // Paths here are relative to the working folder and far shorter than
+    // PATH_MAX; the limit that bites is NAME_MAX on each name.
+    constexpr std::size_t kMaxName = 255;
+    const std::size_t slash = path.rfind('/');
+    const std::size_t length = path.size() - (slash == std::string::npos ? 0 : slash + 1);
+    if (length > kMaxName)
+        return fail("a name may have at most " + std::to_string(kMaxName) + " bytes, and this one would have " +
+                    std::to_string(length));
+    return {};
+}
+
 Result<std::vector<std::string>> listFolder(const std::string& path) {
     DIR* dir = ::opendir(path.c_str());
     if (!dir) return lastError();

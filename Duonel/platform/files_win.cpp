@@ -305,6 +305,39 @@ Status isFolder(const std::string& path) {
 
 char pathListSeparator() { return ';'; }
 
+bool exists(const std::string& path) {
+    if (GetFileAttributesW(winPath(path).c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+    const DWORD e = GetLastError();
+    return e != ERROR_FILE_NOT_FOUND && e != ERROR_PATH_NOT_FOUND && e != ERROR_INVALID_NAME;
+}
+
+Status removeFile(const std::string& path) {
+    const DWORD attrs = GetFileAttributesW(winPath(path).c_str());
+    if (attrs == INVALID_FILE_ATTRIBUTES) return lastError();
+    if (attrs & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) return fail(systemErrorText(ERROR_ACCESS_DENIED));
+    if (!DeleteFileW(winPath(path).c_str())) return lastError();
+    return {};
+}
+
+Status fitsLimits(const std::string& path, bool folder) {
+    const std::wstring wide = winPath(path);
+    const std::size_t slash = wide.find_last_of(L"/\\");
+    const std::size_t length = wide.size() - (slash == std::wstring::npos ? 0 : slash + 1);
+    constexpr std::size_t kMaxName = 255;
+    if (length > kMaxName)
+        return fail("a name may have at most " + std::to_string(kMaxName) + " characters, and this one would have " +
+                    std::to_string(length));
+    // This program is not long-path aware: a whole path must stay below
+    // MAX_PATH, and a folder's must leave room for a file's 8.3 name in it.
+    const DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (size == 0) return lastError();
+    const std::size_t most = folder ? MAX_PATH - 12 - 1 : MAX_PATH - 1;
+    if (size - 1 > most)
+        return fail("a path may have at most " + std::to_string(most) + " characters here, and this one would have " +
+                    std::to_string(size - 1));
+    return {};
+}
+
 Result<std::vector<std::string>> listFolder(const std::string& path) {
     WIN32_FIND_DATAW found;
     HANDLE h = FindFirstFileW(winPath(path + "/*").c_str(), &found);

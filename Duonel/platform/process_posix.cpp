@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -86,22 +87,44 @@ void pauseMilliseconds(unsigned ms) {
 }
 
 void openProgressChannel(const std::string& channel) {
-    const long long fd = parseNumber(channel);
-    if (fd < 0 || fd > 1 << 20 || ::fcntl(static_cast<int>(fd), F_GETFD) < 0) return;
-    progressFd = static_cast<int>(fd);
+    const long long number = parseNumber(channel);
+    if (number < 0 || number > 1 << 20) return;
+    const int fd = static_cast<int>(number);
+    // Only a pipe the parent handed down for writing, and none of the
+    // standard streams or the tool's own descriptors: anything else would
+    // put reports into the log, into a file, or into the tool's own wake-up.
+    if (fd <= STDERR_FILENO || fd == wakePipe[0] || fd == wakePipe[1]) return;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISFIFO(st.st_mode)) return;
+    const int access = ::fcntl(fd, F_GETFL);
+    if (access < 0 || ((access & O_ACCMODE) != O_WRONLY && (access & O_ACCMODE) != O_RDWR)) return;
+    progressFd = fd;
+    // A flag of the descriptor, not of the pipe the parent shares.
     ::fcntl(progressFd, F_SETFD, FD_CLOEXEC);
-    // A reader that falls behind must not hold up the work: a report that
-    // does not fit is dropped, the next one says more.
-    ::fcntl(progressFd, F_SETFL, ::fcntl(progressFd, F_GETFL) | O_NONBLOCK);
 }
 
 bool writeProgress(std::string_view report) {
     if (progressFd < 0) return false;
+    // A reader that falls behind must not hold up the work: a report that
+    // does not fit now is dropped, the next one says more. The pipe's own
+    // flags are shared with the parent and stay as they are, so the tool asks
+    // first whether there is room; a report is far shorter than PIPE_BUF, so
+    // once there is room it goes in whole.
+    struct pollfd room {progressFd, POLLOUT, 0};
+    int ready = 0;
+    do {
+        ready = ::poll(&room, 1, 0);
+    } while (ready < 0 && errno == EINTR);
+    if (ready == 0) return true;
+    if (ready < 0 || (room.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
+        ::close(progressFd);
+        progressFd = -1;
+        return false;
+    }
     std::size_t done = 0;
     while (done < report.size()) {
         const ssize_t n = ::write(progressFd, report.data() + done, report.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && errno == EAGAIN && done == 0) return true;
         if (n <= 0) {
             ::close(progressFd);
             progressFd = -1;

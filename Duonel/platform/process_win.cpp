@@ -107,7 +107,17 @@ void pauseMilliseconds(unsigned ms) {
     if (WaitForMultipleObjects(count, events, FALSE, ms) != WAIT_TIMEOUT) requestStop();
 }
 
-void openProgressChannel(const std::string& channel) { progressPipe = parseHandle(channel); }
+void openProgressChannel(const std::string& channel) {
+    HANDLE h = parseHandle(channel);
+    if (!h) return;
+    // Only a pipe the parent handed down, and none of the standard streams or
+    // the tool's own events: anything else would put reports into the log or
+    // into a file, or end the tool's own wake-up.
+    for (DWORD standard : {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE})
+        if (h == GetStdHandle(standard)) return;
+    if (h == wakeEvent || h == stopEvent || GetFileType(h) != FILE_TYPE_PIPE) return;
+    progressPipe = h;
+}
 
 bool writeProgress(std::string_view report) {
     if (!progressPipe) return false;

@@ -6,6 +6,23 @@
 
 namespace tlog {
 
+std::string shown(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x20 && u != 0x7f) {
+            out += c;
+            continue;
+        }
+        static constexpr char digits[] = "0123456789abcdef";
+        out += "\\x";
+        out += digits[u >> 4];
+        out += digits[u & 15];
+    }
+    return out;
+}
+
 std::string format(std::string_view fmt, std::initializer_list<Arg> args) {
     std::string out;
     auto next = args.begin();
@@ -25,7 +42,7 @@ std::string format(std::string_view fmt, std::initializer_list<Arg> args) {
         switch (verb) {
             case 's':
             case 'v':
-                out += std::get<std::string_view>(a.value);
+                out += shown(std::get<std::string_view>(a.value));
                 break;
             case 'd':
                 out += std::to_string(std::get<long long>(a.value));
@@ -65,13 +82,13 @@ void Logger::printf(std::string_view fmt, std::initializer_list<Arg> args) { wri
 void Logger::joined(std::string_view label, const Error& e) {
     std::string m(label);
     m += ' ';
-    m += e.text;
+    m += shown(e.text);
     m += '\n';
     write(m);
 }
 
 void Logger::fatal(const Error& e) {
-    write(e.text);
+    write(shown(e.text));
     exit_(1);
     panic("tlog::Logger::fatal: the exit function returned");
 }

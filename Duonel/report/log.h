@@ -31,7 +31,14 @@ struct Arg {
     Arg(ConstByteSpan b) : value(b) {}
 };
 
+// A text as an entry shows it: every control character (C0 and DEL) as
+// "\x" and two hexadecimal digits, so that no name or error text can end an
+// entry's line early or start a line of its own without a header. Texts
+// without control characters are shown as they are.
+std::string shown(std::string_view text);
+
 // Fills %s, %d, %x and %v (an error's text) in order; %% is a percent sign.
+// The texts are shown as by shown(); the format's own characters as they are.
 std::string format(std::string_view fmt, std::initializer_list<Arg> args);
 
 struct CalendarStamp {

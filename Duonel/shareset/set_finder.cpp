@@ -61,19 +61,31 @@ std::optional<ShareSet> setNamedBy(const std::string& FolderName, const std::vec
         if (c == '_') c = '.';
     const ShareSet derived = lookElsewhere(ShareSet::inFolders(FolderSuffix, FileName), elsewhere);
     const bool plain = share_set::namesAFileHere(FileName);
-    if (plain && shares::anySharePresent(derived)) return derived;
+    if (plain && shares::enoughSharesPresent(derived)) return derived;
     // Only the share folders of this set are looked into: a suffix with a
     // path in it names no share set.
     std::vector<std::string> names;
     if (FolderSuffix.find_first_of("/\\") == std::string::npos)
         names = shares::namesWithSharesIn(derived, FolderSuffix, elsewhere);
-    if (names.size() == 1) return lookElsewhere(ShareSet::inFolders(FolderSuffix, names.front()), elsewhere);
-    if (names.size() > 1) {
+    const auto setOf = [&](const std::string& name) {
+        return lookElsewhere(ShareSet::inFolders(FolderSuffix, name), elsewhere);
+    };
+    const auto refuse = [&](const std::vector<std::string>& several) {
         std::string list;
-        for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
+        for (const std::string& name : several) list += (list.empty() ? "" : ", ") + name;
         log.printf("\tThe share folders hold the shares of more than one file: %s", {list});
         return std::nullopt;
-    }
+    };
+    // A stray share under the name the folder spells must not hide a set
+    // that can be restored: the names whose shares are enough come first.
+    std::vector<std::string> enough;
+    for (const std::string& name : names)
+        if (shares::enoughSharesPresent(setOf(name))) enough.push_back(name);
+    if (enough.size() == 1) return setOf(enough.front());
+    if (enough.size() > 1) return refuse(enough);
+    if (plain && shares::anySharePresent(derived)) return derived;
+    if (names.size() == 1) return setOf(names.front());
+    if (names.size() > 1) return refuse(names);
     if (!plain) {
         log.printf("\tFolder Name does not name a file in this folder: %s", {FolderName});
         return std::nullopt;
@@ -84,7 +96,8 @@ std::optional<ShareSet> setNamedBy(const std::string& FolderName, const std::vec
 namespace {
 
 template <class Read, class Slots>
-int readTelling(const ShareSet& set, share_set::Kind kind, Read read, Slots& slots, const std::array<const char*, 3>& missing,
+int readTelling(const ShareSet& set, share_set::Kind kind, Read read, Slots& slots,
+                std::array<std::optional<Error>, 3>& errors, const std::array<const char*, 3>& missing,
                 const char* const (&readOk)[3]) {
     auto& log = tlog::tool();
     int count = 0;
@@ -92,6 +105,7 @@ int readTelling(const ShareSet& set, share_set::Kind kind, Read read, Slots& slo
         const std::string path = set.path(kind, n);
         auto share = read(path);
         if (!share) {
+            errors[n - 1] = share.error();
             log.printf(missing[n - 1], {path});
             continue;
         }
@@ -108,15 +122,16 @@ int readKeyShares(const ShareSet& set, shares::Found& found) {
     static constexpr const char* read[] = {"\tRead Key Share 1 from disk successfully: %s",
                                            "\tRead Key Share 2 from disk successfully: %s",
                                            "\tRead Key Share 3 from disk successfully: %s"};
-    return readTelling(set, share_set::Kind::Key, shares::readKeyShare, found.keys, messages::kShareNotRead[0], read);
+    return readTelling(set, share_set::Kind::Key, shares::readKeyShare, found.keys, found.keyErrors,
+                       messages::kShareNotRead[0], read);
 }
 
 int readFileShares(const ShareSet& set, shares::Found& found) {
     static constexpr const char* read[] = {"\tRead File Share 1 from disk successfully: %s",
                                            "\tRead File Share 2 from disk successfully: %s",
                                            "\tRead File Share 3 from disk successfully: %s"};
-    return readTelling(set, share_set::Kind::File, shares::openFileShare, found.files, messages::kShareNotRead[1],
-                       read);
+    return readTelling(set, share_set::Kind::File, shares::openFileShare, found.files, found.fileErrors,
+                       messages::kShareNotRead[1], read);
 }
 
 }  // namespace share_folders

@@ -49,6 +49,16 @@ bool anySharePresent(const share_set::ShareSet& set) {
     return false;
 }
 
+bool enoughSharesPresent(const share_set::ShareSet& set) {
+    for (auto kind : {share_set::Kind::Key, share_set::Kind::File}) {
+        int there = 0;
+        for (int n = 1; n <= 3; ++n)
+            if (platform::identityOf(set.path(kind, n))) ++there;
+        if (there < 2) return false;
+    }
+    return true;
+}
+
 std::vector<std::string> namesWithSharesIn(const share_set::ShareSet& set, const std::string& folderSuffix,
                                            const std::vector<std::string>& elsewhere) {
     std::set<std::string> names;

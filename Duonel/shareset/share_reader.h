@@ -37,6 +37,9 @@ Result<FileShare> openFileShare(const std::string& path);
 
 // Whether any of the set's six share files is there.
 bool anySharePresent(const share_set::ShareSet& set);
+// Whether at least two key shares and two file shares of the set are there:
+// enough to try a restore.
+bool enoughSharesPresent(const share_set::ShareSet& set);
 // The names of the files whose share files are in the folders of `set`
 // (share n in folder n) or in any of `elsewhere`, and whose names, with
 // every "." turned into "_", are folderSuffix.
@@ -48,6 +51,8 @@ std::vector<std::string> namesWithSharesIn(const share_set::ShareSet& set, const
 struct Found {
     std::array<std::optional<KeyShare>, 3> keys;
     std::array<std::optional<FileShare>, 3> files;
+    // Why a share could not be read, where a reader tried.
+    std::array<std::optional<Error>, 3> keyErrors, fileErrors;
 };
 
 // Pair p (0, 1, 2) is the pair of slots (0, 1), (1, 2) or (2, 0).

@@ -3,74 +3,95 @@
 // there, streams through the file shares once, tries every key pair with
 // every file pair as the verification does, and writes nothing.
 //
-// Which shares are damaged follows from which combinations pass: a share
-// that some passing combination uses is intact; a share that none uses,
-// while combinations without it pass, is damaged; when nothing passes, the
-// outcomes cannot tell the shares apart.
+// Which shares are intact follows from which combinations pass
+// (share_states.h): a verdict of intact for all six needs all three key pairs
+// and all three file pairs to pass.
 #include "messages/messages.h"
+#include "platform/files.h"
+#include "platform/process.h"
 #include "report/log.h"
-#include "stages/narration.h"
-#include "stages/stages.h"
 #include "report/progress.h"
 #include "shareset/set_finder.h"
-#include "platform/process.h"
+#include "stages/narration.h"
+#include "stages/share_states.h"
+#include "stages/stages.h"
 
 #include <algorithm>
 #include <array>
-#include <tuple>
 #include <string>
 #include <vector>
 
 using namespace shares;
+using share_set::Kind;
 using share_set::ShareSet;
 
 namespace {
 
-enum class State { Intact, Damaged, Missing, Undecided };
-
-// The state of share slot `share` of one kind, from the combinations that
-// passed: passing[p] tells whether some combination with pair p of that kind
-// passed.
-State stateOf(bool present, int share, const std::array<bool, 3>& passing) {
-    if (!present) return State::Missing;
-    bool any = false;
-    for (int p = 0; p < kPairCount; ++p) {
-        if (!passing[p]) continue;
-        any = true;
-        if (kPairs[p][0] == share || kPairs[p][1] == share) return State::Intact;
+// What reading found of the shares of one kind, before the combinations.
+template <class Share, class XOf>
+KindFindings readFindings(const ShareSet& set, Kind kind, const std::array<std::optional<Share>, 3>& shares,
+                          const std::array<std::optional<Error>, 3>& errors, XOf xOf) {
+    KindFindings f;
+    for (int i = 0; i < 3; ++i) {
+        f.read[i] = shares[i].has_value();
+        if (!f.read[i]) {
+            f.there[i] = platform::exists(set.path(kind, i + 1));
+            f.readError[i] = errors[i];
+            continue;
+        }
+        const Result<std::uint8_t> x = xOf(*shares[i]);
+        if (x)
+            f.x[i] = *x;
+        else
+            f.readError[i] = x.error();
     }
-    return any ? State::Damaged : State::Undecided;
+    return f;
 }
 
-void tellState(const char* kind, int n, State state, const std::string& path) {
-    static constexpr const char* forms[] = {messages::kShareIntact, messages::kShareDamaged, messages::kShareMissing,
-                                            messages::kShareUndecided};
-    tlog::tool().printf(forms[static_cast<int>(state)], {kind, n, path});
+Result<std::uint8_t> keyX(const KeyShare& s) {
+    if (s.bytes.empty()) return fail("the share file is empty");
+    return s.bytes.back();
+}
+
+Result<std::uint8_t> fileX(const FileShare& s) { return s.x; }
+
+void tellState(int kind, int n, const ShareJudgement& j, const std::string& path) {
+    auto& log = tlog::tool();
+    const char* word = messages::kKindWords[kind];
+    switch (j.state) {
+    case ShareState::Intact: return log.printf(messages::kShareIntact, {word, n, path});
+    case ShareState::Damaged: return log.printf(messages::kShareDamaged, {word, n, path});
+    case ShareState::Missing: return log.printf(messages::kShareMissing, {word, n, path});
+    case ShareState::Undecided: return log.printf(messages::kShareUndecided, {word, n, path});
+    case ShareState::Unreadable:
+        return log.printf(messages::kShareUnreadable, {word, n, j.reason ? j.reason->text : "", path});
+    case ShareState::Duplicate:
+        return log.printf(messages::kShareDuplicate, {word, n, word, j.duplicateOf + 1, path});
+    }
 }
 
 }  // namespace
 
 CheckResult CheckShares(const std::string& FolderName, const std::vector<std::string>& furtherFolders) {
     auto& log = tlog::tool();
-    if (platform::interrupted()) return tellStopped(), CheckResult::Lost;
+    if (platform::interrupted()) return tellStopped(), CheckResult::Stopped;
     const std::optional<ShareSet> set = share_folders::setNamedBy(FolderName, furtherFolders);
     if (!set) return CheckResult::Lost;
 
     Found found;
     share_folders::readKeyShares(*set, found);
     share_folders::readFileShares(*set, found);
-    std::array<bool, 3> keyPresent{}, filePresent{};
+    std::array<KindFindings, 2> findings{readFindings(*set, Kind::Key, found.keys, found.keyErrors, keyX),
+                                         readFindings(*set, Kind::File, found.files, found.fileErrors, fileX)};
     std::uint64_t shareSize = 0;
-    for (int i = 0; i < 3; ++i) {
-        keyPresent[i] = found.keys[i].has_value();
-        filePresent[i] = found.files[i].has_value();
-        if (found.files[i]) shareSize = found.files[i]->size;
-    }
+    for (const auto& f : found.files)
+        if (f) shareSize = f->size;
 
     // Every pair is hashed in one pass over the three file shares.
     progress::tool().expect(3 * shareSize);
     PairEngine engine = PairEngine::forVerification(std::move(found));
-    std::array<bool, 3> keyPairPasses{}, filePairPasses{};
+    std::array<bool, 3>& keyPairPasses = findings[0].pairPasses;
+    std::array<bool, 3>& filePairPasses = findings[1].pairPasses;
     for (int kp = 0; kp < kPairCount; ++kp) {
         if (!engine.keyPairPresent(kp)) continue;
         const PairEngine::KeyPair key = engine.keyPair(kp);
@@ -82,7 +103,7 @@ CheckResult CheckShares(const std::string& FolderName, const std::vector<std::st
         for (int fp = 0; fp < kPairCount; ++fp) {
             if (!engine.filePairPresent(fp)) continue;
             const PairEngine::Combination c = engine.combination(kp, fp);
-            if (c.outcome == PairEngine::Combination::Outcome::Stopped) return tellStopped(), CheckResult::Lost;
+            if (c.outcome == PairEngine::Combination::Outcome::Stopped) return tellStopped(), CheckResult::Stopped;
             if (c.outcome == PairEngine::Combination::Outcome::CannotCombine) {
                 tellFilePairRefused(fp);
                 continue;
@@ -90,19 +111,20 @@ CheckResult CheckShares(const std::string& FolderName, const std::vector<std::st
             if (tellCombination(c, fp, kRestoreWords)) keyPairPasses[kp] = filePairPasses[fp] = true;
         }
     }
+    // A file share that failed while a pass read it cannot be judged by its
+    // pairs: its reason is told.
+    for (int i = 0; i < 3; ++i)
+        if (const auto& e = engine.fileShareReadError(i); e && !findings[1].readError[i]) findings[1].readError[i] = e;
 
     std::vector<std::string> notIntact;
     bool intact = true;
-    for (const auto& [kind, word, present, passes] :
-         {std::tuple{share_set::Kind::Key, messages::kKindWords[0], keyPresent, keyPairPasses},
-          std::tuple{share_set::Kind::File, messages::kKindWords[1], filePresent, filePairPasses}}) {
+    for (int kind = 0; kind < 2; ++kind) {
+        const std::array<ShareJudgement, 3> judged = judgeShares(findings[kind]);
+        intact = intact && allIntact(judged);
         for (int n = 1; n <= 3; ++n) {
-            const State state = stateOf(present[n - 1], n - 1, passes);
-            tellState(word, n, state, set->path(kind, n));
-            if (state != State::Intact) {
-                intact = false;
-                notIntact.push_back(std::string(word) + " Share " + std::to_string(n));
-            }
+            tellState(kind, n, judged[n - 1], set->path(kind == 0 ? Kind::Key : Kind::File, n));
+            if (judged[n - 1].state != ShareState::Intact)
+                notIntact.push_back(std::string(messages::kKindWords[kind]) + " Share " + std::to_string(n));
         }
     }
     const bool restorable = std::ranges::any_of(keyPairPasses, [](bool b) { return b; });

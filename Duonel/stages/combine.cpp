@@ -7,6 +7,7 @@
 // complete and on disk; an existing file of that name is otherwise left as it
 // was.
 #include "messages/messages.h"
+#include "passes/staged_file.h"
 #include "report/log.h"
 #include "stages/narration.h"
 #include "stages/stages.h"
@@ -41,6 +42,9 @@ bool CombineFiles(const std::string& FolderName, const std::vector<std::string>&
     if (platform::interrupted()) return tellStopped();
     const std::optional<ShareSet> set = share_folders::setNamedBy(FolderName, furtherFolders);
     if (!set) return false;
+    // A restore of this file that was killed may have left a temporary file
+    // under its name's pattern: it holds nothing that is not in the shares.
+    removeStaleTemporaries(set->name());
 
     Found found;
     if (share_folders::readKeyShares(*set, found) < 2) {

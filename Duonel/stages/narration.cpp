@@ -1,11 +1,12 @@
 #include "stages/narration.h"
+#include "messages/messages.h"
 #include "report/log.h"
 
 using shares::firstNumber;
 using shares::secondNumber;
 
 bool tellStopped() {
-    tlog::tool().printf("\tStopped: interrupted");
+    tlog::tool().printf(messages::kStopped);
     return false;
 }
 

@@ -112,14 +112,20 @@ bool splitKeyRecord(const split_pass::Outcome& o, const FileInfo& info, const Sh
     return true;
 }
 
-// A split that was asked to stop leaves nothing behind of its own: the
-// staged shares go, and so do the share folders this run made, when they
-// hold nothing else.
-bool stopSplit(const ShareSet& set, split_pass::Outcome* staged = nullptr) {
-    if (staged)
-        for (auto& share : staged->fileShares) share.discard();
-    for (int n = 3; n >= 1; --n) (void)platform::removeEmptyFolder(set.folder(n));
-    return tellStopped();
+// The folder that holds a share folder: a new name in it must reach the
+// disk before anything that the name leads to counts as written.
+std::string folderHolding(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+// A split that fails or is stopped leaves nothing behind of its own, so
+// that the next one can start: the share folders this run made (folders
+// 1 to `made`) go while they hold nothing else, and their removal is made
+// durable. Nothing that was written goes.
+void removeShareFolders(const ShareSet& set, int made = 3) {
+    for (int n = made; n >= 1; --n) (void)platform::removeEmptyFolder(set.folder(n));
+    for (int n = 1; n <= made; ++n) (void)platform::flushFolder(folderHolding(set.folder(n)));
 }
 
 // The permission bits of the file to protect, which decide who may read
@@ -129,6 +135,19 @@ unsigned originalPermissions(const ShareSet& set) {
     auto file = platform::File::openRead(set.name());
     auto perm = file ? file->permissions() : Result<unsigned>(fail(file.error()));
     return perm ? *perm : share_set::kFolderPermissions;
+}
+
+// Whether the share folders and files fit the file system's limits; said
+// before anything is made, rather than as a creation that fails.
+Status namesFit(const ShareSet& set) {
+    for (int n = 1; n <= 3; ++n) {
+        if (auto s = platform::fitsLimits(set.folder(n), true); !s)
+            return fail("the share folder name would be too long: " + s.error().text);
+        for (const std::string& file : {set.keyPath(n), set.filePath(n)})
+            if (auto s = platform::fitsLimits(file, false); !s)
+                return fail("the share file name would be too long: " + s.error().text);
+    }
+    return {};
 }
 
 }  // namespace
@@ -142,29 +161,39 @@ bool CreateShareFolders(const ShareSet& set) {
                    Error{"\"" + set.name() + "\" does not name a file in this folder"});
         return false;
     }
+    if (auto s = namesFit(set); !s) return log.joined("\tFolder creation failure: ", s.error()), false;
     const unsigned perm = share_set::folderPermissionsFor(originalPermissions(set));
     static constexpr const char* created[] = {"\tCreated Share Folder 1 successfully: %s",
                                               "\tCreated Share Folder 2 successfully: %s",
                                               "\tCreated Share Folder 3 successfully: %s"};
     for (int n = 1; n <= 3; ++n) {
-        if (platform::interrupted()) {
-            // Only the folders made here are this run's.
-            for (int made = n - 1; made >= 1; --made) (void)platform::removeEmptyFolder(set.folder(made));
-            return tellStopped();
-        }
+        // Only the folders made here are this run's.
+        if (platform::interrupted()) return removeShareFolders(set, n - 1), tellStopped();
         if (auto s = platform::createFolder(set.folder(n), perm); !s) {
             log.joined("\tFolder creation failure: ", s.error());
+            removeShareFolders(set, n - 1);
             return false;
         }
         log.printf(created[n - 1], {set.folder(n)});
+    }
+    // The new folders must survive a power loss before the shares in them
+    // count as written.
+    for (int n = 1; n <= 3; ++n) {
+        if (auto s = platform::flushFolder(folderHolding(set.folder(n))); !s) {
+            log.joined("\tFolder creation failure: ", s.error());
+            removeShareFolders(set);
+            return false;
+        }
     }
     log.printf("\tGreat!");
     return true;
 }
 
-bool SplitFile(const ShareSet& set) {
+namespace {
+
+bool splitFile(const ShareSet& set) {
     auto& log = tlog::tool();
-    if (platform::interrupted()) return stopSplit(set);
+    if (platform::interrupted()) return tellStopped();
     FileInfo origFile;
     origFile.Name = set.name();
 
@@ -188,11 +217,24 @@ bool SplitFile(const ShareSet& set) {
     const unsigned perm = share_set::filePermissionsFor(*original);
     progress::tool().expect(*size + 3 * (*size + crypto::kTagSize));
     split_pass::Outcome outcome = split_pass::run(*file, *size, set, perm);
-    if (outcome.stopped || platform::interrupted()) return stopSplit(set, &outcome);
+    if (outcome.stopped || platform::interrupted()) {
+        for (auto& share : outcome.fileShares) share.discard();
+        return tellStopped();
+    }
     if (!reportPass(outcome, origFile)) return false;
     // Once the file shares are placed, the key shares follow at once (they
     // take milliseconds): a stop asked for now takes effect at the next
     // stage, rather than leave half a set behind.
     if (!placeFileShares(outcome, set)) return false;
     return splitKeyRecord(outcome, origFile, set, perm);
+}
+
+}  // namespace
+
+bool SplitFile(const ShareSet& set) {
+    if (splitFile(set)) return true;
+    // Staged shares are gone by now (a staged file that is not placed is
+    // dropped); what is left of this run is its folders.
+    removeShareFolders(set);
+    return false;
 }

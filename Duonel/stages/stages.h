@@ -17,7 +17,8 @@ bool CombineAndVerifySplittedFiles(const share_set::ShareSet& set);
 bool CombineFiles(const std::string& FolderName, const std::vector<std::string>& furtherFolders = {});
 
 // What a check found: every share intact; the file can be restored but a
-// share is damaged or missing; the file cannot be restored.
-enum class CheckResult { Intact, Restorable, Lost };
+// share is damaged or missing; the file cannot be restored. Or the run was
+// asked to stop before it found anything (its last entry says so).
+enum class CheckResult { Intact, Restorable, Lost, Stopped };
 // CHECK: tells every combination and every share's state; writes nothing.
 CheckResult CheckShares(const std::string& FolderName, const std::vector<std::string>& furtherFolders = {});

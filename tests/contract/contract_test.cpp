@@ -45,7 +45,7 @@ struct Case {
     int checkExit;
     // The state the check gives share folder n's key and file share, "SSS"
     // for key shares 1-3 and then "FFF" for file shares: I intact, D damaged,
-    // M missing, U undecided.
+    // M missing, U undecided, R there but unreadable, C a copy of another.
     const char* states;
     keelwin::Severity severity;
     const char* boxSays;  // a part of the check's final box
@@ -59,6 +59,8 @@ ShareState stateOf(char c) {
     case 'D': return ShareState::Damaged;
     case 'M': return ShareState::Missing;
     case 'U': return ShareState::Undecided;
+    case 'R': return ShareState::Unreadable;
+    case 'C': return ShareState::Duplicate;
     }
     return ShareState::Unknown;
 }
@@ -109,6 +111,12 @@ INSTANTIATE_TEST_SUITE_P(
              false},
         Case{"file share 2 damaged", [] { flipByte(filePath(2, kName), 100); }, 24, "IIIIDI",
              keelwin::Severity::Warning, "Share folder 2 is damaged: Vesk2_report_pdf", true, false},
+        Case{"file share 2 copied over file share 3",
+             [] { copyOver(filePath(2, kName), filePath(3, kName)); }, 24,
+             "IIIIIC", keelwin::Severity::Warning,
+             "Share folder 3 holds a copy of share folder 2's file share, not its own: Vesk3_report_pdf", true, false},
+        Case{"a folder where key share 1 should be", [] { replaceWithFolder(keyPath(1, kName)); }, 24, "RIIIII",
+             keelwin::Severity::Warning, "Share folder 1 cannot be read (", true, false},
         Case{"share folder 3 missing", removeFolder(3), 24, "IIMIIM", keelwin::Severity::Warning,
              "Share folder 3 is missing: Vesk3_report_pdf", true, false},
         Case{"share folders 2 and 3 missing",

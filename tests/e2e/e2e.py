@@ -115,6 +115,7 @@ def assignments(ws):
 # folder, N an integer, W a word, M a message; * repeats the last kind.
 ARGUMENTS = {
     "random": "PN", "mkdir": "P", "cp": "PP", "mv": "PP", "rm": "P", "flip": "PN", "cut": "PN",
+    "symlink": "WP", "link": "PP", "mkfifo": "P",
     "exit": "N", "stdout": "W", "entries": "N", "entry": "NM", "listing": "PW*", "same": "PP",
 }
 CHECKS_OF_A_RUN = {"exit", "stdout", "entries", "entry"}
@@ -333,9 +334,15 @@ class Case:
             (shutil.copytree if os.path.isdir(src) else shutil.copyfile)(src, dst)
         elif c == "mv":
             os.rename(self.path(d, a[0]), self.path(d, a[1]))
+        elif c == "symlink":
+            os.symlink(a[0], self.path(d, a[1]))
+        elif c == "link":
+            os.link(self.path(d, a[0]), self.path(d, a[1]))
+        elif c == "mkfifo":
+            os.mkfifo(self.path(d, a[0]))
         elif c == "rm":
             p = self.path(d, a[0])
-            shutil.rmtree(p) if os.path.isdir(p) else os.remove(p)
+            shutil.rmtree(p) if os.path.isdir(p) and not os.path.islink(p) else os.remove(p)
         elif c == "flip":
             p, offset = self.path(d, a[0]), integer(a[1])
             with open(p, "r+b") as f:

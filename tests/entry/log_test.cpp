@@ -48,6 +48,28 @@ TEST(Log, EntriesOfEachKind) {
     EXPECT_EQ(r.entries[0].size(), 28u);
 }
 
+// A name or an error text cannot make an entry of more than one line, nor a
+// line without a header: control characters in the values are shown escaped;
+// the format's own line feeds and TABs stay.
+TEST(Log, ControlCharactersInValuesAreShownEscaped) {
+    Recorder r;
+    auto log = r.logger();
+    const std::string forged = "x\n\tSuccessfully verified all combinations";
+    log.printf("\tReading the original file %s", {forged});
+    log.printf("\tKey Share 3: %s\n", {std::string("a\x7f\x01\r\0b", 6)});
+    log.joined("\tReadFile failure: ", Error{"line one\r\nline two"});
+    log.printf("\tPlain: %s", {"r\u00e9sum\u00e9 \\x0a stays as it is"});
+    const std::vector<std::string> expected = {
+        "2019/11/28 09:41:07 \tReading the original file x\\x0a\\x09Successfully verified all combinations\n",
+        "2019/11/28 09:41:07 \tKey Share 3: a\\x7f\\x01\\x0d\\x00b\n",
+        "2019/11/28 09:41:07 \tReadFile failure:  line one\\x0d\\x0aline two\n",
+        "2019/11/28 09:41:07 \tPlain: r\u00e9sum\u00e9 \\x0a stays as it is\n",
+    };
+    EXPECT_EQ(r.entries, expected);
+    EXPECT_THROW(log.fatal(Error{"bad\nname"}), int);
+    EXPECT_EQ(r.entries.back(), "2019/11/28 09:41:07 bad\\x0aname\n");
+}
+
 TEST(Log, FatalWritesTheErrorAloneAndExitsWithOne) {
     Recorder r;
     auto log = r.logger();

@@ -130,6 +130,19 @@ INSTANTIATE_TEST_SUITE_P(
                   u"report.pdf cannot be restored from these share folders:\nShare folder 1 may be damaged: "
                   u"Vesk1_report_pdf\nShare folder 2 is missing: F:\\backup\nShare folder 3 is missing: "
                   u"Vesk3_report_pdf\nLook for other copies of the share folders: any two intact ones restore the file."},
+        CheckCase{"share 3 a copy of share 2, share 1's key unreadable", 24,
+                  verdicts({u"cannot be read (Permission denied)", kIntact, u"duplicates Key Share 2 (the same x-coordinate)",
+                            kIntact, kIntact, u"duplicates File Share 2 (the same x-coordinate)"},
+                           u"The file can still be restored"),
+                  keelwin::Severity::Warning,
+                  u"report.pdf can still be restored, but not every share folder is intact:\nShare folder 1 cannot be "
+                  u"read (Permission denied): Vesk1_report_pdf\nShare folder 3 holds a copy of share folder 2's "
+                  u"shares, not its own: Vesk3_report_pdf" +
+                      kRestoreAgain},
+        CheckCase{"stopped before any verdict", 23,
+                  {u"Read Key Share 1 from disk successfully: Vesk1_report_pdf/S110_report.pdf", u"Stopped: interrupted"},
+                  keelwin::Severity::Warning,
+                  u"report.pdf: the check was stopped before it finished. It found nothing yet about the shares."},
         CheckCase{"no share set: the tool's word", 23, {u"Folder Name should start with Vesk but it is: x"},
                   keelwin::Severity::Error,
                   u"Completed with errors.\nFolder Name should start with Vesk but it is: x"},

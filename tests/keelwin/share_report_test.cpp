@@ -78,6 +78,19 @@ TEST(ShareReport, ReadsTheVerdictOnEveryShare) {
                                         u"File Share 2 is intact: e", u"File Share 3 is missing: f"});
     EXPECT_TRUE(whole.HasVerdicts());
     EXPECT_EQ(whole.File(3).path, u"f");
+
+    const ShareReport other = reportOf({
+        u"Key Share 1 cannot be read (Permission denied): Vesk1_a_pdf/S110_a.pdf",
+        u"File Share 3 duplicates File Share 1 (the same x-coordinate): Vesk3_a_pdf/F310_a.pdf",
+        u"File Share 2 duplicates File Share 4 (the same x-coordinate): x",
+    });
+    EXPECT_EQ(other.Key(1).state, ShareState::Unreadable);
+    EXPECT_EQ(other.Key(1).reason, u"Permission denied");
+    EXPECT_EQ(other.Key(1).path, u"Vesk1_a_pdf/S110_a.pdf");
+    EXPECT_EQ(other.File(3).state, ShareState::Duplicate);
+    EXPECT_EQ(other.File(3).duplicateOf, 1);
+    EXPECT_EQ(other.File(3).path, u"Vesk3_a_pdf/F310_a.pdf");
+    EXPECT_EQ(other.File(2).state, ShareState::Unknown) << "there is no share 4";
 }
 
 TEST(ShareReport, AsksForAnotherFolderAfterAFailureWithTooFewSharesAtMostTwice) {

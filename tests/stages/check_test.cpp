@@ -33,6 +33,8 @@ std::map<std::string, std::string> verdicts(const ToolRun& r) {
                 else if (rest.starts_with("is damaged: ")) out[tag] = "damaged";
                 else if (rest.starts_with("is missing: ")) out[tag] = "missing";
                 else if (rest.starts_with("may be intact or damaged (cannot be told apart): ")) out[tag] = "undecided";
+                else if (rest.starts_with("cannot be read (")) out[tag] = "unreadable";
+                else if (rest.starts_with("duplicates ")) out[tag] = "duplicate";
             }
         }
     }
@@ -55,6 +57,27 @@ const std::string kIntact = "\tAll six shares are intact: any two share folders 
 const std::string kLost = "\tThe file cannot be restored from these shares";
 std::string restorable(const std::string& which) {
     return "\tThe file can still be restored, but " + which + " damaged or missing: restore it and protect it again";
+}
+
+// An x-coordinate that none of the file shares has (so that a share given
+// it is damaged, not a duplicate).
+std::uint8_t unusedX() {
+    for (int x = 1; x < 256; ++x) {
+        bool taken = false;
+        for (int n = 1; n <= 3; ++n) taken = taken || readFile(filePath(n, kName)).back() == x;
+        if (!taken) return static_cast<std::uint8_t>(x);
+    }
+    return 1;
+}
+
+// Fails the reads of `path` from the `from`-th on (the first is its
+// x-coordinate, when it is opened).
+platform::FaultInjector failOnRead(std::string path, int from, std::string text) {
+    auto count = std::make_shared<int>(0);
+    return [=](Op op, std::string_view p) -> std::optional<Error> {
+        if (op == Op::Read && p == path && ++*count >= from) return Error{text};
+        return std::nullopt;
+    };
 }
 
 TEST(Check, TellsEveryShareItsStateAndChangesNothing) {
@@ -95,12 +118,29 @@ TEST(Check, TellsEveryShareItsStateAndChangesNothing) {
              flipByte(F(2), 5000);
          },
          allIntactBut({{"S1", "damaged"}, {"F2", "damaged"}}), restorable("Key Share 1 and File Share 2 are"), 24},
-        {"key share 2 a folder", [&] { replaceWithFolder(S(2)); }, allIntactBut({{"S2", "missing"}}),
+        {"key share 2 a folder", [&] { replaceWithFolder(S(2)); }, allIntactBut({{"S2", "unreadable"}}),
          restorable("Key Share 2 is"), 24},
-        {"file share 3 a folder", [&] { replaceWithFolder(F(3)); }, allIntactBut({{"F3", "missing"}}),
+        {"file share 3 a folder", [&] { replaceWithFolder(F(3)); }, allIntactBut({{"F3", "unreadable"}}),
          restorable("File Share 3 is"), 24},
-        {"file share 1 cannot be read", [] {}, allIntactBut({{"F1", "damaged"}}), restorable("File Share 1 is"), 24,
+        {"file share 1 cannot be read", [] {}, allIntactBut({{"F1", "unreadable"}}), restorable("File Share 1 is"), 24,
          failOn(Op::Read, F(1), "Input/output error")},
+        {"key share 3 may not be opened", [] {}, allIntactBut({{"S3", "unreadable"}}), restorable("Key Share 3 is"), 24,
+         failOn(Op::OpenRead, S(3), "Permission denied")},
+        {"file share 2 fails while the pass reads it", [] {}, allIntactBut({{"F2", "unreadable"}}),
+         restorable("File Share 2 is"), 24, failOnRead(F(2), 3, "Input/output error")},
+        // A share that passes with each of two others that do not pass
+        // together: the first two are not both good.
+        {"file share 2 copied over file share 3", [&] { copyOver(F(2), F(3)); },
+         allIntactBut({{"F3", "duplicate"}}), restorable("File Share 3 is"), 24},
+        {"key share 1 copied over key share 3", [&] { copyOver(S(1), S(3)); },
+         allIntactBut({{"S3", "duplicate"}}), restorable("Key Share 3 is"), 24},
+        {"share folder 1 copied over share folder 2", [&] { copyFolder(kName, 1, 2); },
+         allIntactBut({{"S2", "duplicate"}, {"F2", "duplicate"}}), restorable("Key Share 2 and File Share 2 are"),
+         24},
+        {"file share 3 given file share 1's x-coordinate", [&] { setLastByte(F(3), readFile(F(1)).back()); },
+         allIntactBut({{"F3", "duplicate"}}), restorable("File Share 3 is"), 24},
+        {"key share 2 given key share 1's x-coordinate", [&] { setLastByte(S(2), readFile(S(1)).back()); },
+         allIntactBut({{"S2", "duplicate"}}), restorable("Key Share 2 is"), 24},
         {"two folders gone", [] { fs::remove_all(folder(1, kName)), fs::remove_all(folder(3, kName)); },
          allIntactBut({{"S1", "missing"}, {"S3", "missing"}, {"F1", "missing"}, {"F3", "missing"},
                        {"S2", "undecided"}, {"F2", "undecided"}}),
@@ -113,7 +153,7 @@ TEST(Check, TellsEveryShareItsStateAndChangesNothing) {
                          restorable(file + " is"), 24});
         cases.push_back({file + " changed in its tag", [=] { flipByte(F(n), fileShareSize - 5); },
                          allIntactBut({{f, "damaged"}}), restorable(file + " is"), 24});
-        cases.push_back({file + " changed in its x-coordinate", [=] { flipByte(F(n), fileShareSize - 1); },
+        cases.push_back({file + " changed in its x-coordinate", [=] { setLastByte(F(n), unusedX()); },
                          allIntactBut({{f, "damaged"}}), restorable(file + " is"), 24});
         cases.push_back({key + " changed in its key record", [=] { flipByte(S(n), 50); }, allIntactBut({{s, "damaged"}}),
                          restorable(key + " is"), 24});

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,6 +26,12 @@ const std::string kName = "report.final.pdf";
 
 // The split refuses what is not a regular file at once, with the reason;
 // nothing blocks on a named pipe and nothing reads a device without end.
+// A writer kept open across one case.
+std::ofstream& writer() {
+    static std::ofstream f;
+    return f;
+}
+
 TEST(Hostile, ASplitReadsOnlyRegularFiles) {
     struct Case {
         const char* what;
@@ -45,6 +53,14 @@ TEST(Hostile, ASplitReadsOnlyRegularFiles) {
         {"a device name", [] { return true; }, "NUL", "\tReadFile failure:  not a regular file: it is a device"},
         {"a device name with an extension", [] { return true; }, "com1.txt",
          "\tReadFile failure:  not a regular file: it is a device"},
+        {"a file another program has open for writing",
+         [] {
+             writer().open("item", std::ios::binary);
+             writer() << "being written";
+             writer().flush();
+             return writer().is_open();
+         },
+         "item", "\tReadFile failure:  "},
 #endif
     };
     for (const Case& c : cases) {
@@ -55,8 +71,16 @@ TEST(Hostile, ASplitReadsOnlyRegularFiles) {
         EXPECT_EQ(r.exitCode, 21) << dump(r);
         EXPECT_EQ(r.messages.size(), 6u) << dump(r);
         EXPECT_TRUE(r.messages.back().starts_with(c.failure)) << dump(r);
-        for (int n = 1; n <= 3; ++n) EXPECT_TRUE(fs::is_empty(folder(n, c.name)));
+        for (int n = 1; n <= 3; ++n)
+            EXPECT_FALSE(fs::exists(folder(n, c.name))) << "a failed split leaves no folder of its own";
         EXPECT_TRUE(leftoverTemporaries().empty());
+        // Once the name holds a file nobody writes, the same split succeeds.
+        if (writer().is_open()) writer().close();
+        if (c.name != "NUL" && c.name != "com1.txt") {
+            fs::remove_all(c.name);
+            writeFile(c.name, "a file now");
+            EXPECT_EQ(runTool("SPLIT", c.name).exitCode, 0);
+        }
     }
 }
 

@@ -116,7 +116,9 @@ TEST(Split, TwoSplitsOfOneFileDifferButShowTheSameHash) {
 
 // A split that fails at any step: one entry (the entries before it are those
 // of a full run), the stage's exit code, the shares placed so far whole and
-// nothing else, the original untouched, no temporary file.
+// nothing else, the original untouched, no temporary file, and no share
+// folder of its own that holds nothing: the same split, once its cause is
+// mended, succeeds.
 TEST(Split, AFailureEndsTheRunWithOneEntryAndLosesNothing) {
     const std::string name = "report.final.pdf";
     const Bytes original = test_support::pseudoRandomBytes(300 * 1024 + 7, 20240601);
@@ -132,42 +134,45 @@ TEST(Split, AFailureEndsTheRunWithOneEntryAndLosesNothing) {
         std::size_t entriesBefore;  // entries of a full run written before the failure
         std::string failure;        // the failure entry, or its beginning up to the system's text
         std::vector<std::string> sharesLeft;
-        std::vector<std::string> foldersLeft = {};
+        std::vector<std::string> foldersLeft;
     } cases[] = {
         {"share folder 1 exists", [&] { fs::create_directory(D(1)); }, {}, 20, 0, "\tFolder creation failure:  ", {},
          {D(1)}},
         {"only share folder 2 exists", [&] { fs::create_directory(D(2)); }, {}, 20, 1, "\tFolder creation failure:  ",
-         {}, {D(1), D(2)}},
+         {}, {D(2)}},
         {"share folder 2 cannot be created", {}, failOn(Op::CreateFolder, D(2)), 20, 1,
-         "\tFolder creation failure:  injected fault", {}, {D(1)}},
+         "\tFolder creation failure:  injected fault", {}, {}},
+        {"the folder holding the share folders cannot be flushed", {}, failOn(Op::Flush, "."), 20, 3,
+         "\tFolder creation failure:  injected fault", {}, {}},
         {"the file is a folder", [&] { fs::remove(name), fs::create_directory(name); }, {}, 21, 5,
-         "\tReadFile failure:  ", {}, {D(1), D(2), D(3)}},
-        {"the file is missing", [&] { fs::remove(name); }, {}, 21, 5, "\tReadFile failure:  ", {}, {D(1), D(2), D(3)}},
-        {"the file cannot be opened", {}, failOn(Op::OpenRead, name), 21, 5, "\tReadFile failure:  injected fault", {}},
+         "\tReadFile failure:  ", {}, {}},
+        {"the file is missing", [&] { fs::remove(name); }, {}, 21, 5, "\tReadFile failure:  ", {}, {}},
+        {"the file cannot be opened", {}, failOn(Op::OpenRead, name), 21, 5, "\tReadFile failure:  injected fault", {},
+         {}},
         {"a read of the file fails", {}, failOn(Op::Read, name, "Input/output error"), 21, 5,
-         "\tReadFile failure:  Input/output error", {}},
+         "\tReadFile failure:  Input/output error", {}, {}},
         {"file share 1 cannot be created", {}, failOn(Op::CreateNew, F(1)), 21, 16,
-         "\tWriteFile faliure:  injected fault", {}},
+         "\tWriteFile faliure:  injected fault", {}, {}},
         {"file share 2 cannot be written", {}, failOn(Op::Write, F(2), "No space left on device"), 21, 17,
-         "\tWriteFile faliure:  No space left on device", {"F1"}},
+         "\tWriteFile faliure:  No space left on device", {"F1"}, {D(1)}},
         {"file share 3 cannot be flushed", {}, failOn(Op::Flush, F(3)), 21, 18, "\tWriteFile faliure:  injected fault",
-         {"F1", "F2"}},
+         {"F1", "F2"}, {D(1), D(2)}},
         {"file share 3 cannot be closed", {}, failOn(Op::Close, F(3)), 21, 18, "\tWriteFile faliure:  injected fault",
-         {"F1", "F2"}},
+         {"F1", "F2"}, {D(1), D(2)}},
         {"file share 1 cannot be moved into place", {}, failOn(Op::Rename, F(1)), 21, 16,
-         "\tWriteFile faliure:  injected fault", {}},
+         "\tWriteFile faliure:  injected fault", {}, {}},
         {"key share 1 cannot be written", {}, failOn(Op::Write, S(1)), 21, 23, "\tWriteFile falure:  injected fault",
-         fileShares},
+         fileShares, {D(1), D(2), D(3)}},
         {"key share 2 cannot be written", {}, failOn(Op::Write, S(2), "No space left on device"), 21, 24,
-         "\tWriteFile falure:  No space left on device", {"F1", "F2", "F3", "S1"}},
+         "\tWriteFile falure:  No space left on device", {"F1", "F2", "F3", "S1"}, {D(1), D(2), D(3)}},
         {"key share 2 cannot be flushed", {}, failOn(Op::Flush, S(2)), 21, 24, "\tWriteFile falure:  injected fault",
-         {"F1", "F2", "F3", "S1"}},
+         {"F1", "F2", "F3", "S1"}, {D(1), D(2), D(3)}},
         {"key share 3 cannot be moved into place", {}, failOn(Op::Rename, S(3)), 21, 25,
-         "\tWriteFile falure:  injected fault", {"F1", "F2", "F3", "S1", "S2"}},
+         "\tWriteFile falure:  injected fault", {"F1", "F2", "F3", "S1", "S2"}, {D(1), D(2), D(3)}},
         {"the verification cannot open key share 3", {}, failOn(Op::OpenRead, S(3)), 22, 28 + 2,
-         "\tReadFile failure:  injected fault", all},
+         "\tReadFile failure:  injected fault", all, {D(1), D(2), D(3)}},
         {"the verification cannot read file share 2", {}, failOn(Op::Read, F(2)), 22, 28 + 6 + 3 + 1,
-         "\tReadFile failure:  injected fault", all},
+         "\tReadFile failure:  injected fault", all, {D(1), D(2), D(3)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -189,14 +194,20 @@ TEST(Split, AFailureEndsTheRunWithOneEntryAndLosesNothing) {
                 EXPECT_EQ(fs::file_size(F(n)), original.size() + 17) << "a placed share is whole";
             }
         }
-        if (!c.foldersLeft.empty()) {
-            for (int n = 1; n <= 3; ++n)
-                EXPECT_EQ(fs::exists(D(n)), std::ranges::count(c.foldersLeft, D(n)) == 1) << D(n);
-        }
+        for (int n = 1; n <= 3; ++n)
+            EXPECT_EQ(fs::exists(D(n)), std::ranges::count(c.foldersLeft, D(n)) == 1) << D(n);
         if (fs::is_regular_file(name)) {
             EXPECT_TRUE(readFile(name) == original) << "the original changed";
         }
         EXPECT_TRUE(leftoverTemporaries().empty());
+        if (!c.sharesLeft.empty()) continue;
+        // Mended as a user would: the file put back, an earlier protection's
+        // folder moved away. What this run made stands in no one's way.
+        for (const std::string& left : c.foldersLeft) fs::rename(left, "moved-" + left);
+        fs::remove_all(name);
+        writeFile(name, original);
+        const ToolRun retry = runTool("SPLIT", name);
+        EXPECT_EQ(retry.exitCode, 0) << "the retry: " << dump(retry);
     }
 }
 
@@ -349,7 +360,7 @@ TEST(Split, AFileLargerThanOneGcmMessageIsRefusedBeforeAnythingIsWritten) {
     EXPECT_EQ(r.exitCode, 21);
     ASSERT_EQ(r.messages.size(), 6u);
     EXPECT_EQ(r.messages[5], "\tReadFile failure:  the file is 68719476705 bytes; at most 68719476704 bytes can be protected");
-    for (int n = 1; n <= 3; ++n) EXPECT_TRUE(fs::is_empty(folder(n, "huge.bin")));
+    for (int n = 1; n <= 3; ++n) EXPECT_FALSE(fs::exists(folder(n, "huge.bin"))) << "a failed split leaves no folder of its own";
 }
 
 // A file that another program changes while the split reads it would be
@@ -404,6 +415,10 @@ TEST(Split, AFileChangedWhileItIsReadIsNeverProtectedAsAMix) {
         ASSERT_FALSE(r.messages.empty());
         EXPECT_EQ(r.messages.back(), "\tReadFile failure:  the file changed while it was read");
         EXPECT_TRUE(sharesPresent("changes.bin").empty()) << "nothing may be placed";
+        for (int n = 1; n <= 3; ++n)
+            EXPECT_FALSE(fs::exists(folder(n, "changes.bin"))) << "a failed split leaves no folder of its own";
+        // Left alone, the file splits.
+        EXPECT_EQ(runTool("SPLIT", "changes.bin").exitCode, 0);
 #endif
         EXPECT_TRUE(leftoverTemporaries().empty());
     }

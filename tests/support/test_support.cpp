@@ -148,4 +148,9 @@ std::uint64_t testSeed() {
     return seed;
 }
 
+void copyOver(const fs::path& from, const fs::path& to) {
+    fs::remove(to);
+    fs::copy_file(from, to);
+}
+
 }  // namespace test_support

@@ -69,6 +69,9 @@ void flipByte(const fs::path& p, std::uint64_t at);
 void truncateTo(const fs::path& p, std::size_t n);
 void setLastByte(const fs::path& p, std::uint8_t v);
 void appendBytes(const fs::path& p, std::string_view extra);
+// Makes `to` a copy of `from`, replacing it (the Windows C++ library's own
+// overwrite refuses an existing file).
+void copyOver(const fs::path& from, const fs::path& to);
 // Replaces a file by a folder (with something inside, so that it is not
 // removed by accident).
 void replaceWithFolder(const fs::path& p);

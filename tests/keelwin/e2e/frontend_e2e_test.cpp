@@ -973,6 +973,7 @@ struct CheckCase {
     std::vector<const wchar_t*> damaged;  // share files with a byte changed in their data
     StockIcon icon;
     std::wstring text;
+    std::vector<std::pair<const wchar_t*, const wchar_t*>> copied = {};  // a share file copied over another
 };
 
 class CheckVerb : public FrontEnd, public ::testing::WithParamInterface<CheckCase> {};
@@ -987,6 +988,7 @@ TEST_P(CheckVerb, TellsWhichSharesAreDamagedAndWhatToDo) {
         bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 0x20);
         probe::writeBytes(path, bytes);
     }
+    for (const auto& [from, to] : c.copied) probe::writeBytes(folder / to, probe::readBytes(folder / from));
     const auto before = contentsOf(folder);
 
     ASSERT_NO_FATAL_FAILURE(open(L"/check " + quoted(folder / L"Vesk3_report_pdf"), folder));
@@ -1013,7 +1015,15 @@ INSTANTIATE_TEST_SUITE_P(
                   L"report.pdf cannot be restored from these share folders:\nShare folder 1 may be damaged: "
                   L"Vesk1_report_pdf\nShare folder 2 may be damaged: Vesk2_report_pdf\nShare folder 3 may be damaged: "
                   L"Vesk3_report_pdf\nLook for other copies of the share folders: any two intact ones restore the "
-                  L"file."}),
+                  L"file."},
+        // A copy passes with the third share: it must not pass for intact.
+        CheckCase{"ACopy",
+                  {},
+                  StockIcon::Warning,
+                  L"report.pdf can still be restored, but not every share folder is intact:\nShare folder 3 holds a "
+                  L"copy of share folder 2's file share, not its own: Vesk3_report_pdf\nRestore the file now and protect "
+                  L"it again, then move the new share folders to different places.",
+                  {{L"Vesk2_report_pdf\\F210_report.pdf", L"Vesk3_report_pdf\\F310_report.pdf"}}}),
     [](const ::testing::TestParamInfo<CheckCase>& row) { return std::string(row.param.name); });
 
 }  // namespace

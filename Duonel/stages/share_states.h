@@ -1,0 +1,40 @@
+#pragma once
+// How each share of one kind stands, judged from what reading the shares and
+// trying every combination found. A share is intact only if it passes with
+// every other share called intact: two shares that each pass with a third
+// but not with each other are not both good, whatever a count of passing
+// pairs would say.
+#include "base/error.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+enum class ShareState {
+    Intact,      // passes with every other intact share of its kind
+    Damaged,     // passes with none, while a pair without it passes
+    Duplicate,   // holds the x-coordinate of a lower-numbered share (a copy, a link): counted as damaged
+    Missing,     // nothing is there
+    Unreadable,  // something is there that could not be read (reason says why)
+    Undecided,   // the combinations cannot tell whether it is good
+};
+
+struct ShareJudgement {
+    ShareState state = ShareState::Undecided;
+    int duplicateOf = -1;         // Duplicate: the other share's slot (n - 1)
+    std::optional<Error> reason;  // Unreadable
+};
+
+// What was found of the three shares of one kind; slot n - 1 for share n.
+struct KindFindings {
+    std::array<bool, 3> read{};                     // read (or opened) whole
+    std::array<bool, 3> there{};                    // not read, but something is at its path
+    std::array<std::optional<Error>, 3> readError;  // why it was not read, or failed while read
+    std::array<std::optional<std::uint8_t>, 3> x;   // its x-coordinate, where it was read
+    std::array<bool, 3> pairPasses{};               // pair p (shares::kPairs) passed in some combination
+};
+
+std::array<ShareJudgement, 3> judgeShares(const KindFindings& found);
+
+// Whether every share of a kind is intact.
+bool allIntact(const std::array<ShareJudgement, 3>& judged);

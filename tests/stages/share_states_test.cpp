@@ -1,0 +1,56 @@
+// The judgement of each share of one kind from what the combinations found,
+// over the patterns real shares make and the ones only a share that changes
+// under the check (or a fault) can make.
+#include "stages/share_states.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using S = ShareState;
+
+struct Case {
+    const char* what;
+    std::string read;    // per share: r read, t there but not read, - nothing there
+    std::string xs;      // per share: its x-coordinate as a letter, or . where it is not known
+    std::string passes;  // per pair (1 and 2, 2 and 3, 3 and 1): y passed
+    std::array<S, 3> expected;
+};
+
+class Judge : public ::testing::TestWithParam<Case> {};
+
+TEST_P(Judge, EachShareStandsAsItsPairsSay) {
+    const Case& c = GetParam();
+    KindFindings f;
+    for (int i = 0; i < 3; ++i) {
+        f.read[i] = c.read[i] == 'r';
+        f.there[i] = c.read[i] == 't';
+        if (c.read[i] == 't') f.readError[i] = Error{"Permission denied"};
+        if (c.xs[i] != '.') f.x[i] = static_cast<std::uint8_t>(c.xs[i]);
+        if (c.read[i] == 'r' && c.xs[i] == '.') f.readError[i] = Error{"Input/output error"};
+        f.pairPasses[i] = c.passes[i] == 'y';
+    }
+    const auto judged = judgeShares(f);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(judged[i].state, c.expected[i]) << c.what << ", share " << i + 1;
+    const std::array<S, 3> intact{S::Intact, S::Intact, S::Intact};
+    EXPECT_EQ(allIntact(judged), c.expected == intact) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Patterns, Judge,
+    ::testing::Values(
+        Case{"every pair passes", "rrr", "abc", "yyy", {S::Intact, S::Intact, S::Intact}},
+        Case{"share 3 damaged", "rrr", "abc", "ynn", {S::Intact, S::Intact, S::Damaged}},
+        Case{"share 3 a copy of share 2", "rrr", "abb", "yny", {S::Intact, S::Intact, S::Duplicate}},
+        Case{"share 3 a copy of share 1", "rrr", "aba", "yyn", {S::Intact, S::Intact, S::Duplicate}},
+        Case{"share 1 passes with 2 and with 3, which do not pass together", "rrr", "abc", "yny",
+             {S::Intact, S::Undecided, S::Undecided}},
+        Case{"one share left", "r--", "a..", "nnn", {S::Undecided, S::Missing, S::Missing}},
+        Case{"a share there but unreadable", "rrt", "ab.", "ynn", {S::Intact, S::Intact, S::Unreadable}},
+        Case{"a share that failed while it was read", "rrr", "ab.", "ynn", {S::Intact, S::Intact, S::Unreadable}},
+        Case{"nothing passes", "rrr", "abc", "nnn", {S::Undecided, S::Undecided, S::Undecided}},
+        Case{"all three alike", "rrr", "aaa", "nnn", {S::Undecided, S::Duplicate, S::Duplicate}}));
+
+}  // namespace
