@@ -4,6 +4,7 @@
 #include "crypto/crypto.h"
 #include "entry/entry.h"
 #include "report/log.h"
+#include "platform/files.h"
 #include "platform/process.h"
 #include "report/progress.h"
 
