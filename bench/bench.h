@@ -68,7 +68,7 @@ Machine measureMachine(const fs::path& dir, const fs::path& warmFile, std::uint6
 // The least time, in seconds, that each operation's work on `bytes` can take
 // on that machine (floor.cpp says what the work is).
 struct Floors {
-    double split = 0, combine = 0, check = 0;
+    double split = 0, combine = 0, check = 0, repair = 0;
 };
 Floors floorsFor(const Machine& m, std::uint64_t bytes);
 

@@ -40,10 +40,10 @@ std::function<Result(const Target&)> timed(const char* name, Result (*stage)(con
 
 int runToolWithoutPauses(const std::string& operation, const std::string& target) {
     entry::RunContext ctx;
-    ctx.stages = {timed("CreateShareFolders", CreateShareFolders), timed("SplitFile", SplitFile),
-                  timed("CombineAndVerifySplittedFiles", CombineAndVerifySplittedFiles),
-                  [](const entry::RestoreTarget& t) { return CombineFiles(t.folderName, t.furtherFolders); },
-                  [](const entry::RestoreTarget& t) { return CheckShares(t.folderName, t.furtherFolders); }};
+    ctx.stages = entry::toolStages();
+    ctx.stages.CreateShareFolders = timed("CreateShareFolders", CreateShareFolders);
+    ctx.stages.SplitFile = timed("SplitFile", SplitFile);
+    ctx.stages.CombineAndVerifySplittedFiles = timed("CombineAndVerifySplittedFiles", CombineAndVerifySplittedFiles);
     ctx.getEnv = [&](const char* name) -> std::string {
         if (std::strcmp(name, "VESKOPERATION") == 0) return operation;
         if (std::strcmp(name, "VESKFILELIST") == 0) return target;

@@ -92,6 +92,7 @@ Floors floorsFor(const Machine& m, std::uint64_t bytes) {
     f.split = std::max(3 * mb / m.durableWriteMBs, compute(4, 3));
     f.combine = std::max(mb / m.durableWriteMBs, compute(2, 1));
     f.check = compute(2, 1) + 3 * mb / m.cachedReadMBs / m.cores;
+    f.repair = std::max(mb / m.durableWriteMBs, compute(2, 1)) + 3 * mb / m.cachedReadMBs / m.cores;
     return f;
 }
 

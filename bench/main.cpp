@@ -136,7 +136,7 @@ struct SizeResult {
     std::uint64_t sizeMiB = 0;
     Machine machine;
     Floors floors;
-    Series split, combine, check, gfsplit, gfcombine, gfsplitSynced, gfcombineSynced;
+    Series split, combine, check, repair, gfsplit, gfcombine, gfsplitSynced, gfcombineSynced;
 };
 
 // A command followed by a flush of the files it wrote (coreutils' `sync
@@ -206,6 +206,15 @@ SizeResult benchSize(const Options& o, std::uint64_t sizeMiB, bool peers) {
         settle();
         record(res.check, runChild({me, "--run", "CHECK", folder}, combineDir, log), log);
 
+        // A repair of a lost file share: two shares read, one written, then
+        // every pair verified.
+        const fs::path lost = combineDir / ("Vesk3_data" + std::to_string(sizeMiB) + "_bin") /
+                              ("F310_data" + std::to_string(sizeMiB) + ".bin");
+        fs::remove(lost);
+        settle();
+        record(res.repair, runChild({me, "--run", "REPAIR", folder}, combineDir, log), log);
+        if (!fs::exists(lost)) die("REPAIR did not rebuild the lost share");
+
         if (!peers) continue;
         removeGfShares();
         settle();
@@ -248,12 +257,13 @@ std::string ratio(double a, double b) { return a > 0 && b > 0 ? fixed(a / b, 2) 
 std::string machineTable(const std::vector<SizeResult>& results) {
     std::ostringstream t;
     t << "| file | durable write (MB/s) | cached read (MB/s) | SHA-256 a core (MB/s) | AES-256-GCM a core (MB/s) | cores | "
-         "floor SPLIT (s) | floor COMBINE (s) | floor CHECK (s) |\n|---|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+         "floor SPLIT (s) | floor COMBINE (s) | floor CHECK (s) | floor REPAIR (s) |\n|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
     for (const auto& r : results) {
         const Machine& m = r.machine;
         t << "| " << r.sizeMiB << " MiB | " << fixed(m.durableWriteMBs, 0) << " | " << fixed(m.cachedReadMBs, 0) << " | "
           << fixed(m.sha256MBs, 0) << " | " << fixed(m.gcmMBs, 0) << " | " << m.cores << " | " << fixed(r.floors.split, 2)
-          << " | " << fixed(r.floors.combine, 2) << " | " << fixed(r.floors.check, 2) << " |\n";
+          << " | " << fixed(r.floors.combine, 2) << " | " << fixed(r.floors.check, 2) << " | "
+          << fixed(r.floors.repair, 2) << " |\n";
     }
     return t.str();
 }
@@ -285,6 +295,8 @@ std::string programsTable(const std::vector<SizeResult>& results, bool peers) {
             row("`gfcombine` alone", r.gfcombine, r.floors.combine, nullptr, nullptr);
         }
         row("CHECK (all 9 pairs of an intact set, nothing written)", r.check, r.floors.check, nullptr, nullptr);
+        row("REPAIR of a lost file share (rebuilt, flushed, all 9 pairs verified)", r.repair, r.floors.repair, nullptr,
+            nullptr);
     }
     return t.str();
 }

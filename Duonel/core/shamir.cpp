@@ -121,12 +121,13 @@ Status Splitter::splitChunk(ConstByteSpan secret, std::span<const ByteSpan> shar
     return {};
 }
 
-Combiner::Combiner(ConstByteSpan xs) : weights_(xs.size()) {
-    // l_i = prod_{j != i} x_j / (x_i + x_j): the Lagrange basis at 0.
+Combiner::Combiner(ConstByteSpan xs, std::uint8_t at) : weights_(xs.size()) {
+    // l_i = prod_{j != i} (at + x_j) / (x_i + x_j): the Lagrange basis at
+    // `at` (addition is subtraction in this field).
     for (std::size_t i = 0; i < xs.size(); ++i) {
         std::uint8_t w = 1;
         for (std::size_t j = 0; j < xs.size(); ++j) {
-            if (i != j) w = gf256::mult(w, gf256::div(xs[j], gf256::add(xs[i], xs[j])));
+            if (i != j) w = gf256::mult(w, gf256::div(gf256::add(at, xs[j]), gf256::add(xs[i], xs[j])));
         }
         weights_[i] = w;
     }

@@ -91,11 +91,13 @@ private:
     SecureBytes coefficients_;  // reused: (threshold - 1) coefficients per secret byte
 };
 
-// Combines shares with known, distinct x-coordinates, chunk by chunk:
-// secret = sum of y_i * l_i, where l_i are the Lagrange coefficients at 0.
+// Combines shares with known, distinct x-coordinates, chunk by chunk: the
+// value of each byte's polynomial at `at`, sum of y_i * l_i, where l_i are
+// the Lagrange coefficients there. At 0 that is the secret; elsewhere it is
+// the share with that x-coordinate, the same one the split would have given.
 class Combiner {
 public:
-    explicit Combiner(ConstByteSpan xs);
+    explicit Combiner(ConstByteSpan xs, std::uint8_t at = 0);
     void combineChunk(std::span<const ConstByteSpan> ys, ByteSpan secret) const;
 
 private:

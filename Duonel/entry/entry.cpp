@@ -39,6 +39,16 @@ std::vector<std::string> splitList(const std::string& list, char separator) {
 
 }  // namespace
 
+Stages toolStages() {
+    return {[](const SplitTarget& t) { return ShareFoldersToMake(t.fileName, t.places); },
+            CreateShareFolders,
+            SplitFile,
+            CombineAndVerifySplittedFiles,
+            [](const RestoreTarget& t) { return CombineFiles(t.folderName, t.furtherFolders); },
+            [](const RestoreTarget& t) { return CheckShares(t.folderName, t.furtherFolders); },
+            [](const RestoreTarget& t) { return RepairShares(t.folderName, t.furtherFolders); }};
+}
+
 int run(const RunContext& ctx) {
     const std::string Operation = ctx.getEnv("VESKOPERATION");
     const std::string FileName = ctx.getEnv("VESKFILELIST");
@@ -48,7 +58,11 @@ int run(const RunContext& ctx) {
     if (ctx.prepare) ctx.prepare();
 
     if (Operation == "SPLIT") {
-        const auto set = share_set::ShareSet::ofFile(FileName);
+        const SplitTarget target{FileName, splitList(ctx.getEnv("VESKSHAREFOLDERS"), ctx.pathListSeparator)};
+        const std::optional<share_set::ShareSet> placed =
+            runStage(ctx.stages.ShareFoldersToMake, target, std::optional<share_set::ShareSet>());
+        if (!placed) return FolderCreationFailed;
+        const share_set::ShareSet& set = *placed;
         if (!runStage(ctx.stages.CreateShareFolders, set, false)) return FolderCreationFailed;
         ctx.pause(1000);
         if (!runStage(ctx.stages.SplitFile, set, false)) return SplitFailed;
@@ -64,6 +78,15 @@ int run(const RunContext& ctx) {
         // its last entry, not a verdict, tells a caller what happened.
         if (found == CheckResult::Lost || found == CheckResult::Stopped) return CombineFailed;
         if (found == CheckResult::Restorable) return ShareDamaged;
+    } else if (Operation == "REPAIR") {
+        const RestoreTarget target{FileName, splitList(ctx.getEnv("VESKSHAREFOLDERS"), ctx.pathListSeparator)};
+        switch (runStage(ctx.stages.RepairShares, target, RepairResult::WriteFailed)) {
+        case RepairResult::Repaired:
+        case RepairResult::NothingToRepair: break;
+        case RepairResult::Lost: return CombineFailed;
+        case RepairResult::WriteFailed: return SplitFailed;
+        case RepairResult::VerifyFailed: return VerificationFailed;
+        }
     } else {
         ctx.pause(2000);
         return Success;

@@ -7,6 +7,7 @@
 #include "shareset/share_set.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace entry {
@@ -14,6 +15,13 @@ namespace entry {
 // The split's stages work on the share set of the file named; the restore
 // gets the folder name as it was given.
 using SplitStage = std::function<bool(const share_set::ShareSet& set)>;
+// Where a split puts its share folders: the places listed in
+// VESKSHAREFOLDERS, none for the working folder.
+struct SplitTarget {
+    std::string fileName;
+    std::vector<std::string> places;
+};
+using PlacesStage = std::function<std::optional<share_set::ShareSet>(const SplitTarget& target)>;
 // The restore's stages get the further folders to look for shares in
 // (VESKSHAREFOLDERS, split at the platform's separator of path lists).
 struct RestoreTarget {
@@ -22,13 +30,16 @@ struct RestoreTarget {
 };
 using RestoreStage = std::function<bool(const RestoreTarget& target)>;
 using CheckStage = std::function<CheckResult(const RestoreTarget& target)>;
+using RepairStage = std::function<RepairResult(const RestoreTarget& target)>;
 
 struct Stages {
+    PlacesStage ShareFoldersToMake;
     SplitStage CreateShareFolders;
     SplitStage SplitFile;
     SplitStage CombineAndVerifySplittedFiles;
     RestoreStage CombineFiles;
     CheckStage CheckShares;
+    RepairStage RepairShares;
 };
 
 struct RunContext {
@@ -54,6 +65,10 @@ enum ExitCode : int {
     // missing (a check that finds it cannot be restored ends with 23).
     ShareDamaged = 24,
 };
+
+// The tool's own stages, for a run of the real tool (tests and benchmarks
+// wrap some of them).
+Stages toolStages();
 
 int run(const RunContext& ctx);
 

@@ -4,16 +4,13 @@
 #include "crypto/crypto.h"
 #include "entry/entry.h"
 #include "report/log.h"
-#include "stages/stages.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "report/progress.h"
 
 int main() {
     entry::RunContext ctx;
-    ctx.stages = {CreateShareFolders, SplitFile, CombineAndVerifySplittedFiles,
-                  [](const entry::RestoreTarget& t) { return CombineFiles(t.folderName, t.furtherFolders); },
-                  [](const entry::RestoreTarget& t) { return CheckShares(t.folderName, t.furtherFolders); }};
+    ctx.stages = entry::toolStages();
     ctx.pathListSeparator = platform::pathListSeparator();
     ctx.getEnv = [](const char* name) { return platform::getEnv(name); };
     ctx.pause = [](unsigned ms) { platform::pauseMilliseconds(ms); };

@@ -44,6 +44,15 @@ inline constexpr const char* kShareUnreadable = "\t%s Share %d cannot be read (%
 // and number, its path. It counts as the damaged one of the two.
 inline constexpr const char* kShareDuplicate = "\t%s Share %d duplicates %s Share %d (the same x-coordinate): %s";
 
+// A repair rebuilt a share: its kind's word, its number, where it is now.
+inline constexpr const char* kRebuilt = "\tRebuilt %s Share %d: %s";
+// A repair found every share intact and wrote nothing.
+inline constexpr const char* kNothingToRepair = "\tAll six shares are intact: nothing to repair";
+// The last entry of a repair that rebuilt shares.
+inline constexpr const char* kRepairCannotRevoke =
+    "\tA repair cannot revoke a share: the share it replaced still restores the file with any one of the others. "
+    "If that share may be in someone else's hands, protect the file again (a new key) and delete the old shares";
+
 // The run was asked to stop and did: what it reports is not a verdict.
 inline constexpr const char* kStopped = "\tStopped: interrupted";
 

@@ -106,6 +106,10 @@ Status isFolder(const std::string& path);
 // tell (say, for want of permission), so that a reader tells the system's
 // reason rather than call a share missing.
 bool exists(const std::string& path);
+// Gives what is at `from` (a file or a folder) the name `to`, which must be
+// free: an existing `to` is never replaced. The name reaches the disk (its
+// folder is flushed). Passes the fault seam as Rename, with `from`.
+Status renameToFree(const std::string& from, const std::string& to);
 // Removes a regular file; anything else (a folder, a link on POSIX) is left
 // and refused.
 Status removeFile(const std::string& path);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <stdio.h>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -335,6 +336,19 @@ char pathListSeparator() { return ':'; }
 bool exists(const std::string& path) {
     struct stat st;
     return ::lstat(path.c_str(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR);
+}
+
+Status renameToFree(const std::string& from, const std::string& to) {
+    TESSARON_FAULT(Op::Rename, from);
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
+        if (errno != EINVAL && errno != ENOSYS) return lastError();
+        // A file system that cannot refuse for us: look first. Nothing else
+        // of ours writes that name meanwhile.
+        struct stat st;
+        if (::lstat(to.c_str(), &st) == 0) return fail(systemErrorText(EEXIST));
+        if (::rename(from.c_str(), to.c_str()) != 0) return lastError();
+    }
+    return flushFolder(folderOf(to));
 }
 
 Status removeFile(const std::string& path) {

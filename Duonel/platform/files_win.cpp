@@ -311,6 +311,13 @@ bool exists(const std::string& path) {
     return e != ERROR_FILE_NOT_FOUND && e != ERROR_PATH_NOT_FOUND && e != ERROR_INVALID_NAME;
 }
 
+Status renameToFree(const std::string& from, const std::string& to) {
+    TESSARON_FAULT(Op::Rename, from);
+    // Without MOVEFILE_REPLACE_EXISTING an existing `to` is refused.
+    if (!MoveFileExW(winPath(from).c_str(), winPath(to).c_str(), MOVEFILE_WRITE_THROUGH)) return lastError();
+    return {};
+}
+
 Status removeFile(const std::string& path) {
     const DWORD attrs = GetFileAttributesW(winPath(path).c_str());
     if (attrs == INVALID_FILE_ATTRIBUTES) return lastError();

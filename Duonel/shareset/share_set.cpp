@@ -47,7 +47,18 @@ unsigned folderPermissionsFor(unsigned source) {
     return kFolderPermissions & (readers | readers >> 1 | readers >> 2);
 }
 
-ShareSet ShareSet::ofFile(const std::string& FileName) { return inFolders(FileNameNoDots(FileName), FileName); }
+ShareSet ShareSet::ofFile(const std::string& FileName, const std::vector<std::string>& places) {
+    ShareSet s = inFolders(FileNameNoDots(FileName), FileName);
+    if (places.size() == 3)
+        for (int n = 1; n <= 3; ++n) s.folders_[index(n)] = inFolder(places[index(n)], s.folders_[index(n)]);
+    return s;
+}
+
+std::string inFolder(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    const char last = folder.back();
+    return folder + (last == '/' || last == '\\' ? "" : "/") + name;
+}
 
 ShareSet ShareSet::inFolders(const std::string& folderSuffix, const std::string& FileName) {
     ShareSet s;

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace share_set {
 
@@ -44,13 +45,19 @@ std::string folderName(int n, const std::string& suffix);
 // "<folder>/<F|S><n>10_<FileName>"
 std::string sharePath(const std::string& folder, Kind kind, int n, const std::string& FileName);
 
+// A name inside a folder: "<folder>/<name>", without a second separator after
+// a folder that ends with one ("E:\", "/").
+std::string inFolder(const std::string& folder, const std::string& name);
+
 // The three share folders of one protected file and the six share files in
 // them. Made once per run and handed to every stage that reads or writes the
 // set.
 class ShareSet {
 public:
-    // The set a split of FileName writes: folders named after FileNameNoDots.
-    static ShareSet ofFile(const std::string& FileName);
+    // The set a split of FileName writes: folders named after FileNameNoDots,
+    // in the working folder, or share folder n inside places[n - 1] when three
+    // places are given.
+    static ShareSet ofFile(const std::string& FileName, const std::vector<std::string>& places = {});
     // The set in the folders "Vesk<n>_" + folderSuffix, whose share files
     // are named after FileName.
     static ShareSet inFolders(const std::string& folderSuffix, const std::string& FileName);

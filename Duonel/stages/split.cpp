@@ -152,6 +152,28 @@ Status namesFit(const ShareSet& set) {
 
 }  // namespace
 
+std::optional<ShareSet> ShareFoldersToMake(const std::string& FileName, const std::vector<std::string>& places) {
+    if (places.empty()) return ShareSet::ofFile(FileName);
+    auto& log = tlog::tool();
+    const auto refuse = [&](const std::string& why) {
+        log.joined("\tFolder creation failure: ", Error{why});
+        return std::nullopt;
+    };
+    if (places.size() != 3)
+        return refuse("VESKSHAREFOLDERS lists " + std::to_string(places.size()) +
+                      (places.size() == 1 ? " folder" : " folders") +
+                      "; a split puts its three share folders into exactly three, one each");
+    for (const std::string& place : places)
+        if (auto s = platform::isFolder(place); !s) return refuse("cannot put a share folder into " + place + ": " + s.error().text);
+    const ShareSet set = ShareSet::ofFile(FileName, places);
+    // Nothing is made anywhere while one of the three cannot be: an earlier
+    // protection's folder in one place stops the split here, not after the
+    // others were made.
+    for (int n = 1; n <= 3; ++n)
+        if (platform::exists(set.folder(n))) return refuse(set.folder(n) + " already exists");
+    return set;
+}
+
 bool CreateShareFolders(const ShareSet& set) {
     auto& log = tlog::tool();
     // The share folders go beside the file, and only beside it: a name with

@@ -5,9 +5,16 @@
 // from the folder name it is given.
 #include "shareset/share_set.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
+// The share set a split of FileName makes: in the working folder, or, with
+// three places, share folder n inside the n-th. Places are checked before
+// anything is made (three of them, each a folder, none holding its share
+// folder already); a refusal is one entry, and nothing.
+std::optional<share_set::ShareSet> ShareFoldersToMake(const std::string& FileName,
+                                                      const std::vector<std::string>& places);
 bool CreateShareFolders(const share_set::ShareSet& set);
 bool SplitFile(const share_set::ShareSet& set);
 bool CombineAndVerifySplittedFiles(const share_set::ShareSet& set);
@@ -22,3 +29,14 @@ bool CombineFiles(const std::string& FolderName, const std::vector<std::string>&
 enum class CheckResult { Intact, Restorable, Lost, Stopped };
 // CHECK: tells every combination and every share's state; writes nothing.
 CheckResult CheckShares(const std::string& FolderName, const std::vector<std::string>& furtherFolders = {});
+
+// What a repair came to: shares rebuilt and every combination verified;
+// nothing to repair (nothing written); no key pair and file pair that
+// restore (nothing written); a write failed (21: what was placed is whole);
+// the verification after the repair failed (22). A stop ends it with the
+// outcome of the step it was in.
+enum class RepairResult { Repaired, NothingToRepair, Lost, WriteFailed, VerifyFailed };
+// REPAIR: judges every share as CHECK does and rebuilds each key share and
+// file share that is missing, damaged or a copy of another from the two good
+// shares of its kind, then verifies all nine combinations.
+RepairResult RepairShares(const std::string& FolderName, const std::vector<std::string>& furtherFolders = {});

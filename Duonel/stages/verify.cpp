@@ -1,6 +1,8 @@
 // SPLIT, stage three: read the six shares back from disk and prove that every
 // pair of key shares with every pair of file shares restores the file. It
-// only reads; the first failure ends it.
+// only reads; the first failure ends it. A repair proves its work the same
+// way.
+#include "stages/verification.h"
 #include "report/log.h"
 #include "stages/narration.h"
 #include "stages/stages.h"
@@ -16,7 +18,7 @@ constexpr CombinationWords kWords{"\tEncrypted File Hash mismatch!", "\t Block f
 
 }  // namespace
 
-bool CombineAndVerifySplittedFiles(const ShareSet& set) {
+bool verifyCombinations(const ShareSet& set, bool keyPairFailureIsFatal) {
     auto& log = tlog::tool();
     if (platform::interrupted()) return tellStopped();
     Found found;
@@ -42,7 +44,10 @@ bool CombineAndVerifySplittedFiles(const ShareSet& set) {
     PairEngine engine = PairEngine::forVerification(std::move(found));
     for (int kp = 0; kp < kPairCount; ++kp) {
         const PairEngine::KeyPair key = engine.keyPair(kp);
-        if (key.outcome == PairEngine::KeyPair::Outcome::CannotCombine) log.fatal(*key.error);
+        if (key.outcome == PairEngine::KeyPair::Outcome::CannotCombine) {
+            if (keyPairFailureIsFatal) log.fatal(*key.error);
+            return log.joined("\tCombine failure: ", *key.error), false;
+        }
         if (!tellKeyPair(key, kp)) return false;
         for (int fp = 0; fp < kPairCount; ++fp) {
             const PairEngine::Combination c = engine.combination(kp, fp);
@@ -53,7 +58,12 @@ bool CombineAndVerifySplittedFiles(const ShareSet& set) {
             log.printf("\tGreat!");
         }
     }
+    return true;
+}
 
+bool CombineAndVerifySplittedFiles(const ShareSet& set) {
+    auto& log = tlog::tool();
+    if (!verifyCombinations(set, true)) return false;
     log.printf("\tList of files created:");
     log.printf("\tKey Share 1: %s", {set.keyPath(1)});
     log.printf("\tKey Share 2: %s", {set.keyPath(2)});

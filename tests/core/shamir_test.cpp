@@ -154,4 +154,32 @@ TEST(Sharing, ChunkedCombineEqualsInterpolation) {
     }
 }
 
+// A combiner evaluated at another x-coordinate gives the share a split would
+// have given there: from shares 1 and 3 it rebuilds share 2 exactly, and at a
+// fresh x a share that restores the secret with either of the other two.
+TEST(Sharing, CombiningAtAnXCoordinateRebuildsThatShare) {
+    const Bytes secret = test_support::pseudoRandomBytes(3000, 17);
+    auto shares = Split(secret, 3, 2);
+    ASSERT_TRUE(shares);
+    const SecureBytes& a = (*shares)[0];
+    const SecureBytes& c = (*shares)[2];
+    const Bytes xs{a.back(), c.back()};
+    const auto rebuild = [&](std::uint8_t at) {
+        SecureBytes out(secret.size() + 1);
+        std::array<ConstByteSpan, 2> ys{ConstByteSpan(a).first(secret.size()), ConstByteSpan(c).first(secret.size())};
+        shamir::Combiner(xs, at).combineChunk(ys, ByteSpan(out).first(secret.size()));
+        out.back() = at;
+        return out;
+    };
+    EXPECT_TRUE(std::ranges::equal(rebuild((*shares)[1].back()), (*shares)[1]));
+    std::uint8_t fresh = 1;
+    while (fresh == a.back() || fresh == c.back() || fresh == (*shares)[1].back()) ++fresh;
+    const SecureBytes made = rebuild(fresh);
+    for (const SecureBytes* other : std::initializer_list<const SecureBytes*>{&a, &c, &(*shares)[1]}) {
+        auto back = Combine({ConstByteSpan(made), ConstByteSpan(*other)});
+        ASSERT_TRUE(back) << back.error().text;
+        EXPECT_EQ(*back, secret);
+    }
+}
+
 }  // namespace

@@ -248,7 +248,9 @@ class Tool:
         # The tool reads its settings from variables named VESK...: a run sees
         # only the ones its step gives.
         env = {k: v for k, v in os.environ.items() if not k.startswith("VESK")}
-        env.update(variables)
+        # "{;}" in a value is the tool's separator of path lists.
+        separator = ";" if self.path.lower().endswith(".exe") else ":"
+        env.update({k: v.replace("{;}", separator) for k, v in variables.items()})
         try:
             # Only a guard against a hung run, far beyond any real one.
             p = subprocess.run(self.wrapper + [self.path], cwd=cwd, env=env, stdout=subprocess.PIPE,

@@ -33,6 +33,24 @@ struct Harness {
         };
     }
     CheckResult check = CheckResult::Intact;
+    RepairResult repair = RepairResult::Repaired;
+    bool placesRefused = false;
+    // The set a split makes, in its places; a refusal is the stage's own.
+    entry::PlacesStage placesStage() {
+        return [this](const entry::SplitTarget& t) -> std::optional<share_set::ShareSet> {
+            if (placesRefused) {
+                calls.push_back("ShareFoldersToMake refused");
+                return std::nullopt;
+            }
+            return share_set::ShareSet::ofFile(t.fileName, t.places);
+        };
+    }
+    entry::RepairStage repairStage() {
+        return [this](const entry::RestoreTarget& t) {
+            calls.push_back("RepairShares(" + shown(t) + ")");
+            return repair;
+        };
+    }
     entry::RestoreStage restoreStage(const std::string& name) {
         return [this, name](const entry::RestoreTarget& t) {
             calls.push_back(name + "(" + shown(t) + ")");
@@ -42,8 +60,9 @@ struct Harness {
 
     int run() {
         entry::RunContext ctx;
-        ctx.stages = {splitStage("CreateShareFolders"), splitStage("SplitFile"),
-                      splitStage("CombineAndVerifySplittedFiles"), restoreStage("CombineFiles"), checkStage()};
+        ctx.stages = {placesStage(),       splitStage("CreateShareFolders"), splitStage("SplitFile"),
+                      splitStage("CombineAndVerifySplittedFiles"), restoreStage("CombineFiles"), checkStage(),
+                      repairStage()};
         ctx.getEnv = [this](const char* name) {
             auto it = env.find(name);
             return it == env.end() ? std::string() : it->second;
@@ -81,6 +100,15 @@ TEST(Entry, InputsDecideWhatRuns) {
          {{"VESKOPERATION", "COMBINE"}, {"VESKFILELIST", "Vesk2_r_pdf"}, {"VESKSHAREFOLDERS", "E:\\x;;F:\\y z;"}},
          0,
          {"prepare", "CombineFiles(Vesk2_r_pdf +E:\\x +F:\\y z)", "pause 2000"}},
+        {"split to three places",
+         {{"VESKOPERATION", "SPLIT"}, {"VESKFILELIST", "r.pdf"}, {"VESKSHAREFOLDERS", "E:\\;F:\\b;G:\\c"}},
+         0,
+         {"prepare", "CreateShareFolders(r.pdf in E:\\Vesk1_r_pdf)", "pause 1000", "SplitFile(r.pdf in E:\\Vesk1_r_pdf)",
+          "pause 1000", "CombineAndVerifySplittedFiles(r.pdf in E:\\Vesk1_r_pdf)", "pause 2000"}},
+        {"repair",
+         {{"VESKOPERATION", "REPAIR"}, {"VESKFILELIST", "Vesk2_r_pdf"}, {"VESKSHAREFOLDERS", "E:\\x"}},
+         0,
+         {"prepare", "RepairShares(Vesk2_r_pdf +E:\\x)", "pause 2000"}},
         {"check, all intact",
          {{"VESKOPERATION", "CHECK"}, {"VESKFILELIST", "Vesk1_r_pdf"}, {"VESKSHAREFOLDERS", "G:\\s"}},
          0,
@@ -122,6 +150,38 @@ TEST(Entry, AFailedStageEndsTheRunAtOnceWithItsCode) {
 // A check's three outcomes: all intact is a success (with its pause); a set
 // that still restores but lost a share, and one that does not restore, end
 // at once with their own codes.
+// Places a split cannot use are refused before any stage runs.
+TEST(Entry, RefusedPlacesEndASplitWithTwenty) {
+    Harness h;
+    h.env = {{"VESKOPERATION", "SPLIT"}, {"VESKFILELIST", "f"}, {"VESKSHAREFOLDERS", "a;b"}};
+    h.placesRefused = true;
+    EXPECT_EQ(h.run(), 20);
+    EXPECT_EQ(h.calls, (std::vector<std::string>{"prepare", "ShareFoldersToMake refused"}));
+}
+
+// A repair's outcomes and their codes: rebuilt or nothing to rebuild is a
+// success (with its pause); the others end at once.
+TEST(Entry, ARepairEndsWithTheCodeOfItsOutcome) {
+    struct Case {
+        RepairResult outcome;
+        int code;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {RepairResult::Repaired, 0, {"prepare", "RepairShares(Vesk1_f)", "pause 2000"}},
+        {RepairResult::NothingToRepair, 0, {"prepare", "RepairShares(Vesk1_f)", "pause 2000"}},
+        {RepairResult::Lost, 23, {"prepare", "RepairShares(Vesk1_f)"}},
+        {RepairResult::WriteFailed, 21, {"prepare", "RepairShares(Vesk1_f)"}},
+        {RepairResult::VerifyFailed, 22, {"prepare", "RepairShares(Vesk1_f)"}},
+    };
+    for (const Case& c : cases) {
+        Harness h;
+        h.env = {{"VESKOPERATION", "REPAIR"}, {"VESKFILELIST", "Vesk1_f"}};
+        h.repair = c.outcome;
+        EXPECT_EQ(h.run(), c.code);
+        EXPECT_EQ(h.calls, c.calls);
+    }
+}
+
 TEST(Entry, ACheckEndsWithTheCodeOfWhatItFound) {
     struct Case {
         CheckResult found;

@@ -111,15 +111,12 @@ ToolRun runTool(const std::string& operation, const std::string& target, std::fu
                 const std::map<std::string, std::string>& extraEnv) {
     test_support::CapturedLog log;
     entry::RunContext ctx;
-    ctx.stages = {CreateShareFolders,
-                  [&](const share_set::ShareSet& set) {
-                      const bool ok = SplitFile(set);
-                      if (ok && betweenSplitAndVerify) betweenSplitAndVerify();
-                      return ok;
-                  },
-                  CombineAndVerifySplittedFiles,
-                  [](const entry::RestoreTarget& t) { return CombineFiles(t.folderName, t.furtherFolders); },
-                  [](const entry::RestoreTarget& t) { return CheckShares(t.folderName, t.furtherFolders); }};
+    ctx.stages = entry::toolStages();
+    ctx.stages.SplitFile = [&](const share_set::ShareSet& set) {
+        const bool ok = SplitFile(set);
+        if (ok && betweenSplitAndVerify) betweenSplitAndVerify();
+        return ok;
+    };
     ctx.getEnv = [&](const char* name) -> std::string {
         if (std::string(name) == "VESKOPERATION") return operation;
         if (std::string(name) == "VESKFILELIST") return target;

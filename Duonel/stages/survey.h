@@ -1,0 +1,43 @@
+#pragma once
+// What a share set still holds, share by share: the part that CHECK and
+// REPAIR share. It reads every share of the set the folder name stands for,
+// streams through the file shares once, tries every key pair with every file
+// pair, and tells each share's state (share_states.h) in the check's words.
+// It writes nothing.
+#include "crypto/secure_bytes.h"
+#include "shareset/share_set.h"
+#include "stages/share_states.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct Survey {
+    share_set::ShareSet set;
+    // [0] the key shares, [1] the file shares; slot n - 1 for share n.
+    std::array<std::array<ShareJudgement, 3>, 2> judged;
+    // The first combination that passed every check of a restore: its key
+    // pair and file pair (shares::kPairs), if any did.
+    std::optional<std::pair<int, int>> restoring;
+    // The key shares as read (a repair rebuilds from them).
+    std::array<std::optional<SecureBytes>, 3> keyShares;
+    std::array<unsigned, 3> keyPermissions{};
+    std::uint64_t fileShareSize = 0;  // of the file shares read
+
+    bool restorable() const { return restoring.has_value(); }
+    bool intact() const { return allIntact(judged[0]) && allIntact(judged[1]); }
+};
+
+struct SurveyResult {
+    enum class End { Done, NoSet, Stopped } end;
+    std::optional<Survey> survey;  // Done
+};
+
+SurveyResult SurveyShares(const std::string& FolderName, const std::vector<std::string>& furtherFolders);
+
+// "Key Share 1, File Share 3 and ..." for the shares of a survey that are not
+// intact, with " is" or " are" after them.
+std::string sharesNotIntact(const Survey& survey);

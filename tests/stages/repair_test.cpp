@@ -1,0 +1,227 @@
+// REPAIR: every way a share set can have lost one share of a kind, each
+// repaired and then checked (all six intact) and restored from every pair;
+// what cannot or must not be repaired leaves the folder as it was.
+#include "passes/stream.h"
+#include "platform/fault.h"
+#include "platform/process.h"
+#include "share_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <map>
+#include <string>
+
+namespace {
+
+using namespace fixture;
+using namespace test_support;
+using platform::Op;
+
+const std::string kName = "report.final.pdf";
+const std::size_t kSize = 2 * kChunkSize + 99;
+const auto F = [](int n) { return filePath(n, kName); };
+const auto S = [](int n) { return keyPath(n, kName); };
+
+// Every key pair with every file pair restores `content`, by the core and
+// crypto alone.
+void expectEveryPairRestores(const Bytes& content) {
+    for (int a = 1; a <= 3; ++a)
+        for (int b = a + 1; b <= 3; ++b)
+            for (int c = 1; c <= 3; ++c)
+                for (int d = c + 1; d <= 3; ++d) {
+                    auto back = restoreIndependently(kName, a, b, c, d);
+                    ASSERT_TRUE(back) << "keys " << a << b << " files " << c << d;
+                    EXPECT_TRUE(*back == content) << "keys " << a << b << " files " << c << d;
+                }
+}
+
+struct Case {
+    const char* what;
+    std::function<void()> damage;
+    std::vector<std::string> rebuilt;  // "S1".."F3", as the last entries name them
+    std::vector<std::string> keptAside = {};  // the files a repair keeps under ".replaced"
+};
+
+class RepairTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(RepairTest, RebuildsWhatIsNotIntactAndNothingElse) {
+    const Case& c = GetParam();
+    ScratchDir dir;
+    const Bytes content = pseudoRandomBytes(kSize, 404);
+    splitFile(kName, content);
+    fs::rename(kName, "original");
+    c.damage();
+    const Tree before = tree();
+
+    const ToolRun r = runTool("REPAIR", folder(2, kName));
+    ASSERT_EQ(r.exitCode, 0) << dump(r);
+    ASSERT_FALSE(r.messages.empty());
+    if (c.rebuilt.empty()) {
+        EXPECT_EQ(r.messages.back(), "\tAll six shares are intact: nothing to repair");
+        EXPECT_TRUE(tree() == before) << "a repair with nothing to repair wrote something";
+        return;
+    }
+    EXPECT_TRUE(r.messages.back().starts_with("\tA repair cannot revoke a share: ")) << dump(r);
+    for (std::size_t i = 0; i < c.rebuilt.size(); ++i) {
+        const std::string& share = c.rebuilt[i];
+        const int n = share[1] - '0';
+        const std::string path = share[0] == 'S' ? S(n) : F(n);
+        EXPECT_EQ(r.messages[r.messages.size() - 1 - c.rebuilt.size() + i],
+                  std::string("\tRebuilt ") + (share[0] == 'S' ? "Key" : "File") + " Share " + share.substr(1) + ": " + path);
+    }
+    // Intact shares are untouched; the replaced ones keep their bytes aside.
+    const Tree after = tree();
+    for (const auto& [path, bytes] : before) {
+        const bool rebuilt = std::ranges::any_of(c.rebuilt, [&](const std::string& s) {
+            return path == (s[0] == 'S' ? S(s[1] - '0') : F(s[1] - '0'));
+        });
+        if (rebuilt) {
+            ASSERT_TRUE(after.contains(path + ".replaced")) << path;
+            EXPECT_EQ(after.at(path + ".replaced"), bytes) << "the replaced share's bytes were not kept";
+        } else {
+            ASSERT_TRUE(after.contains(path)) << path;
+            EXPECT_EQ(after.at(path), bytes) << path << " changed";
+        }
+    }
+    for (const std::string& aside : c.keptAside) EXPECT_TRUE(after.contains(aside)) << aside;
+    EXPECT_TRUE(leftoverTemporaries().empty());
+    EXPECT_FALSE(fs::exists(kName)) << "a repair wrote the plaintext";
+
+    const ToolRun check = runTool("CHECK", folder(1, kName));
+    EXPECT_EQ(check.exitCode, 0) << dump(check);
+    expectEveryPairRestores(content);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sets, RepairTest,
+    ::testing::Values(
+        Case{"an intact set", [] {}, {}},
+        Case{"a key share changed only in its fill", [] { flipByte(S(1), 300); }, {}},
+        Case{"file share 3 changed in its data", [] { flipByte(F(3), 1000); }, {"F3"}},
+        Case{"file share 1 changed in its tag", [] { flipByte(F(1), kSize + 16 - 3); }, {"F1"}},
+        Case{"file share 2 changed in its x-coordinate", [] { flipByte(F(2), kSize + 16); }, {"F2"}},
+        Case{"key share 2 changed in its key", [] { flipByte(S(2), 5); }, {"S2"}},
+        Case{"key share 1 and file share 3 damaged", [] { flipByte(S(1), 40), flipByte(F(3), 9); }, {"S1", "F3"}},
+        Case{"file share 2 copied over file share 3", [] { copyOver(F(2), F(3)); }, {"F3"}},
+        Case{"key share 3 a link to key share 1",
+             [] {
+#ifdef _WIN32
+                 copyOver(S(1), S(3));
+#else
+                 fs::remove(S(3));
+                 fs::create_symlink(fs::path("..") / S(1), S(3));
+#endif
+             },
+             {"S3"}},
+        Case{"share folder 2 from another split",
+             [] {
+                 const Bytes other = pseudoRandomBytes(kSize, 405);
+                 fs::create_directory("other");
+                 fs::current_path("other");
+                 splitFile(kName, other);
+                 fs::current_path("..");
+                 fs::remove_all(folder(2, kName));
+                 fs::rename(fs::path("other") / folder(2, kName), folder(2, kName));
+                 fs::remove_all("other");
+             },
+             {"S2", "F2"}}),
+    [](const ::testing::TestParamInfo<Case>& param) {
+        std::string name;
+        for (const char* p = param.param.what; *p; ++p)
+            if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+        return name;
+    });
+
+// A share folder that is gone is made again beside the one given, under its
+// own name, and its shares rebuilt there.
+TEST(Repair, RemakesALostShareFolder) {
+    ScratchDir dir;
+    const Bytes content = pseudoRandomBytes(kSize, 406);
+    splitFile(kName, content);
+    fs::remove(kName);
+    fs::remove_all(folder(3, kName));
+    const ToolRun r = runTool("REPAIR", folder(1, kName));
+    ASSERT_EQ(r.exitCode, 0) << dump(r);
+    EXPECT_EQ(r.count("\tCreated Share Folder 3 successfully: " + folder(3, kName)), 1u) << dump(r);
+    EXPECT_EQ(sharesPresent(kName), (std::vector<std::string>{"F1", "F2", "F3", "S1", "S2", "S3"}));
+    EXPECT_EQ(runTool("CHECK", folder(3, kName)).exitCode, 0);
+    expectEveryPairRestores(content);
+}
+
+// What cannot or must not be repaired: nothing is written, or what was
+// placed is whole; the set is as it was, and once the cause is gone the
+// repair succeeds.
+TEST(Repair, AFailureOrAStopLeavesTheSetAsItWas) {
+    struct Failure {
+        const char* what;
+        std::function<void()> damage;
+        platform::FaultInjector fault;
+        int exitCode;
+        std::string last;  // the last entry, or its beginning
+    };
+    // A stop asked for at the nth read of a share.
+    const auto stopAtRead = [](std::string path, int nth) -> platform::FaultInjector {
+        auto reads = std::make_shared<int>(0);
+        return [=](Op op, std::string_view p) -> std::optional<Error> {
+            if (op == Op::Read && p == path && ++*reads == nth) platform::setInterrupted(true);
+            return std::nullopt;
+        };
+    };
+    // File share 1's reads: its x-coordinate and three chunks for the
+    // survey, its x-coordinate again for the rebuild, then the rebuild's.
+    const int firstRebuildRead = 1 + 3 + 1 + 1;
+    const std::vector<Failure> failures = {
+        {"two file shares damaged", [] { flipByte(F(1), 10), flipByte(F(3), 10); }, {}, 23,
+         "\tThe file cannot be restored from these shares: nothing can be repaired"},
+        {"two key shares missing", [] { fs::remove(S(1)), fs::remove(S(2)); }, {}, 23,
+         "\tThe file cannot be restored from these shares: nothing can be repaired"},
+        {"the new share cannot be created", [] { flipByte(F(3), 10); }, failOn(Op::CreateNew, F(3)), 21,
+         "\tWriteFile failure:  injected fault"},
+        {"the new share cannot be written", [] { flipByte(F(3), 10); },
+         failOn(Op::Write, F(3), "No space left on device"), 21, "\tWriteFile failure:  No space left on device"},
+        {"the damaged share cannot be moved aside", [] { flipByte(S(2), 10); }, failOn(Op::Rename, S(2)), 21,
+         "\tWriteFile failure:  injected fault"},
+        {"the new share cannot be moved into place", [] { flipByte(S(2), 10); },
+         [](Op op, std::string_view p) -> std::optional<Error> {
+             // The move aside goes through; the new share's placing fails.
+             static int renames = 0;
+             if (op == Op::Rename && p == S(2) && ++renames % 2 == 0) return Error{"injected fault"};
+             return std::nullopt;
+         },
+         21, "\tWriteFile failure:  injected fault"},
+        {"a stop while the new share is made", [] { flipByte(F(3), 10); }, stopAtRead(F(1), firstRebuildRead), 21,
+         "\tStopped: interrupted"},
+    };
+    for (const Failure& f : failures) {
+        SCOPED_TRACE(f.what);
+        ScratchDir dir;
+        const Bytes content = pseudoRandomBytes(kSize, 407);
+        splitFile(kName, content);
+        fs::remove(kName);
+        f.damage();
+        const Tree before = tree();
+        const ToolRun check = runTool("CHECK", folder(2, kName));
+        ToolRun r;
+        {
+            FaultGuard guard(f.fault);
+            r = runTool("REPAIR", folder(2, kName));
+        }
+        platform::setInterrupted(false);
+        EXPECT_EQ(r.exitCode, f.exitCode) << dump(r);
+        ASSERT_FALSE(r.messages.empty());
+        EXPECT_TRUE(r.messages.back().starts_with(f.last)) << dump(r);
+        EXPECT_TRUE(tree() == before) << "the set changed";
+        EXPECT_TRUE(leftoverTemporaries().empty());
+        EXPECT_EQ(runTool("CHECK", folder(2, kName)).messages, check.messages) << "the check tells another story";
+        if (f.exitCode == 21) {
+            EXPECT_EQ(runTool("REPAIR", folder(2, kName)).exitCode, 0);
+            EXPECT_EQ(runTool("CHECK", folder(2, kName)).exitCode, 0);
+            expectEveryPairRestores(content);
+        }
+    }
+}
+
+}  // namespace
