@@ -56,10 +56,12 @@ struct PrimitiveFigure {
 std::vector<PrimitiveFigure> measurePrimitives();
 
 // The machine's limits, measured in the run's own folder: a durable write
-// (write and flush), a read from the page cache, SHA-256 and AES-256-GCM on
-// one core, in MB/s; and how many cores share the work.
+// (write and flush), a read from the device (its pages dropped from the
+// cache first, as the tool reads what it verifies), a read from the page
+// cache, SHA-256 and AES-256-GCM on one core, in MB/s; and how many cores
+// share the work.
 struct Machine {
-    double durableWriteMBs = 0, cachedReadMBs = 0, sha256MBs = 0, gcmMBs = 0;
+    double durableWriteMBs = 0, deviceReadMBs = 0, cachedReadMBs = 0, sha256MBs = 0, gcmMBs = 0;
     unsigned cores = 1;
 };
 // warmFile: a file of `bytes` in the page cache; medians of `runs`.

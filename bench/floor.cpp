@@ -1,16 +1,22 @@
 // The machine's own limits, measured in the same run as the programs, and
 // the least time each operation's work can take on it.
 //
-// A split of N bytes must write its three file shares durably (3N), and
-// hash and encrypt on the way: SHA-256 of the original and of the encrypted
-// file, the seal and the self-test's open; the verification then hashes the
-// combined file shares (one stream for an intact set) and the plaintext, and
-// opens once more: four SHA-256 passes and three GCM passes of N in all,
-// spread over the cores. A restore writes N durably, hashes twice and opens
-// once. A check writes nothing, reads the three file shares, hashes twice and
-// opens once. The floor is the larger of the writing and the computing, as
-// they can overlap; reading from the page cache is counted with the
-// computing for the check, which has no writing to hide it behind.
+// The work that computes, spread over the cores: a split of N bytes hashes
+// the original and the encrypted file, seals and opens it again (the
+// self-test); its verification hashes the combined file shares (one stream
+// for an intact set) and the plaintext, and opens once more: four SHA-256
+// passes and three GCM passes of N. A restore hashes twice and opens once; so
+// does a check. A repair of one file share judges the set first (as a check)
+// and verifies it after (as the split's verification): four SHA-256 passes
+// and two GCM passes.
+//
+// The work on the disk: a split writes its three file shares durably and then
+// reads them back from the device (3N each way, one after the other). A
+// restore writes N durably. A check reads the three shares from the device. A
+// repair reads the two good shares (in the cache, from its judgement), writes
+// one durably and reads the three back from the device.
+//
+// Each floor is the larger of the two, as they can overlap.
 #include "bench.h"
 #include "crypto/crypto.h"
 
@@ -45,6 +51,31 @@ double durableWrite(const fs::path& dir, std::uint64_t bytes) {
     return static_cast<double>(bytes) / t / 1e6;
 }
 
+// Reads a file from the device: its pages leave the cache first; MB/s.
+double deviceRead(const fs::path& dir, std::uint64_t bytes) {
+    const fs::path p = dir / "device-read.bin";
+    {
+        std::vector<char> block(1 << 20, 0x5A);
+        const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0) return 0;
+        for (std::uint64_t done = 0; done < bytes; done += block.size())
+            if (::write(fd, block.data(), block.size()) != static_cast<ssize_t>(block.size())) break;
+        ::fsync(fd);
+        ::close(fd);
+    }
+    std::vector<char> block(1 << 20);
+    const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    const double start = seconds();
+    (void)::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    std::uint64_t got = 0;
+    for (ssize_t n; (n = ::read(fd, block.data(), block.size())) > 0;) got += static_cast<std::uint64_t>(n);
+    const double t = seconds() - start;
+    ::close(fd);
+    fs::remove(p);
+    return static_cast<double>(got) / t / 1e6;
+}
+
 // Reads a file that is in the page cache; MB/s.
 double cachedRead(const fs::path& file) {
     std::vector<char> block(1 << 20);
@@ -61,12 +92,13 @@ double cachedRead(const fs::path& file) {
 }  // namespace
 
 Machine measureMachine(const fs::path& dir, const fs::path& warmFile, std::uint64_t bytes, int runs) {
-    std::vector<double> writes, reads, sha, gcm;
+    std::vector<double> writes, deviceReads, reads, sha, gcm;
     std::vector<std::uint8_t> in(1 << 20, 0x5A), out(1 << 20);
     std::vector<std::uint8_t> key(crypto::kKeySize, 1), nonce(crypto::kNonceSize, 2);
     for (int i = 0; i < runs; ++i) {
         ::sync();
         writes.push_back(durableWrite(dir, bytes));
+        deviceReads.push_back(deviceRead(dir, bytes));
         reads.push_back(cachedRead(warmFile));
         crypto::Sha256 hash;
         sha.push_back(mbPerSecond(in.size(), 0.5, [&] { hash.update(in); }));
@@ -76,6 +108,7 @@ Machine measureMachine(const fs::path& dir, const fs::path& warmFile, std::uint6
     }
     Machine m;
     m.durableWriteMBs = median(writes);
+    m.deviceReadMBs = median(deviceReads);
     m.cachedReadMBs = median(reads);
     m.sha256MBs = median(sha);
     m.gcmMBs = median(gcm);
@@ -88,11 +121,12 @@ Floors floorsFor(const Machine& m, std::uint64_t bytes) {
     const auto compute = [&](double shaPasses, double gcmPasses) {
         return (shaPasses * mb / m.sha256MBs + gcmPasses * mb / m.gcmMBs) / m.cores;
     };
+    const double write = mb / m.durableWriteMBs, device = mb / m.deviceReadMBs, cached = mb / m.cachedReadMBs;
     Floors f;
-    f.split = std::max(3 * mb / m.durableWriteMBs, compute(4, 3));
-    f.combine = std::max(mb / m.durableWriteMBs, compute(2, 1));
-    f.check = compute(2, 1) + 3 * mb / m.cachedReadMBs / m.cores;
-    f.repair = std::max(mb / m.durableWriteMBs, compute(2, 1)) + 3 * mb / m.cachedReadMBs / m.cores;
+    f.split = std::max(3 * write + 3 * device, compute(4, 3));
+    f.combine = std::max(write, compute(2, 1));
+    f.check = std::max(3 * device, compute(2, 1));
+    f.repair = std::max(2 * cached + write + 3 * device, compute(4, 2));
     return f;
 }
 

@@ -3,6 +3,7 @@
 // crypto primitives. Run it through scripts/bench; it is not part of the tests.
 //
 //   tessaron_bench [--dir DIR] [--sizes 256,1024] [--runs N] [--out DIR] [--no-programs]
+//                  [--wine-tool Duonel.exe --wine-run "COMMAND THAT STARTS IT"]
 //
 // SPLIT is the whole operation (share folders, split, verification of every
 // pair) and COMBINE the whole restore, both through the entry's dispatch with
@@ -27,6 +28,7 @@
 #include <iostream>
 #include <map>
 #include <sstream>
+#include <tuple>
 
 namespace bench {
 namespace {
@@ -37,6 +39,9 @@ struct Options {
     std::vector<std::uint64_t> sizesMiB{256, 1024};
     int runs = 3;
     bool programs = true;
+    // The 64-bit Windows tool and the command that starts it under Wine (its
+    // processor time beside the native tool's, on the same files).
+    std::string wineTool, wineRun;
 };
 
 struct Series {
@@ -137,6 +142,7 @@ struct SizeResult {
     Machine machine;
     Floors floors;
     Series split, combine, check, repair, gfsplit, gfcombine, gfsplitSynced, gfcombineSynced;
+    Series splitWine, combineWine;  // the Windows tool under Wine, with its pauses (processor time is the figure)
 };
 
 // A command followed by a flush of the files it wrote (coreutils' `sync
@@ -215,6 +221,25 @@ SizeResult benchSize(const Options& o, std::uint64_t sizeMiB, bool peers) {
         record(res.repair, runChild({me, "--run", "REPAIR", folder}, combineDir, log), log);
         if (!fs::exists(lost)) die("REPAIR did not rebuild the lost share");
 
+        if (!o.wineTool.empty()) {
+            // The same split and restore by the Windows tool under Wine. Its
+            // own pauses are in its wall time; they take no processor time.
+            const auto wine = [&](const std::string& operation, const std::string& target) {
+                std::vector<std::string> argv{"env", "VESKOPERATION=" + operation, "VESKFILELIST=" + target};
+                std::istringstream words(o.wineRun);
+                for (std::string w; words >> w;) argv.push_back(w);
+                argv.push_back(o.wineTool);
+                return argv;
+            };
+            removeShareFolders();
+            settle();
+            record(res.splitWine, runChild(wine("SPLIT", name), splitDir, log), log);
+            fs::remove(combineDir / name);
+            settle();
+            record(res.combineWine, runChild(wine("COMBINE", folder), combineDir, log), log);
+            if (run == 0 && !sameContent(combineDir / name, original)) die("the Windows tool did not restore the file");
+        }
+
         if (!peers) continue;
         removeGfShares();
         settle();
@@ -256,11 +281,13 @@ std::string ratio(double a, double b) { return a > 0 && b > 0 ? fixed(a / b, 2) 
 
 std::string machineTable(const std::vector<SizeResult>& results) {
     std::ostringstream t;
-    t << "| file | durable write (MB/s) | cached read (MB/s) | SHA-256 a core (MB/s) | AES-256-GCM a core (MB/s) | cores | "
-         "floor SPLIT (s) | floor COMBINE (s) | floor CHECK (s) | floor REPAIR (s) |\n|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+    t << "| file | durable write (MB/s) | device read (MB/s) | cached read (MB/s) | SHA-256 a core (MB/s) | "
+         "AES-256-GCM a core (MB/s) | cores | floor SPLIT (s) | floor COMBINE (s) | floor CHECK (s) | floor REPAIR (s) |\n"
+         "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
     for (const auto& r : results) {
         const Machine& m = r.machine;
-        t << "| " << r.sizeMiB << " MiB | " << fixed(m.durableWriteMBs, 0) << " | " << fixed(m.cachedReadMBs, 0) << " | "
+        t << "| " << r.sizeMiB << " MiB | " << fixed(m.durableWriteMBs, 0) << " | " << fixed(m.deviceReadMBs, 0) << " | "
+          << fixed(m.cachedReadMBs, 0) << " | "
           << fixed(m.sha256MBs, 0) << " | " << fixed(m.gcmMBs, 0) << " | " << m.cores << " | " << fixed(r.floors.split, 2)
           << " | " << fixed(r.floors.combine, 2) << " | " << fixed(r.floors.check, 2) << " | "
           << fixed(r.floors.repair, 2) << " |\n";
@@ -297,6 +324,22 @@ std::string programsTable(const std::vector<SizeResult>& results, bool peers) {
         row("CHECK (all 9 pairs of an intact set, nothing written)", r.check, r.floors.check, nullptr, nullptr);
         row("REPAIR of a lost file share (rebuilt, flushed, all 9 pairs verified)", r.repair, r.floors.repair, nullptr,
             nullptr);
+    }
+    return t.str();
+}
+
+// The Windows tool's processor time under Wine beside the native tool's.
+std::string wineTable(const std::vector<SizeResult>& results) {
+    std::ostringstream t;
+    t << "| file | operation | native processor s | 64-bit Windows tool under Wine, processor s | Wine ÷ native |\n"
+         "|---|---|---:|---:|---:|\n";
+    for (const auto& r : results) {
+        for (const auto& [label, native, wine] :
+             {std::tuple{"SPLIT", &r.split, &r.splitWine}, std::tuple{"COMBINE", &r.combine, &r.combineWine}}) {
+            const double n = median(native->processor), w = median(wine->processor);
+            t << "| " << r.sizeMiB << " MiB | " << label << " | " << fixed(n, 2) << " | " << fixed(w, 2) << " | "
+              << ratio(w, n) << (wine->failures ? " (" + std::to_string(wine->failures) + " failed)" : "") << " |\n";
+        }
     }
     return t.str();
 }
@@ -358,6 +401,10 @@ int benchMain(int argc, char** argv) {
             o.runs = std::max(1, std::stoi(next()));
         else if (a == "--no-programs")
             o.programs = false;
+        else if (a == "--wine-tool")
+            o.wineTool = fs::absolute(next()).string();
+        else if (a == "--wine-run")
+            o.wineRun = next();
         else
             die("unknown argument " + a);
     }
@@ -387,6 +434,7 @@ int benchMain(int argc, char** argv) {
     if (o.programs) {
         report << "The machine, measured in the work folder (medians), and the floor of each operation:\n\n"
                << machineTable(results) << "\n" << programsTable(results, peers) << "\n";
+        if (!o.wineTool.empty()) report << wineTable(results) << "\n";
     }
     report << kernelTable(kernels) << "\n" << primitiveTable(primitives);
     std::cout << report.str();

@@ -1,5 +1,5 @@
 #pragma once
-// Errors are values that carry a readable text. The pipelines print that text
+// Errors are values that carry a readable text. The stages print that text
 // behind their own labels, so it must read well on its own: no trailing line
 // break, the system's own wording where there is one.
 #include <expected>

@@ -20,7 +20,6 @@ using shares::kPairs;
 struct Slot {
     std::array<Bytes, 3> in, combined;
     SecureBytes plain;
-    std::size_t plainCount = 0;
     Worker::Ticket ticket = 0;
     bool pending = false;  // the worker may still be hashing it
 };
@@ -95,23 +94,24 @@ Outcome run(const std::array<shares::FileShare*, 3>& files, std::span<const int>
             std::array<ConstByteSpan, 2> ys{ConstByteSpan(slot.in[a]).first(n), ConstByteSpan(slot.in[b]).first(n)};
             combiners[p]->combineChunk(ys, ByteSpan(slot.combined[p]).first(n));
         }
-        slot.plainCount = 0;
         if (opener && !out.opened.decryptError) {
             auto got = opener->update(ConstByteSpan(slot.combined[job->pair]).first(n), slot.plain);
             if (!got)
                 out.opened.decryptError = got.error();
             else {
-                slot.plainCount = *got;
+                // The plaintext's hash is this thread's, the combined
+                // streams' the worker's: two hashes of the same length, one
+                // on each core.
+                plainHash->update(ConstByteSpan(slot.plain).first(*got));
                 if (job->output) job->output->write(ConstByteSpan(slot.plain).first(*got));
             }
         }
 
-        slot.ticket = worker.post([&groups, &plainHash, &slot, hashPairs, n] {
+        slot.ticket = worker.post([&groups, &slot, hashPairs, n] {
             std::array<ConstByteSpan, 3> chunks;
             for (std::size_t i = 0; i < hashPairs.size(); ++i)
                 chunks[i] = ConstByteSpan(slot.combined[hashPairs[i]]).first(n);
             groups.update(std::span(chunks).first(hashPairs.size()));
-            if (slot.plainCount) plainHash->update(ConstByteSpan(slot.plain).first(slot.plainCount));
         });
         slot.pending = true;
     }

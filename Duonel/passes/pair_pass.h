@@ -4,9 +4,11 @@
 // once, and one pair's stream may be opened (decrypted, its plaintext hashed
 // and written) on the way.
 //
-// Two threads share the pass: the calling thread reads, combines, decrypts
-// and writes; a worker compares and hashes a few chunks behind. Files are
-// read and written by the calling thread alone.
+// Two threads share the pass: the calling thread reads, combines, decrypts,
+// hashes the plaintext and writes; a worker compares and hashes the combined
+// streams a few chunks behind (an intact set: one stream), so that each core
+// has one of the two hashes. Files are read and written by the calling thread
+// alone.
 #include "crypto/crypto.h"
 #include "shareset/share_reader.h"
 #include "passes/staged_file.h"

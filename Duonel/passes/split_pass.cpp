@@ -47,7 +47,7 @@ void prepare(Machinery& m, Outcome& out, const share_set::ShareSet& set, unsigne
     for (int k = 0; k < kParts; ++k) xs[k] = m.splitter->xCoordinate(k);
     m.combiner.emplace(xs);
     for (int n = 1; n <= kParts; ++n) {
-        auto f = StagedFile::create(set.filePath(n), perm);
+        auto f = StagedFile::create(set.filePath(n), perm, true);
         if (f)
             out.fileShares[n - 1] = std::move(*f);
         else

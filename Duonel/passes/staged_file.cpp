@@ -1,8 +1,8 @@
 #include "passes/staged_file.h"
 #include "platform/files.h"
 
-Result<StagedFile> StagedFile::create(const std::string& finalPath, unsigned perm) {
-    auto f = platform::File::createStaged(finalPath, perm);
+Result<StagedFile> StagedFile::create(const std::string& finalPath, unsigned perm, bool uncache) {
+    auto f = platform::File::createStaged(finalPath, perm, uncache);
     if (!f) return fail(f.error());
     StagedFile s;
     s.file_ = std::move(*f);
@@ -31,8 +31,8 @@ Status StagedFile::commit() {
 
 void StagedFile::discard() { file_.drop(); }
 
-Status writeFileStaged(const std::string& path, ConstByteSpan data, unsigned perm) {
-    auto f = StagedFile::create(path, perm);
+Status writeFileStaged(const std::string& path, ConstByteSpan data, unsigned perm, bool uncache) {
+    auto f = StagedFile::create(path, perm, uncache);
     if (!f) return fail(f.error());
     f->write(data);
     return f->commit();

@@ -16,7 +16,9 @@ public:
     StagedFile& operator=(StagedFile&&) noexcept = default;
     ~StagedFile() = default;  // an uncommitted file is dropped
 
-    static Result<StagedFile> create(const std::string& finalPath, unsigned perm);
+    // A share, which is verified from the disk next, is made with uncache:
+    // once placed it leaves the system's cache (platform::File::createStaged).
+    static Result<StagedFile> create(const std::string& finalPath, unsigned perm, bool uncache = false);
 
     // Appends; the first failure drops the file and is kept for commit() to
     // report.
@@ -42,4 +44,4 @@ private:
 void removeStaleTemporaries(const std::string& finalPath);
 
 // Writes a small file whole, through a staged file.
-Status writeFileStaged(const std::string& path, ConstByteSpan data, unsigned perm);
+Status writeFileStaged(const std::string& path, ConstByteSpan data, unsigned perm, bool uncache = false);

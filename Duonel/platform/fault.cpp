@@ -7,7 +7,18 @@ namespace platform {
 namespace {
 std::mutex injectorLock;
 FaultInjector injector;
+DeviceView deviceView;
 }  // namespace
+
+void setDeviceView(DeviceView view) {
+    std::lock_guard lock(injectorLock);
+    deviceView = std::move(view);
+}
+
+void viewFromDevice(std::string_view path, std::uint64_t offset, std::span<std::uint8_t> data) {
+    std::lock_guard lock(injectorLock);
+    if (deviceView) deviceView(path, offset, data);
+}
 
 void setFaultInjector(FaultInjector f) {
     std::lock_guard lock(injectorLock);

@@ -5,7 +5,9 @@
 #include "base/error.h"
 
 #include <functional>
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
 namespace platform {
@@ -20,6 +22,13 @@ enum class Op { OpenRead, Read, CreateNew, Write, Flush, Close, Rename, CreateFo
 using FaultInjector = std::function<std::optional<Error>(Op, std::string_view path)>;
 void setFaultInjector(FaultInjector injector);  // empty function: no faults
 std::optional<Error> injectedFault(Op op, std::string_view path);
+
+// What the device gives back, for tests: sees (and may change) the bytes of
+// every read from a file opened with Source::Device, as a disk that lost or
+// changed writes would give them. Empty: the bytes as read.
+using DeviceView = std::function<void(std::string_view path, std::uint64_t offset, std::span<std::uint8_t> data)>;
+void setDeviceView(DeviceView view);
+void viewFromDevice(std::string_view path, std::uint64_t offset, std::span<std::uint8_t> data);
 
 }  // namespace platform
 

@@ -17,6 +17,12 @@
 
 namespace platform {
 
+// Where a read finds its bytes: through the system's cache, or on the device
+// itself, so that what is read is what the disk holds (shares that were just
+// written and are now verified, shares whose state is judged). A device read
+// passes the fault seam's device view (fault.h).
+enum class Source { Cache, Device };
+
 class File {
 public:
     File() = default;
@@ -32,7 +38,10 @@ public:
     // denyWriters, a file that another program has open for writing is
     // refused and none may open it for writing meanwhile, where the system
     // allows (Windows).
-    static Result<File> openRead(const std::string& path, bool denyWriters = false);
+    // With Source::Device, the file's pages in the system's cache are
+    // dropped when it is opened (POSIX), or it is read without the cache
+    // (Windows), so that every read reaches the device.
+    static Result<File> openRead(const std::string& path, bool denyWriters = false, Source source = Source::Cache);
 
     // A file written before it takes its final name. Where the system
     // allows, it has no name at all until it is placed (O_TMPFILE), or a
@@ -41,7 +50,10 @@ public:
     // has a temporary name beside the final one, removed when it is dropped.
     // perm: the POSIX permission bits (on Windows: read-only unless a write
     // bit is set). For the fault seam, a staged file's path is its final one.
-    static Result<File> createStaged(const std::string& finalPath, unsigned perm);
+    // uncache: once placed, the file leaves the system's cache (POSIX), so
+    // that it takes no memory from what runs next and a later read of it
+    // finds the disk's bytes.
+    static Result<File> createStaged(const std::string& finalPath, unsigned perm, bool uncache = false);
     // Flushes a staged file, gives it its final name, flushes the folder and
     // closes the file. A file of that name is replaced when the user may
     // write it; a read-only file, one the user may not write, or a folder
@@ -84,6 +96,9 @@ private:
     // staged).
     std::string tempPath_;
     bool staged_ = false;
+    bool uncache_ = false;  // staged: drop the pages once placed
+    bool device_ = false;   // read from the device (Source::Device)
+    std::uint64_t position_ = 0;  // a device file's sequential reads (Windows)
     // Bytes written, and how many of them the disk has been asked to take
     // already (see File::write on POSIX).
     std::uint64_t written_ = 0, scheduled_ = 0;

@@ -23,7 +23,7 @@ std::unexpected<Error> lastError() { return fail(systemErrorText(static_cast<uns
 
 File::File(File&& o) noexcept
     : path_(std::move(o.path_)), handle_(o.handle_), tempPath_(std::move(o.tempPath_)), staged_(o.staged_),
-      written_(o.written_), scheduled_(o.scheduled_) {
+      uncache_(o.uncache_), device_(o.device_), position_(o.position_), written_(o.written_), scheduled_(o.scheduled_) {
     o.handle_ = -1;
     o.staged_ = false;
     o.tempPath_.clear();
@@ -37,6 +37,9 @@ File& File::operator=(File&& o) noexcept {
         handle_ = o.handle_;
         tempPath_ = std::move(o.tempPath_);
         staged_ = o.staged_;
+        uncache_ = o.uncache_;
+        device_ = o.device_;
+        position_ = o.position_;
         written_ = o.written_;
         scheduled_ = o.scheduled_;
         o.handle_ = -1;
@@ -91,7 +94,7 @@ Result<std::string> temporaryName(const std::string& finalPath) {
 
 }  // namespace
 
-Result<File> File::openRead(const std::string& path, bool) {
+Result<File> File::openRead(const std::string& path, bool, Source source) {
     TESSARON_FAULT(Op::OpenRead, path);
     // Without O_NONBLOCK, opening a named pipe waits for a writer forever.
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -110,14 +113,22 @@ Result<File> File::openRead(const std::string& path, bool) {
     File f;
     f.path_ = path;
     f.handle_ = fd;
+    if (source == Source::Device) {
+        // Pages of the file in the cache are clean (every file we write is
+        // flushed before it is placed) and can go: the reads that follow
+        // fetch what the device holds.
+        f.device_ = true;
+        (void)::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    }
     return f;
 }
 
-Result<File> File::createStaged(const std::string& finalPath, unsigned perm) {
+Result<File> File::createStaged(const std::string& finalPath, unsigned perm, bool uncache) {
     TESSARON_FAULT(Op::CreateNew, finalPath);
     File f;
     f.path_ = finalPath;
     f.staged_ = true;
+    f.uncache_ = uncache;
     // An unnamed file in the final folder: it cannot outlive the process,
     // however that ends, and takes a name only when it is placed.
     int fd = ::open(folderOf(finalPath).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, static_cast<mode_t>(perm));
@@ -178,6 +189,8 @@ Status File::place() {
         tempPath_.clear();
     }
     staged_ = false;
+    // Flushed: its pages are clean and may leave the cache.
+    if (uncache_) (void)::posix_fadvise(fd(), 0, 0, POSIX_FADV_DONTNEED);
     ::close(fd());
     handle_ = -1;
     // The new name must survive a power loss too.
@@ -240,6 +253,8 @@ Result<std::size_t> File::read(ByteSpan buf) {
         if (n == 0) break;
         done += static_cast<std::size_t>(n);
     }
+    if (device_) viewFromDevice(path_, position_, buf.first(done));
+    position_ += done;
     return done;
 }
 
@@ -255,6 +270,7 @@ Result<std::size_t> File::readAt(std::uint64_t offset, ByteSpan buf) {
         if (n == 0) break;
         done += static_cast<std::size_t>(n);
     }
+    if (device_) viewFromDevice(path_, offset, buf.first(done));
     return done;
 }
 

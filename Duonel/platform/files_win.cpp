@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <malloc.h>
 
 namespace platform {
 
@@ -29,7 +31,8 @@ constexpr DWORD kMaxIo = 1u << 30;
 }  // namespace
 
 File::File(File&& o) noexcept
-    : path_(std::move(o.path_)), handle_(o.handle_), tempPath_(std::move(o.tempPath_)), staged_(o.staged_) {
+    : path_(std::move(o.path_)), handle_(o.handle_), tempPath_(std::move(o.tempPath_)), staged_(o.staged_),
+      uncache_(o.uncache_), device_(o.device_), position_(o.position_) {
     o.handle_ = -1;
     o.staged_ = false;
     o.tempPath_.clear();
@@ -43,6 +46,9 @@ File& File::operator=(File&& o) noexcept {
         handle_ = o.handle_;
         tempPath_ = std::move(o.tempPath_);
         staged_ = o.staged_;
+        uncache_ = o.uncache_;
+        device_ = o.device_;
+        position_ = o.position_;
         o.handle_ = -1;
         o.staged_ = false;
         o.tempPath_.clear();
@@ -96,17 +102,21 @@ Result<std::string> temporaryName(const std::string& finalPath) {
 
 }  // namespace
 
-Result<File> File::openRead(const std::string& path, bool denyWriters) {
+Result<File> File::openRead(const std::string& path, bool denyWriters, Source source) {
     TESSARON_FAULT(Op::OpenRead, path);
     if (namesADevice(path)) return fail(aDevice());
     // Denying writers refuses a file that is being written, and keeps it
     // from changing while it is read.
     const DWORD share = denyWriters ? FILE_SHARE_READ : FILE_SHARE_READ | FILE_SHARE_WRITE;
+    // From the device: without the system's cache, every read reaches the
+    // disk (reads then go in whole sectors, see readAt).
+    const DWORD flags = source == Source::Device ? FILE_FLAG_NO_BUFFERING : FILE_FLAG_SEQUENTIAL_SCAN;
     HANDLE h = CreateFileW(winPath(path).c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+                           FILE_ATTRIBUTE_NORMAL | flags, nullptr);
     if (h == INVALID_HANDLE_VALUE) return lastError();
     File f;
     f.path_ = path;
+    f.device_ = source == Source::Device;
     f.handle_ = reinterpret_cast<std::intptr_t>(h);
     BY_HANDLE_FILE_INFORMATION info;
     if (GetFileInformationByHandle(h, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
@@ -115,7 +125,7 @@ Result<File> File::openRead(const std::string& path, bool denyWriters) {
     return f;
 }
 
-Result<File> File::createStaged(const std::string& finalPath, unsigned perm) {
+Result<File> File::createStaged(const std::string& finalPath, unsigned perm, bool) {
     TESSARON_FAULT(Op::CreateNew, finalPath);
     if (namesADevice(finalPath)) return fail(aDevice());
     File f;
@@ -208,7 +218,58 @@ Result<std::uint64_t> File::size() const {
     return static_cast<std::uint64_t>(size.QuadPart);
 }
 
+namespace {
+
+// Unbuffered reads must start at a sector boundary, into memory aligned to
+// one, and cover whole sectors. 4096 is a whole number of sectors on every
+// disk there is.
+constexpr std::size_t kSector = 4096;
+constexpr std::size_t kBounce = 1 << 20;
+
+struct AlignedBuffer {
+    AlignedBuffer() : data(static_cast<std::uint8_t*>(_aligned_malloc(kBounce, kSector))) {}
+    ~AlignedBuffer() { _aligned_free(data); }
+    AlignedBuffer(const AlignedBuffer&) = delete;
+    AlignedBuffer& operator=(const AlignedBuffer&) = delete;
+    std::uint8_t* data;
+};
+
+// A read at any offset of any length, made of aligned whole-sector reads
+// through a buffer of its own, for a file opened without the cache.
+Result<std::size_t> readUnbuffered(HANDLE h, std::uint64_t offset, ByteSpan buf) {
+    thread_local AlignedBuffer bounce;
+    if (!bounce.data) return fail(systemErrorText(ERROR_NOT_ENOUGH_MEMORY));
+    std::size_t done = 0;
+    while (done < buf.size()) {
+        const std::uint64_t pos = offset + done;
+        const std::uint64_t start = pos / kSector * kSector;
+        const std::size_t skip = static_cast<std::size_t>(pos - start);
+        const std::size_t span = std::min<std::size_t>(kBounce, (skip + buf.size() - done + kSector - 1) / kSector * kSector);
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>(start & 0xFFFFFFFFu);
+        at.OffsetHigh = static_cast<DWORD>(start >> 32);
+        DWORD got = 0;
+        if (!ReadFile(h, bounce.data, static_cast<DWORD>(span), &got, &at)) {
+            if (GetLastError() == ERROR_HANDLE_EOF) break;
+            return fail(systemErrorText(GetLastError()));
+        }
+        if (got <= skip) break;
+        const std::size_t n = std::min<std::size_t>(got - skip, buf.size() - done);
+        std::memcpy(buf.data() + done, bounce.data + skip, n);
+        done += n;
+        if (got < span) break;
+    }
+    return done;
+}
+
+}  // namespace
+
 Result<std::size_t> File::read(ByteSpan buf) {
+    if (device_) {
+        auto got = readAt(position_, buf);
+        if (got) position_ += *got;
+        return got;
+    }
     TESSARON_FAULT(Op::Read, path_);
     std::size_t done = 0;
     while (done < buf.size()) {
@@ -223,6 +284,11 @@ Result<std::size_t> File::read(ByteSpan buf) {
 
 Result<std::size_t> File::readAt(std::uint64_t offset, ByteSpan buf) {
     TESSARON_FAULT(Op::Read, path_);
+    if (device_) {
+        auto got = readUnbuffered(native(handle_), offset, buf);
+        if (got) viewFromDevice(path_, offset, buf.first(*got));
+        return got;
+    }
     std::size_t done = 0;
     while (done < buf.size()) {
         OVERLAPPED at{};

@@ -96,14 +96,14 @@ std::optional<ShareSet> setNamedBy(const std::string& FolderName, const std::vec
 namespace {
 
 template <class Read, class Slots>
-int readTelling(const ShareSet& set, share_set::Kind kind, Read read, Slots& slots,
+int readTelling(const ShareSet& set, share_set::Kind kind, platform::Source source, Read read, Slots& slots,
                 std::array<std::optional<Error>, 3>& errors, const std::array<const char*, 3>& missing,
                 const char* const (&readOk)[3]) {
     auto& log = tlog::tool();
     int count = 0;
     for (int n = 1; n <= 3; ++n) {
         const std::string path = set.path(kind, n);
-        auto share = read(path);
+        auto share = read(path, source);
         if (!share) {
             errors[n - 1] = share.error();
             log.printf(missing[n - 1], {path});
@@ -118,19 +118,19 @@ int readTelling(const ShareSet& set, share_set::Kind kind, Read read, Slots& slo
 
 }  // namespace
 
-int readKeyShares(const ShareSet& set, shares::Found& found) {
+int readKeyShares(const ShareSet& set, shares::Found& found, platform::Source source) {
     static constexpr const char* read[] = {"\tRead Key Share 1 from disk successfully: %s",
                                            "\tRead Key Share 2 from disk successfully: %s",
                                            "\tRead Key Share 3 from disk successfully: %s"};
-    return readTelling(set, share_set::Kind::Key, shares::readKeyShare, found.keys, found.keyErrors,
+    return readTelling(set, share_set::Kind::Key, source, shares::readKeyShare, found.keys, found.keyErrors,
                        messages::kShareNotRead[0], read);
 }
 
-int readFileShares(const ShareSet& set, shares::Found& found) {
+int readFileShares(const ShareSet& set, shares::Found& found, platform::Source source) {
     static constexpr const char* read[] = {"\tRead File Share 1 from disk successfully: %s",
                                            "\tRead File Share 2 from disk successfully: %s",
                                            "\tRead File Share 3 from disk successfully: %s"};
-    return readTelling(set, share_set::Kind::File, shares::openFileShare, found.files, found.fileErrors,
+    return readTelling(set, share_set::Kind::File, source, shares::openFileShare, found.files, found.fileErrors,
                        messages::kShareNotRead[1], read);
 }
 

@@ -27,7 +27,9 @@ std::optional<share_set::ShareSet> setNamedBy(const std::string& FolderName,
 
 // Reads the set's key shares, then its file shares, into `found`, telling
 // each share read or not; returns how many of that kind were read.
-int readKeyShares(const share_set::ShareSet& set, shares::Found& found);
-int readFileShares(const share_set::ShareSet& set, shares::Found& found);
+int readKeyShares(const share_set::ShareSet& set, shares::Found& found,
+                  platform::Source source = platform::Source::Cache);
+int readFileShares(const share_set::ShareSet& set, shares::Found& found,
+                   platform::Source source = platform::Source::Cache);
 
 }  // namespace share_folders

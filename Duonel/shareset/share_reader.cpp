@@ -7,8 +7,8 @@
 
 namespace shares {
 
-Result<KeyShare> readKeyShare(const std::string& path) {
-    auto file = platform::File::openRead(path);
+Result<KeyShare> readKeyShare(const std::string& path, platform::Source source) {
+    auto file = platform::File::openRead(path, false, source);
     if (!file) return fail(file.error());
     auto size = file->size();
     if (!size) return fail(size.error());
@@ -23,8 +23,8 @@ Result<KeyShare> readKeyShare(const std::string& path) {
     return share;
 }
 
-Result<FileShare> openFileShare(const std::string& path) {
-    auto file = platform::File::openRead(path);
+Result<FileShare> openFileShare(const std::string& path, platform::Source source) {
+    auto file = platform::File::openRead(path, false, source);
     if (!file) return fail(file.error());
     auto size = file->size();
     if (!size) return fail(size.error());

@@ -147,7 +147,7 @@ bool Repair::stage(Rebuild& r) {
         shamir::Combiner(xs, r.x).combineChunk(ys, ByteSpan(made).first(n));
         made.back() = r.x;
         const unsigned perm = share_set::filePermissionsFor(survey_.keyPermissions[a] & survey_.keyPermissions[b]);
-        auto staged = StagedFile::create(path, perm);
+        auto staged = StagedFile::create(path, perm, true);
         if (!staged) return log.joined("\tWriteFile failure: ", staged.error()), false;
         r.staged = std::move(*staged);
         r.staged.write(made);
@@ -169,7 +169,7 @@ bool Repair::stage(Rebuild& r) {
     auto x = freshX(*good[0]->x, *good[1]->x);
     if (!x) return log.joined("\tCannot get random values ", x.error()), false;
     r.x = *x;
-    auto staged = StagedFile::create(path, share_set::filePermissionsFor(perm));
+    auto staged = StagedFile::create(path, share_set::filePermissionsFor(perm), true);
     if (!staged) return log.joined("\tWriteFile failure: ", staged.error()), false;
     r.staged = std::move(*staged);
     progress::tool().expect(2 * (good[0]->size - shamir::ShareOverhead));

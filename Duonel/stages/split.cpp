@@ -103,7 +103,7 @@ bool splitKeyRecord(const split_pass::Outcome& o, const FileInfo& info, const Sh
                                               "\tSecret Share 2 written to disk successfully: %s",
                                               "\tSecret Share 3 written to disk successfully: %s"};
     for (int n = 1; n <= kParts; ++n) {
-        if (auto s = writeFileStaged(set.keyPath(n), (*KeyShares)[n - 1], perm); !s)
+        if (auto s = writeFileStaged(set.keyPath(n), (*KeyShares)[n - 1], perm, true); !s)
             return log.joined("\tWriteFile falure: ", s.error()), false;
         log.printf(written[n - 1], {set.keyPath(n)});
     }

@@ -65,8 +65,9 @@ SurveyResult SurveyShares(const std::string& FolderName, const std::vector<std::
     if (!set) return {End::NoSet, {}};
 
     Found found;
-    share_folders::readKeyShares(*set, found);
-    share_folders::readFileShares(*set, found);
+    // What the disk holds is judged, not what the system keeps of it.
+    share_folders::readKeyShares(*set, found, platform::Source::Device);
+    share_folders::readFileShares(*set, found, platform::Source::Device);
     Survey s{*set, {}, std::nullopt, {}, {}, 0};
     std::array<KindFindings, 2> findings{readFindings(*set, Kind::Key, found.keys, found.keyErrors, keyX),
                                          readFindings(*set, Kind::File, found.files, found.fileErrors, fileX)};

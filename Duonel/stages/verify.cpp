@@ -26,7 +26,7 @@ bool verifyCombinations(const ShareSet& set, bool keyPairFailureIsFatal) {
                                               "\tRead Key Share 2 from disk successfully",
                                               "\tRead Key Share 3 from disk successfully"};
     for (int n = 1; n <= 3; ++n) {
-        auto share = readKeyShare(set.keyPath(n));
+        auto share = readKeyShare(set.keyPath(n), platform::Source::Device);
         if (!share) return log.joined("\tReadFile failure: ", share.error()), false;
         found.keys[n - 1] = std::move(*share);
         log.printf(keyRead[n - 1]);
@@ -35,7 +35,7 @@ bool verifyCombinations(const ShareSet& set, bool keyPairFailureIsFatal) {
                                                "\tRead File Share 2 from disk successfully",
                                                "\tRead File Share 3 from disk successfully"};
     for (int n = 1; n <= 3; ++n) {
-        auto share = openFileShare(set.filePath(n));
+        auto share = openFileShare(set.filePath(n), platform::Source::Device);
         if (!share) return log.joined("\tReadFile failure: ", share.error()), false;
         found.files[n - 1] = std::move(*share);
         log.printf(fileRead[n - 1]);

@@ -32,7 +32,7 @@ Bytes sealInPieces(crypto::AesGcm& c, const Bytes& plain, std::size_t piece) {
     return out;
 }
 
-// Opens ciphertext-then-tag in pieces of the given size, as the pipelines do.
+// Opens ciphertext-then-tag in pieces of the given size, as the passes do.
 Result<Bytes> openInPieces(ConstByteSpan key, ConstByteSpan nonce, const Bytes& sealed, std::size_t piece) {
     auto c = crypto::AesGcm::create(key);
     if (!c) return fail(c.error());

@@ -1,7 +1,7 @@
-// Faults that no table of the pipelines' tests holds: a share that fails
+// Faults that no table of the stages' tests holds: a share that fails
 // while it is read, part way through a restore, and sizes and offsets past
 // 4 GiB. (The split's, the verification's and the restore's failures, bad
-// input included, are the tables of tests/pipelines; whole runs of the built
+// input included, are the tables of tests/stages; whole runs of the built
 // program against a full disk are in disk_full.py.)
 #include "platform/fault.h"
 #include "platform/files.h"

@@ -3,7 +3,7 @@
 // bytes, laying a share set out in a scratch folder, a logger whose fatal
 // exit throws, a picture of the folder's contents to compare before and
 // after, and the whole-buffer reference path (Combine, SHA-256, GCM open)
-// that the streamed pipelines are checked against.
+// that the streamed passes are checked against.
 //
 // The same sources build as libFuzzer targets (clang, the fuzz preset) and,
 // with replay_main.cpp, as plain programs that replay the seed corpus in

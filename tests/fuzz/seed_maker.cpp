@@ -1,4 +1,4 @@
-// Writes the seed corpus: real share sets made by the split pipeline, whole
+// Writes the seed corpus: real share sets made by the split stages, whole
 // and damaged in the ways the fuzzers should start from.
 //   fuzz_seed_maker OUTDIR    -> OUTDIR/combine_parts, combine_files, verify_shares
 // The seeds in the repository were made with it; run it again only to

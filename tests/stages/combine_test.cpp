@@ -429,7 +429,7 @@ TEST(Combine, TheNameMadeOfDotsComesFirstAndTwoNamesThatFitAreRefused) {
 }
 
 // A share set laid out by hand from the core's Split and the crypto layer,
-// with none of the split pipeline's code, restores.
+// with none of the split stage's code, restores.
 TEST(Combine, AShareSetMadeIndependentlyRestores) {
     ScratchDir dir;
     const Bytes content = test_support::pseudoRandomBytes(kChunkSize + 100, 71);

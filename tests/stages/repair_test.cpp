@@ -224,4 +224,21 @@ TEST(Repair, AFailureOrAStopLeavesTheSetAsItWas) {
     }
 }
 
+// The repair's verification reads the rebuilt share from the device: a disk
+// that lost its writes fails it (22), whatever the system's cache holds.
+TEST(Repair, ItsVerificationReadsWhatTheDeviceHolds) {
+    ScratchDir dir;
+    splitFile(kName, pseudoRandomBytes(kSize, 408));
+    fs::remove(kName);
+    fs::remove(F(3));
+    ToolRun r;
+    {
+        DeviceGuard lying(losesWrites(F(3), 1000));
+        r = runTool("REPAIR", folder(1, kName));
+    }
+    EXPECT_EQ(r.exitCode, 22) << dump(r);
+    EXPECT_EQ(r.count("\tSuccessfully verified all combinations to re-generate the original file"), 0u);
+    EXPECT_EQ(runTool("CHECK", folder(1, kName)).exitCode, 0) << "on an honest device the rebuilt share is whole";
+}
+
 }  // namespace

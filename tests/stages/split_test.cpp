@@ -439,4 +439,37 @@ TEST(Split, ALongNameProtectsAndRestores) {
     EXPECT_TRUE(leftoverTemporaries().empty());
 }
 
+// "Verified" means what the disk holds: the verification reads every share
+// from the device, never from the system's cache, so a disk that lost or
+// changed writes (a stick that lies about its size) fails it.
+TEST(Split, TheVerificationReadsWhatTheDeviceHolds) {
+    const std::string name = "stick.bin";
+    struct Case {
+        const char* what;
+        std::function<platform::DeviceView()> device;
+        std::string last;
+    } cases[] = {
+        {"file share 2 lost its writes past 64 KiB", [&] { return test_support::losesWrites(filePath(2, name), 65536); },
+         "\tEncrypted File Hash mismatch!"},
+        {"key share 3 lost its writes", [&] { return test_support::losesWrites(keyPath(3, name), 0); },
+         "\tEncrypted File Hash mismatch!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir;
+        writeFile(name, test_support::pseudoRandomBytes(200000, 31));
+        ToolRun r;
+        {
+            test_support::DeviceGuard lying(c.device());
+            r = runTool("SPLIT", name);
+        }
+        EXPECT_EQ(r.exitCode, 22) << dump(r);
+        ASSERT_FALSE(r.messages.empty());
+        EXPECT_TRUE(r.messages.back().starts_with(c.last)) << dump(r);
+        EXPECT_EQ(r.count("\tSuccessfully verified all combinations to re-generate the original file"), 0u);
+        // The same shares on an honest device verify.
+        EXPECT_EQ(runTool("CHECK", folder(1, name)).exitCode, 0);
+    }
+}
+
 }  // namespace

@@ -153,4 +153,12 @@ void copyOver(const fs::path& from, const fs::path& to) {
     fs::copy_file(from, to);
 }
 
+platform::DeviceView losesWrites(std::string path, std::uint64_t from) {
+    return [=](std::string_view p, std::uint64_t offset, std::span<std::uint8_t> data) {
+        if (p != path) return;
+        for (std::size_t i = 0; i < data.size(); ++i)
+            if (offset + i >= from) data[i] = 0;
+    };
+}
+
 }  // namespace test_support

@@ -93,6 +93,17 @@ public:
     FaultGuard(const FaultGuard&) = delete;
     FaultGuard& operator=(const FaultGuard&) = delete;
 };
+// A device that gives back other bytes than were written, for one scope.
+class DeviceGuard {
+public:
+    explicit DeviceGuard(platform::DeviceView v) { platform::setDeviceView(std::move(v)); }
+    ~DeviceGuard() { platform::setDeviceView({}); }
+    DeviceGuard(const DeviceGuard&) = delete;
+    DeviceGuard& operator=(const DeviceGuard&) = delete;
+};
+// A device that lost the writes to `path` from byte `from` on: they read as
+// zeros.
+platform::DeviceView losesWrites(std::string path, std::uint64_t from);
 // Fails every `op` whose path starts with pathPrefix, with `text`.
 platform::FaultInjector failOn(platform::Op op, std::string pathPrefix, std::string text = "injected fault");
 
