@@ -23,6 +23,15 @@ struct KeyPairVerdict {
     share_set::KeyRecordFields fields{};  // Ready, CipherFailed: views into the record, kept by KeyPairs
 };
 
+// One combined pair, kept by KeyPairs. Declared outside the class so that
+// it is complete where std::optional asks whether it can be made (clang
+// decides that once, while the enclosing class is still incomplete).
+struct KeyPairState {
+    KeyPairVerdict verdict;
+    SecureBytes record;
+    int keyId = 0;
+};
+
 class KeyPairs {
 public:
     // Slot n - 1 holds key share n, or nothing where it could not be read.
@@ -41,11 +50,7 @@ public:
     unsigned permissions(int kp) const;
 
 private:
-    struct State {
-        KeyPairVerdict verdict;
-        SecureBytes record;
-        int keyId = 0;
-    };
+    using State = KeyPairState;
     const State& ready(int kp) const;
 
     std::array<std::optional<shares::KeyShare>, 3> keys_;
