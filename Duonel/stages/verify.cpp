@@ -1,6 +1,7 @@
 // SPLIT, stage three: read the six shares back from disk and prove that every
 // pair of key shares with every pair of file shares restores the file. It
 // only reads; the first failure ends it.
+#include "messages/messages.h"
 #include "report/log.h"
 #include "stages/narration.h"
 #include "stages/stages.h"
@@ -20,14 +21,11 @@ bool CombineAndVerifySplittedFiles(const ShareSet& set) {
     auto& log = tlog::tool();
     if (platform::interrupted()) return tellStopped();
     Found found;
-    static constexpr const char* keyRead[] = {"\tRead Key Share 1 from disk successfully",
-                                              "\tRead Key Share 2 from disk successfully",
-                                              "\tRead Key Share 3 from disk successfully"};
     for (int n = 1; n <= 3; ++n) {
         auto share = readKeyShare(set.keyPath(n));
         if (!share) return log.joined("\tReadFile failure: ", share.error()), false;
         found.keys[n - 1] = std::move(*share);
-        log.printf(keyRead[n - 1]);
+        log.printf(messages::kVerificationKeyRead[n - 1]);
     }
     static constexpr const char* fileRead[] = {"\tRead File Share 1 from disk successfully",
                                                "\tRead File Share 2 from disk successfully",
