@@ -57,6 +57,9 @@ inline constexpr std::array<const char*, 3> kShareFolderCreated{"\tCreated Share
                                                                 "\tCreated Share Folder 3 successfully: %s"};
 // A split begins to read the file it protects: the file's name.
 inline constexpr const char* kReadingOriginal = "\tReading the original file %s";
+// A split's pass over the file is over: its shares will be placed, and a
+// stop no longer removes the share folders. The file's hash follows.
+inline constexpr const char* kOriginalHash = "\tThe original file's hash is: %s";
 // A split's verification reads key share n back from disk: the first of
 // these begins the verification.
 inline constexpr std::array<const char*, 3> kVerificationKeyRead{"\tRead Key Share 1 from disk successfully",

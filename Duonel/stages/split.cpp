@@ -43,7 +43,7 @@ bool reportPass(const split_pass::Outcome& o, FileInfo& info) {
     info.PlainSize = o.plainSize;
     info.Hash = o.Hash;
     info.HashStr = toHex(info.Hash);
-    log.printf("\tThe original file's hash is: %s", {info.HashStr});
+    log.printf(messages::kOriginalHash, {info.HashStr});
     if (o.keyError) return log.joined("\tCannot get random values ", *o.keyError), false;
     log.printf("\tCreated a 256-bit random AES key");
     if (o.cipherError) return log.joined("\tCannot initialize cipher ", *o.cipherError), false;
