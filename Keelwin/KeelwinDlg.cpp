@@ -140,7 +140,7 @@ BOOL CKeelwinDlg::OnInitDialog() {
     m_nHeightWithoutDetails = m_nHeightWithDetails - (logBox.bottom - buttons.bottom);
 
     if (m_strTargetPath.IsEmpty()) {
-        // Started by hand rather than from Explorer: say how it is used, in
+        // Started by hand rather than through a verb: say how it is used, in
         // the log box, which shows the whole of it. Nothing runs, so there
         // is nothing to cancel.
         m_pStatusLine->SetWindowText(ToWide(keelwin::kUsageHint).c_str());

@@ -402,7 +402,7 @@ TEST_F(FrontEnd, RestoresAFileFromAShareFolder) {
     probe::click(box, 100);
     EXPECT_TRUE(probe::waitUntil([&] { return !IsWindow(box); }, 20s)) << "the box stayed";
     EXPECT_TRUE(probe::waitUntil(
-        [&] { return probe::findWindowOfClass(L"ExplorerWClass", folder.filename().wstring()) != nullptr; }, 60s))
+        [&] { return probe::findWindowTitled(folder.filename().wstring()) != nullptr; }, 60s))
         << "no file manager showing " << folder;
     closeAll(nullptr);
 

@@ -186,25 +186,39 @@ std::wstring classOf(HWND window) {
     return name;
 }
 
+struct MainDialogSearch {
+    DWORD processId;
+    HWND found;
+};
+
+BOOL CALLBACK matchMainDialog(HWND window, LPARAM param) {
+    auto* s = reinterpret_cast<MainDialogSearch*>(param);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner != s->processId || !IsWindowVisible(window) || GetWindow(window, GW_OWNER) != nullptr ||
+        classOf(window) != L"#32770")
+        return TRUE;
+    s->found = window;
+    return FALSE;
+}
+
+struct TitleSearch {
+    const std::wstring* caption;
+    HWND found;
+};
+
+BOOL CALLBACK matchTitle(HWND window, LPARAM param) {
+    auto* s = reinterpret_cast<TitleSearch*>(param);
+    if (!IsWindowVisible(window) || textOf(window) != *s->caption) return TRUE;
+    s->found = window;
+    return FALSE;
+}
+
 }  // namespace
 
 HWND findMainDialog(DWORD processId) {
-    struct Search {
-        DWORD processId;
-        HWND found;
-    } search{processId, nullptr};
-    EnumWindows(
-        [](HWND window, LPARAM param) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(param);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            if (owner != s->processId || !IsWindowVisible(window) || GetWindow(window, GW_OWNER) != nullptr ||
-                classOf(window) != L"#32770")
-                return TRUE;
-            s->found = window;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    MainDialogSearch search{processId, nullptr};
+    EnumWindows(matchMainDialog, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 
@@ -214,21 +228,9 @@ HWND waitForMainDialog(DWORD processId, std::chrono::milliseconds limit) {
     return found;
 }
 
-HWND findWindowOfClass(const std::wstring& windowClass, const std::wstring& caption) {
-    struct Search {
-        const std::wstring* windowClass;
-        const std::wstring* caption;
-        HWND found;
-    } search{&windowClass, &caption, nullptr};
-    EnumWindows(
-        [](HWND window, LPARAM param) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(param);
-            if (!IsWindowVisible(window) || classOf(window) != *s->windowClass || textOf(window) != *s->caption)
-                return TRUE;
-            s->found = window;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+HWND findWindowTitled(const std::wstring& caption) {
+    TitleSearch search{&caption, nullptr};
+    EnumWindows(matchTitle, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 

@@ -78,9 +78,9 @@ HWND findOwnedWindow(DWORD processId, HWND owner);
 HWND findMainDialog(DWORD processId);
 HWND waitForMainDialog(DWORD processId, std::chrono::milliseconds limit = 60s);
 
-// A visible top-level window of any process with this class and caption
-// (the system's file manager showing a folder, say).
-HWND findWindowOfClass(const std::wstring& windowClass, const std::wstring& caption);
+// A visible top-level window of any process with this caption (the
+// system's file manager showing a folder, say).
+HWND findWindowTitled(const std::wstring& caption);
 
 // The progress dialog's controls.
 constexpr int kStatusLine = 1002;
