@@ -2,6 +2,7 @@
 
 #include "KeelwinDlg.h"
 #include "LaunchArguments.h"
+#include "framework/Handles.h"
 
 #include <commctrl.h>
 
@@ -53,6 +54,9 @@ BOOL CKeelwinApp::InitInstance() {
 
     CKeelwinCommandLineInfo cmdInfo;
     ParseCommandLine(cmdInfo);
+
+    // The taskbar button's progress is a shell object of the dialog's thread.
+    const win::ComApartment apartment;
 
     CKeelwinDlg dlg;
     dlg.m_strTargetPath = cmdInfo.m_strFileName;

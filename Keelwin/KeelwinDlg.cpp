@@ -3,6 +3,7 @@
 #include "AboutDlg.h"
 #include "RunnerLink.h"
 #include "RunnerTexts.h"
+#include "ProgressBar.h"
 #include "runner/ToolRunner.h"
 #include "framework/Application.h"
 
@@ -16,6 +17,40 @@
 namespace {
 
 std::wstring ToWide(std::u16string_view s) { return std::wstring(s.begin(), s.end()); }
+
+// The bar's colours: the run going on or done, a warning, a failure.
+constexpr COLORREF kBarColours[] = {RGB(0, 255, 0), RGB(255, 204, 0), RGB(255, 0, 0)};
+
+COLORREF ColourOf(keelwin::BarColour colour) {
+    switch (colour) {
+    case keelwin::BarColour::Warning: return kBarColours[1];
+    case keelwin::BarColour::Error: return kBarColours[2];
+    case keelwin::BarColour::Normal: break;
+    }
+    return kBarColours[0];
+}
+
+// Shows the bar's state in the progress control: its marquee while nothing
+// is reported yet, else its position, in the state's colour.
+void ShowBar(CWnd* bar, const keelwin::BarState& state) {
+    const HWND control = bar->GetSafeHwnd();
+    const LONG_PTR style = GetWindowLongPtrW(control, GWL_STYLE);
+    const bool marquee = state.mode == keelwin::BarMode::Indeterminate;
+    if (marquee != ((style & PBS_MARQUEE) != 0)) {
+        if (!marquee) bar->SendMessage(PBM_SETMARQUEE, FALSE, 0);
+        SetWindowLongPtrW(control, GWL_STYLE, marquee ? style | PBS_MARQUEE : style & ~LONG_PTR{PBS_MARQUEE});
+        if (marquee) bar->SendMessage(PBM_SETMARQUEE, TRUE, 40);
+    }
+    if (!marquee)
+        bar->SendMessage(PBM_SETPOS, state.mode == keelwin::BarMode::Position ? static_cast<WPARAM>(state.percent) : 0);
+    bar->SendMessage(PBM_SETBARCOLOR, 0, static_cast<LPARAM>(ColourOf(state.colour)));
+}
+
+int HeightOf(HWND window) {
+    RECT r{};
+    GetWindowRect(window, &r);
+    return r.bottom - r.top;
+}
 
 // The number of whole lines the log box shows at once: the height of its
 // formatting rectangle in lines of its font, as the control itself counts.
@@ -71,9 +106,11 @@ BEGIN_MESSAGE_MAP(CKeelwinDlg, CDialogEx)
     ON_WM_QUERYDRAGICON()
     ON_COMMAND(IDOK, &CKeelwinDlg::OnOK)
     ON_COMMAND(IDCANCEL, &CKeelwinDlg::OnCancel)
+    ON_COMMAND(IDC_DETAILS, &CKeelwinDlg::OnDetails)
     ON_WM_DESTROY()
     ON_MESSAGE(WM_RUNNER_APPEND_LOG, &CKeelwinDlg::OnRunnerAppendLog)
     ON_MESSAGE(WM_RUNNER_FINISHED, &CKeelwinDlg::OnRunnerFinished)
+    ON_MESSAGE(WM_RUNNER_SHOW_BAR, &CKeelwinDlg::OnRunnerShowBar)
 END_MESSAGE_MAP()
 
 BOOL CKeelwinDlg::OnInitDialog() {
@@ -91,18 +128,32 @@ BOOL CKeelwinDlg::OnInitDialog() {
     SetIcon(m_hIcon, TRUE);
     SetIcon(m_hIcon, FALSE);
 
-    if (m_strTargetPath.IsEmpty()) {
-        // Started by hand rather than from Explorer: say how it is used.
-        if (CWnd* pStatusLine = GetDlgItem(IDC_STATUS_LINE); pStatusLine != nullptr)
-            pStatusLine->SetWindowText(ToWide(keelwin::kUsageHint).c_str());
-        if (CWnd* pLogBox = GetDlgItem(IDC_LOG_BOX); pLogBox != nullptr)
-            pLogBox->SetWindowText(ToWide(keelwin::UsageHintInLines()).c_str());
-        return TRUE;
-    }
-
     m_pLogBox = GetDlgItem(IDC_LOG_BOX);
     m_pStatusLine = GetDlgItem(IDC_STATUS_LINE);
     m_pProgressBar = GetDlgItem(IDC_PROGRESS_BAR);
+    // Folded, the dialog loses the log box and the gap above it: it ends as
+    // far below the buttons as, unfolded, it ends below the log box.
+    RECT logBox{}, buttons{};
+    GetWindowRect(m_pLogBox->GetSafeHwnd(), &logBox);
+    GetWindowRect(GetDlgItem(IDC_DETAILS)->GetSafeHwnd(), &buttons);
+    m_nHeightWithDetails = HeightOf(GetSafeHwnd());
+    m_nHeightWithoutDetails = m_nHeightWithDetails - (logBox.bottom - buttons.bottom);
+
+    if (m_strTargetPath.IsEmpty()) {
+        // Started by hand rather than through a verb: say how it is used, in
+        // the log box, which shows the whole of it. Nothing runs, so there
+        // is nothing to cancel.
+        m_pStatusLine->SetWindowText(ToWide(keelwin::kUsageHint).c_str());
+        m_pLogBox->SetWindowText(ToWide(keelwin::UsageHintInLines()).c_str());
+        GetDlgItem(IDCANCEL)->SetWindowText(L"Close");
+        ShowDetails(true);
+        CenterWindow();
+        return TRUE;
+    }
+    // The step in plain words says what happens; the tool's own lines are
+    // there for whoever asks for them.
+    ShowDetails(false);
+    CenterWindow();
     // The log is never cut: an edit control takes no more than 32767
     // characters by default, and zero lifts that limit as far as it goes.
     m_pLogBox->SendMessage(EM_SETLIMITTEXT, 0);
@@ -112,18 +163,32 @@ BOOL CKeelwinDlg::OnInitDialog() {
     // the green (and later the red) bar shows. An empty name would do on
     // Windows, but some implementations of the call refuse it.
     SetWindowTheme(m_pProgressBar->GetSafeHwnd(), L" ", L" ");
-    m_pProgressBar->SendMessage(PBM_SETBARCOLOR, 0, RGB(0, 255, 0));
+    m_pProgressBar->SendMessage(PBM_SETBARCOLOR, 0, static_cast<LPARAM>(kBarColours[0]));
+    m_pTaskbar = std::make_unique<TaskbarButton>(GetSafeHwnd());
 
     // The runner gets copies of what it needs, on the heap, and owns them
     // once its thread runs: this object may go at any time after that.
     m_pRunnerLink = std::make_shared<RunnerLink>();
-    auto pInputs = std::make_unique<RunnerInputs>(RunnerInputs{GetSafeHwnd(), m_pStatusLine->GetSafeHwnd(),
-                                                               m_pProgressBar->GetSafeHwnd(), m_strTargetPath,
-                                                               m_bCheck, m_shareFolders, m_pRunnerLink});
+    auto pInputs = std::make_unique<RunnerInputs>(
+        RunnerInputs{GetSafeHwnd(), m_pStatusLine->GetSafeHwnd(), GetDlgItem(IDC_TIME_LINE)->GetSafeHwnd(),
+                     GetDlgItem(IDC_HINT_LINE)->GetSafeHwnd(), GetDlgItem(IDCANCEL)->GetSafeHwnd(), m_strTargetPath,
+                     m_bCheck, m_shareFolders, m_pRunnerLink});
     m_hWorkerThread.reset(CreateThread(nullptr, 0x100000, ToolRunnerThread, pInputs.get(), 0, nullptr));
     if (m_hWorkerThread) pInputs.release();
     return TRUE;
 }
+
+void CKeelwinDlg::ShowDetails(bool show) {
+    m_bDetailsShown = show;
+    ShowWindow(m_pLogBox->GetSafeHwnd(), show ? SW_SHOW : SW_HIDE);
+    RECT window{};
+    GetWindowRect(GetSafeHwnd(), &window);
+    SetWindowPos(GetSafeHwnd(), nullptr, 0, 0, window.right - window.left,
+                 show ? m_nHeightWithDetails : m_nHeightWithoutDetails, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    GetDlgItem(IDC_DETAILS)->SetWindowText(show ? L"Hide details" : L"Show details");
+}
+
+void CKeelwinDlg::OnDetails() { ShowDetails(!m_bDetailsShown); }
 
 void CKeelwinDlg::OnSysCommand(UINT nID, LPARAM lParam) {
     if ((nID & 0xFFF0) == IDM_ABOUTBOX) {
@@ -175,7 +240,8 @@ void CKeelwinDlg::OnCancel() {
     case keelwin::RunControl::Closing::Ask:
         break;
     }
-    // The run goes on while the question is open; it may end meanwhile.
+    // The run goes on while the question is open; it may end meanwhile. The
+    // question says what a stop leaves behind at this moment.
     const std::wstring question = ToWide(m_pRunnerLink->Control().Question());
     const int answer = MessageBoxW(GetSafeHwnd(), question.c_str(), ToWide(keelwin::kProductName).c_str(),
                                    MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
@@ -188,6 +254,13 @@ void CKeelwinDlg::OnCancel() {
 
 LRESULT CKeelwinDlg::OnRunnerAppendLog(WPARAM, LPARAM lParam) {
     AppendToLog(m_pLogBox, reinterpret_cast<LPCWSTR>(lParam));
+    return 0;
+}
+
+LRESULT CKeelwinDlg::OnRunnerShowBar(WPARAM, LPARAM lParam) {
+    const auto& state = *reinterpret_cast<const keelwin::BarState*>(lParam);
+    ShowBar(m_pProgressBar, state);
+    m_pTaskbar->Show(keelwin::ForTaskbar(state));
     return 0;
 }
 

@@ -1,8 +1,12 @@
 #pragma once
-// The progress dialog: a log box, a status line and a progress bar, which
-// the tool runner fills while the share tool works on the target path. It
-// may be closed at any time; while the tool runs, closing stops the tool
-// first, when the user agrees.
+// The progress dialog: the run's step in plain words, a progress bar, the
+// times, what Cancel leaves behind, a Cancel button (Close once there is
+// nothing to stop) and the tool's own lines in a log box that Details folds
+// away; the tool runner fills them while the share tool works on the target
+// path, and the taskbar button shows the bar too. It may be closed at any
+// time; while the tool works, closing stops the tool first, when the user
+// agrees.
+#include "TaskbarButton.h"
 #include "framework/CString.h"
 #include "framework/Dialog.h"
 #include "framework/Handles.h"
@@ -37,8 +41,14 @@ protected:
     // Shared with the runner, so that it leaves the controls alone once the
     // dialog is going away.
     std::shared_ptr<RunnerLink> m_pRunnerLink;
+    std::unique_ptr<TaskbarButton> m_pTaskbar;
+    // The dialog's height with the log box shown and with it folded away.
+    int m_nHeightWithDetails = 0;
+    int m_nHeightWithoutDetails = 0;
+    bool m_bDetailsShown = true;
 
     BOOL OnInitDialog() override;
+    void ShowDetails(bool show);
 
     afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
     afx_msg void OnPaint();
@@ -46,11 +56,15 @@ protected:
     afx_msg void OnDestroy();
     // Enter: ends the dialog, except while the share tool runs.
     afx_msg void OnOK();
-    // Esc, the close button, Close in the system menu: while the share tool
-    // runs, asks whether to stop it, and closes once it has stopped.
+    // Cancel (Close), Esc, the close button, Close in the system menu: while
+    // the share tool works, asks whether to stop it, and closes once it has
+    // stopped.
     afx_msg void OnCancel();
+    // Show details / Hide details.
+    afx_msg void OnDetails();
     afx_msg LRESULT OnRunnerAppendLog(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnRunnerFinished(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnRunnerShowBar(WPARAM wParam, LPARAM lParam);
 
     DECLARE_MESSAGE_MAP()
 };

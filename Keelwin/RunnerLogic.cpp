@@ -163,16 +163,4 @@ std::u16string StatusText(std::u16string_view message, std::optional<int> percen
     return text;
 }
 
-std::u16string RunDisplay::Message(std::u16string_view message) {
-    message_ = message;
-    return StatusText(message_, MeasuresActivity() ? std::nullopt : std::optional<int>(percent_));
-}
-
-std::optional<RunDisplay::Progress> RunDisplay::Report(int permille) {
-    const int percent = permille / 10;
-    if (percent == percent_) return std::nullopt;
-    percent_ = percent;
-    return Progress{percent, StatusText(message_, percent)};
-}
-
 }  // namespace keelwin

@@ -1,9 +1,9 @@
 #pragma once
 // What the tool runner decides without touching the system: where the tool
 // runs and under which name it sees its target, how the tool's output turns
-// into the log and the status line, how its progress reports are read, and
-// how the progress bar moves. Text is UTF-16 (char16_t) here so that it means
-// the same on every platform; the runner hands it to Win32 as wchar_t.
+// into the log, how its progress reports are read, and how the share done
+// leads the status line. Text is UTF-16 (char16_t) here so that it means the
+// same on every platform; the runner hands it to Win32 as wchar_t.
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -100,50 +100,10 @@ private:
     int latest_ = -1;
 };
 
-// What the status line shows while the tool runs: the message of its latest
-// line, after the share of the run that is done once the tool reports it
-// ("42%  Reading the original file report.pdf"). The percentage comes first
-// so that a message too long for the line does not hide it.
+// What the status line shows while the tool runs: the words for the run's
+// step, after the share of the run that is done once the tool reports it
+// ("42%  Step 2 of 3: writing the shares"). The percentage comes first so
+// that words too long for the line do not hide it.
 std::u16string StatusText(std::u16string_view message, std::optional<int> percent);
-
-// What the bar and the status line show while the tool runs. Before the tool
-// reports its progress (and throughout, for a tool that sends none) the bar
-// measures activity: it steps once per read of the output. From the first
-// report on it shows the percentage done, and reads no longer step it.
-class RunDisplay {
-public:
-    // A line has come: the status line's new text.
-    std::u16string Message(std::u16string_view message);
-
-    struct Progress {
-        int percent;         // the bar's position, 0 to 100
-        std::u16string status;
-    };
-    // A report of the share done (0 to 1000): the bar's position and the
-    // status text when the percentage shown changes (or on the first report),
-    // else nothing.
-    std::optional<Progress> Report(int permille);
-
-    // Whether the bar steps once per read: no report has come yet.
-    bool MeasuresActivity() const { return percent_ < 0; }
-
-private:
-    std::u16string message_;
-    int percent_ = -1;
-};
-
-// The progress bar's position after a chunk in the activity mode. The bar
-// keeps the control's own range and step (0 to 100 by 10); it measures
-// activity, not completion, so when a step brings it to the top it starts
-// again from 0.
-constexpr int kProgressWrapPoint = 100;
-
-// Steps a progress control once per chunk. Bar offers StepIt(), GetPos()
-// and SetPos(int), each a message to the control.
-template <class Bar>
-void StepProgress(Bar& bar) {
-    bar.StepIt();
-    if (bar.GetPos() == kProgressWrapPoint) bar.SetPos(0);
-}
 
 }  // namespace keelwin

@@ -18,19 +18,74 @@ std::u16string UsageHintInLines() {
     return text;
 }
 
-std::u16string StopQuestion(Operation operation, std::u16string_view fileName) {
+std::u16string StopQuestion(Operation operation, std::u16string_view fileName, StopLeaves leaves) {
     std::u16string text = operation == Operation::Restore ? u"Tessaron is still restoring "
                           : operation == Operation::Check ? u"Tessaron is still checking "
                                                           : u"Tessaron is still protecting ";
     text += fileName;
     text += u". Stop it?";
+    switch (leaves) {
+    case StopLeaves::FoldersRemoved:
+        text += u"\nThe share folders made so far will be removed; ";
+        text += fileName;
+        text += u" itself stays as it is.";
+        break;
+    case StopLeaves::SharesUnchecked:
+        text += u"\nIts shares are written, but not every pair of them is checked yet: the share folders stay, "
+                u"unchecked.";
+        break;
+    case StopLeaves::NothingWritten:
+        text += u"\nNothing will be written, and a file already named ";
+        text += fileName;
+        text += u" stays as it is.";
+        break;
+    case StopLeaves::CheckWritesNothing: text += u"\nA check writes nothing."; break;
+    case StopLeaves::WorkDone: break;
+    }
     return text;
+}
+
+std::u16string CancelHint(StopLeaves leaves, std::u16string_view fileName) {
+    switch (leaves) {
+    case StopLeaves::FoldersRemoved: return u"Cancel stops and removes the share folders made so far.";
+    case StopLeaves::SharesUnchecked: return u"Cancel stops; the share folders stay, with not every pair checked.";
+    case StopLeaves::NothingWritten: return u"Cancel stops without writing " + std::u16string(fileName) + u".";
+    case StopLeaves::CheckWritesNothing: return u"Cancel stops the check, which writes nothing.";
+    case StopLeaves::WorkDone: break;
+    }
+    return {};
 }
 
 std::u16string AnotherShareRequest(std::u16string_view fileName) {
     std::u16string text = u"Only one share of ";
     text += fileName;
     text += u" was found here. Choose the folder of another share (for example on another drive).";
+    return text;
+}
+
+std::u16string PickerTitle(std::u16string_view fileName) {
+    return u"Choose the folder of another share of " + std::u16string(fileName);
+}
+
+std::u16string NoShareThere(std::u16string_view folder, std::u16string_view fileName,
+                            std::u16string_view shareFolderName) {
+    std::u16string text(folder);
+    text += u"\nholds no share of ";
+    text += fileName;
+    text += u".";
+    const std::size_t underscore = shareFolderName.find(u'_');
+    if (underscore != std::u16string_view::npos) {
+        const std::u16string_view suffix = shareFolderName.substr(underscore + 1);
+        text += u" Choose one of its share folders (";
+        for (int n = 1; n <= 3; ++n) {
+            text += u"Vesk";
+            text += static_cast<char16_t>(u'0' + n);
+            text += u'_';
+            text += suffix;
+            text += n == 1 ? u", " : n == 2 ? u" or " : u"";
+        }
+        text += u"), or the folder that holds one.";
+    }
     return text;
 }
 
@@ -49,9 +104,8 @@ std::u16string ShareFolderExists(std::u16string_view folderName) {
 }
 
 std::u16string FailureText(std::u16string_view lastMessage, std::u16string_view shareFolder) {
-    std::u16string text = u"Completed with errors.";
-    if (lastMessage.empty()) return text;
-    text += u'\n';
+    if (lastMessage.empty()) return u"The share tool gave no reason.";
+    std::u16string text = u"The share tool said: ";
     text += lastMessage;
     const std::size_t underscore = shareFolder.find(u'_');
     if ((IsSentence(lastMessage, messages::kTooFewShares[0]) || IsSentence(lastMessage, messages::kTooFewShares[1])) &&
@@ -104,7 +158,9 @@ CheckOutcome CheckOutcomeText(unsigned long exitCode, const ShareReport& report,
         return {Severity::Warning, text};
     }
     const bool known = exitCode == 0 || exitCode == 23 || exitCode == 24;
-    if (!known || !report.HasVerdicts()) return {Severity::Error, FailureText(lastMessage, u"")};
+    if (!known || !report.HasVerdicts())
+        return {Severity::Error,
+                u"The shares of " + std::u16string(fileName) + u" could not be checked.\n" + FailureText(lastMessage, u"")};
     std::u16string text(fileName);
     if (exitCode == 0) {
         text += u": all six shares are intact. Any two of its three share folders restore it.";

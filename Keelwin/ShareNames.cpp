@@ -1,5 +1,7 @@
 #include "ShareNames.h"
 
+#include "WorkingFolder.h"
+
 #include <algorithm>
 
 namespace keelwin {
@@ -60,6 +62,25 @@ std::optional<std::u16string> RestoredFileName(std::u16string_view folderName, c
         }
     }
     return found.size() == 1 ? found.front() : derived;
+}
+
+std::vector<std::u16string> FoldersWithSharesOf(std::u16string_view chosen, std::u16string_view shareFolderName,
+                                                std::u16string_view fileName, const ShareFolderView& disk) {
+    const auto holdsAShare = [&](std::u16string_view folder) {
+        for (int n = 1; n <= 3; ++n)
+            for (char16_t kind : {u'S', u'F'})
+                if (disk.holds(folder, ShareFileName(kind, n, fileName))) return true;
+        return false;
+    };
+    if (holdsAShare(chosen)) return {std::u16string(chosen)};
+    std::vector<std::u16string> folders;
+    const std::size_t underscore = shareFolderName.find(u'_');
+    if (underscore == std::u16string_view::npos) return folders;
+    for (int n = 1; n <= 3; ++n) {
+        const std::u16string folder = PathInFolder(chosen, FolderName(n, shareFolderName.substr(underscore + 1)));
+        if (holdsAShare(folder)) folders.push_back(folder);
+    }
+    return folders;
 }
 
 }  // namespace keelwin

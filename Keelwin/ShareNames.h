@@ -38,4 +38,13 @@ struct ShareFolderView {
 // so on, is restored under its own name.
 std::optional<std::u16string> RestoredFileName(std::u16string_view folderName, const ShareFolderView& disk);
 
+// Where a restore or a check started from the share folder shareFolderName
+// (whose share files carry fileName) finds shares in a folder the user
+// chose (a full path; the view takes full paths too): the folder itself
+// when it holds a share file of the set, else those of the set's share
+// folders (Vesk1_, Vesk2_, Vesk3_ and the part after the first "_") inside
+// it that hold one, as if each had been chosen; none when it holds neither.
+std::vector<std::u16string> FoldersWithSharesOf(std::u16string_view chosen, std::u16string_view shareFolderName,
+                                                std::u16string_view fileName, const ShareFolderView& disk);
+
 }  // namespace keelwin

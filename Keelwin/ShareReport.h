@@ -2,7 +2,9 @@
 // What the share tool's lines tell about the shares of one run, as the
 // front-end needs it afterwards: whether a restore or a check ended because
 // fewer than two shares were found (then the user is asked for the folder of
-// another share), and the verdict of a check on each share.
+// another share), the verdict of a check on each share, the share folders a
+// split made, and which shares a restore used, could not read or found
+// damaged.
 #include <array>
 #include <string>
 #include <string_view>
@@ -18,6 +20,19 @@ struct ShareVerdict {
     std::u16string reason;  // Unreadable: the system's words
     int duplicateOf = 0;    // Duplicate: the number of the share it copies
 };
+
+// What a restore that gave back the file learnt of one share.
+struct RestoreNote {
+    enum State {
+        Fine,     // it was used, or nothing was held against it
+        NotRead,  // missing, or there but unreadable
+        Damaged,  // a pair with it failed where a pair without it passed
+    } state = Fine;
+    std::u16string path;  // as the tool named it: where it read or looked for it
+};
+
+// Share numbers of a pair, 0 for none.
+using SharePair = std::array<int, 2>;
 
 class ShareReport {
 public:
@@ -35,9 +50,39 @@ public:
     const ShareVerdict& File(int n) const { return files_[n - 1]; }
     bool HasVerdicts() const;
 
+    // The share folders a split made, by number, as the tool named them
+    // (empty for one it did not make).
+    const std::array<std::u16string, 3>& FoldersMade() const { return foldersMade_; }
+    // The file a restore wrote, as the tool named it; empty until it did.
+    const std::u16string& Restored() const { return restored_; }
+
+    // The first key pair and file pair that gave back the file; {0, 0}
+    // until one did.
+    const SharePair& KeyPairThatPassed() const { return passedKey_; }
+    const SharePair& FilePairThatPassed() const { return passedFile_; }
+    // After a restore that gave back the file: what its pairs tell of key
+    // share n (kind 0) or file share n (kind 1). A restore tries pairs in
+    // order and stops at the first that passes, so a share outside that pair
+    // is damaged when a pair with it was tried before (under the key pair
+    // that passed, for a file share: under another, the key was at fault),
+    // and otherwise nothing is known against it.
+    RestoreNote Note(int kind, int n) const;
+
 private:
+    // A key pair tried (combined or refused) and the file pairs tried under it.
+    struct KeyAttempt {
+        SharePair pair;
+        std::vector<SharePair> filePairs;
+    };
+
     std::array<ShareVerdict, 3> keys_, files_;
     std::array<int, 2> notRead_{};  // key shares, file shares
+    std::array<std::array<std::u16string, 3>, 2> readPaths_, notReadPaths_;
+    std::array<std::u16string, 3> foldersMade_;
+    std::u16string restored_;
+    std::vector<KeyAttempt> attempts_;
+    SharePair passedKey_{}, passedFile_{};
+    std::size_t passedAttempt_ = 0;  // the index of the key attempt that passed
 };
 
 // How often the user is asked for another share folder after a run that

@@ -26,10 +26,45 @@ inline constexpr std::array<std::array<const char*, 3>, 2> kShareNotRead{{
      "\tCould not read File Share 3 from disk: %s"},
 }};
 
+// A restore or a check read share n of a kind: the path it read.
+inline constexpr std::array<std::array<const char*, 3>, 2> kShareRead{{
+    {"\tRead Key Share 1 from disk successfully: %s", "\tRead Key Share 2 from disk successfully: %s",
+     "\tRead Key Share 3 from disk successfully: %s"},
+    {"\tRead File Share 1 from disk successfully: %s", "\tRead File Share 2 from disk successfully: %s",
+     "\tRead File Share 3 from disk successfully: %s"},
+}};
+
 // A restore found fewer than two shares of a kind.
 inline constexpr std::array<const char*, 2> kTooFewShares{
     "\tAt Least Two Key Shares are required to re-generate original file",
     "\tAt Least Two File Shares are required to re-generate original file"};
+
+// The pairs a restore, a check or a split's verification tries: the two
+// share numbers of a pair that combined, or that could not be combined.
+inline constexpr const char* kKeyPairCombined = "\tCombined Key Share %d and Key Share %d successfully";
+inline constexpr const char* kFilePairCombined = "\tCombined File Share %d and File Share %d successfully";
+inline constexpr const char* kKeyPairRefused = "\tCould not combine Key Share %d and Key Share %d";
+inline constexpr const char* kFilePairRefused = "\tCould not combine File Share %d and File Share %d";
+// The last file pair that combined, with the last key pair, gives back the
+// file.
+inline constexpr const char* kCombinationPasses = "\tVerified that Original File can be re-created using 2 shares";
+// A restore wrote the file under its name.
+inline constexpr const char* kRestored = "\tRe-created the original file successfully: %s";
+
+// A split made share folder n (n - 1 in the table): its name.
+inline constexpr std::array<const char*, 3> kShareFolderCreated{"\tCreated Share Folder 1 successfully: %s",
+                                                                "\tCreated Share Folder 2 successfully: %s",
+                                                                "\tCreated Share Folder 3 successfully: %s"};
+// A split begins to read the file it protects: the file's name.
+inline constexpr const char* kReadingOriginal = "\tReading the original file %s";
+// A split's pass over the file is over: its shares will be placed, and a
+// stop no longer removes the share folders. The file's hash follows.
+inline constexpr const char* kOriginalHash = "\tThe original file's hash is: %s";
+// A split's verification reads key share n back from disk: the first of
+// these begins the verification.
+inline constexpr std::array<const char*, 3> kVerificationKeyRead{"\tRead Key Share 1 from disk successfully",
+                                                                 "\tRead Key Share 2 from disk successfully",
+                                                                 "\tRead Key Share 3 from disk successfully"};
 
 // A check's verdict on one share: its kind's word, its number, its path.
 inline constexpr const char* kShareIntact = "\t%s Share %d is intact: %s";

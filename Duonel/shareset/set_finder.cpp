@@ -98,7 +98,7 @@ namespace {
 template <class Read, class Slots>
 int readTelling(const ShareSet& set, share_set::Kind kind, platform::Source source, Read read, Slots& slots,
                 std::array<std::optional<Error>, 3>& errors, const std::array<const char*, 3>& missing,
-                const char* const (&readOk)[3]) {
+                const std::array<const char*, 3>& readOk) {
     auto& log = tlog::tool();
     int count = 0;
     for (int n = 1; n <= 3; ++n) {
@@ -119,19 +119,13 @@ int readTelling(const ShareSet& set, share_set::Kind kind, platform::Source sour
 }  // namespace
 
 int readKeyShares(const ShareSet& set, shares::Found& found, platform::Source source) {
-    static constexpr const char* read[] = {"\tRead Key Share 1 from disk successfully: %s",
-                                           "\tRead Key Share 2 from disk successfully: %s",
-                                           "\tRead Key Share 3 from disk successfully: %s"};
     return readTelling(set, share_set::Kind::Key, source, shares::readKeyShare, found.keys, found.keyErrors,
-                       messages::kShareNotRead[0], read);
+                       messages::kShareNotRead[0], messages::kShareRead[0]);
 }
 
 int readFileShares(const ShareSet& set, shares::Found& found, platform::Source source) {
-    static constexpr const char* read[] = {"\tRead File Share 1 from disk successfully: %s",
-                                           "\tRead File Share 2 from disk successfully: %s",
-                                           "\tRead File Share 3 from disk successfully: %s"};
     return readTelling(set, share_set::Kind::File, source, shares::openFileShare, found.files, found.fileErrors,
-                       messages::kShareNotRead[1], read);
+                       messages::kShareNotRead[1], messages::kShareRead[1]);
 }
 
 }  // namespace share_folders

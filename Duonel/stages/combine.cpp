@@ -30,7 +30,7 @@ bool restoreWith(const PairEngine::Combination& c, int fp, const std::string& Fi
     if (!tellCombination(c, fp, kRestoreWords)) return false;
     const Status written = c.outputError ? Status(fail(*c.outputError)) : c.output->commit();
     if (!written) return log.joined("\tWriteFile failure: ", written.error()), false;
-    log.printf("\tRe-created the original file successfully: %s", {FileName});
+    log.printf(messages::kRestored, {FileName});
     log.printf("\tGreat!");
     return true;
 }

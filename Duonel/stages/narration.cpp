@@ -11,18 +11,18 @@ bool tellStopped() {
 }
 
 void tellKeyPairRefused(int kp) {
-    tlog::tool().printf("\tCould not combine Key Share %d and Key Share %d", {firstNumber(kp), secondNumber(kp)});
+    tlog::tool().printf(messages::kKeyPairRefused, {firstNumber(kp), secondNumber(kp)});
 }
 
 void tellFilePairRefused(int fp) {
-    tlog::tool().printf("\tCould not combine File Share %d and File Share %d", {firstNumber(fp), secondNumber(fp)});
+    tlog::tool().printf(messages::kFilePairRefused, {firstNumber(fp), secondNumber(fp)});
 }
 
 bool tellKeyPair(const PairEngine::KeyPair& key, int kp) {
     using K = PairEngine::KeyPair::Outcome;
     if (key.outcome == K::CannotCombine) panic("tellKeyPair: the key pair did not combine");
     auto& log = tlog::tool();
-    log.printf("\tCombined Key Share %d and Key Share %d successfully", {firstNumber(kp), secondNumber(kp)});
+    log.printf(messages::kKeyPairCombined, {firstNumber(kp), secondNumber(kp)});
     if (key.outcome == K::TooShort) {
         log.printf("\tThe combined secret key is too short: %d bytes", {static_cast<int>(key.recordSize)});
         return false;
@@ -37,7 +37,7 @@ bool tellCombination(const PairEngine::Combination& c, int fp, const Combination
     using O = PairEngine::Combination::Outcome;
     if (c.outcome == O::CannotCombine || c.outcome == O::Stopped) panic("tellCombination: no combination to tell");
     auto& log = tlog::tool();
-    log.printf("\tCombined File Share %d and File Share %d successfully", {firstNumber(fp), secondNumber(fp)});
+    log.printf(messages::kFilePairCombined, {firstNumber(fp), secondNumber(fp)});
     if (c.outcome == O::ReadFailedHashing) return log.joined("\tReadFile failure: ", *c.error), false;
     log.printf("\tCombined File's (Encrypted one) hash: %x", {ConstByteSpan(c.combinedHash)});
     if (c.outcome == O::EncryptedHashMismatch) return log.printf(words.encryptedHashMismatch), false;
@@ -47,6 +47,6 @@ bool tellCombination(const PairEngine::Combination& c, int fp, const Combination
     log.printf("\tDecrypted file in memory successfully");
     log.printf("\tCombined File's (Decrypted one) hash: %x", {ConstByteSpan(c.plainHash)});
     if (c.outcome == O::OriginalHashMismatch) return log.printf(words.originalHashMismatch), false;
-    log.printf("\tVerified that Original File can be re-created using 2 shares");
+    log.printf(messages::kCombinationPasses);
     return true;
 }

@@ -7,6 +7,7 @@
 // steps; the file shares are staged under temporary names during the pass and
 // move to their final names only after the proofs have passed.
 #include "crypto/crypto.h"
+#include "messages/messages.h"
 #include "report/log.h"
 #include "stages/narration.h"
 #include "stages/stages.h"
@@ -42,7 +43,7 @@ bool reportPass(const split_pass::Outcome& o, FileInfo& info) {
     info.PlainSize = o.plainSize;
     info.Hash = o.Hash;
     info.HashStr = toHex(info.Hash);
-    log.printf("\tThe original file's hash is: %s", {info.HashStr});
+    log.printf(messages::kOriginalHash, {info.HashStr});
     if (o.keyError) return log.joined("\tCannot get random values ", *o.keyError), false;
     log.printf("\tCreated a 256-bit random AES key");
     if (o.cipherError) return log.joined("\tCannot initialize cipher ", *o.cipherError), false;
@@ -185,9 +186,6 @@ bool CreateShareFolders(const ShareSet& set) {
     }
     if (auto s = namesFit(set); !s) return log.joined("\tFolder creation failure: ", s.error()), false;
     const unsigned perm = share_set::folderPermissionsFor(originalPermissions(set));
-    static constexpr const char* created[] = {"\tCreated Share Folder 1 successfully: %s",
-                                              "\tCreated Share Folder 2 successfully: %s",
-                                              "\tCreated Share Folder 3 successfully: %s"};
     for (int n = 1; n <= 3; ++n) {
         // Only the folders made here are this run's.
         if (platform::interrupted()) return removeShareFolders(set, n - 1), tellStopped();
@@ -196,7 +194,7 @@ bool CreateShareFolders(const ShareSet& set) {
             removeShareFolders(set, n - 1);
             return false;
         }
-        log.printf(created[n - 1], {set.folder(n)});
+        log.printf(messages::kShareFolderCreated[n - 1], {set.folder(n)});
     }
     // The new folders must survive a power loss before the shares in them
     // count as written.
@@ -221,7 +219,7 @@ bool splitFile(const ShareSet& set) {
 
     // Other programs may read the file meanwhile, but not write it.
     auto file = platform::File::openRead(set.name(), true);
-    log.printf("\tReading the original file %s", {set.name()});
+    log.printf(messages::kReadingOriginal, {set.name()});
     if (!file) return log.joined("\tReadFile failure: ", file.error()), false;
     auto size = file->size();
     if (!size) return log.joined("\tReadFile failure: ", size.error()), false;

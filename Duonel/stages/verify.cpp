@@ -2,6 +2,7 @@
 // pair of key shares with every pair of file shares restores the file. It
 // only reads; the first failure ends it. A repair proves its work the same
 // way.
+#include "messages/messages.h"
 #include "stages/verification.h"
 #include "report/log.h"
 #include "stages/narration.h"
@@ -22,14 +23,11 @@ bool verifyCombinations(const ShareSet& set, bool keyPairFailureIsFatal) {
     auto& log = tlog::tool();
     if (platform::interrupted()) return tellStopped();
     Found found;
-    static constexpr const char* keyRead[] = {"\tRead Key Share 1 from disk successfully",
-                                              "\tRead Key Share 2 from disk successfully",
-                                              "\tRead Key Share 3 from disk successfully"};
     for (int n = 1; n <= 3; ++n) {
         auto share = readKeyShare(set.keyPath(n), platform::Source::Device);
         if (!share) return log.joined("\tReadFile failure: ", share.error()), false;
         found.keys[n - 1] = std::move(*share);
-        log.printf(keyRead[n - 1]);
+        log.printf(messages::kVerificationKeyRead[n - 1]);
     }
     static constexpr const char* fileRead[] = {"\tRead File Share 1 from disk successfully",
                                                "\tRead File Share 2 from disk successfully",

@@ -1,7 +1,8 @@
 #pragma once
 // Owners for what the front-end gets from Win32 and must give back: kernel
 // handles (threads, events, pipe ends, processes), folder searches, registry
-// keys, local and shell memory, the environment's copy, the COM apartment.
+// keys, local and shell memory, COM objects, the environment's copy, the COM
+// apartment.
 // Each owner closes or frees what it holds when it goes, on every way out,
 // and is moved, never copied. A new Win32 call that opens or allocates
 // something takes an owner from here rather than a hand-written close.
@@ -89,6 +90,14 @@ struct CoTaskMemoryTraits {
     static void Close(Type p) { ::CoTaskMemFree(p); }
 };
 
+template <class T>
+struct ComObjectTraits {
+    using Type = T*;
+    static constexpr Type None() { return nullptr; }
+    static bool IsValid(Type p) { return p != nullptr; }
+    static void Close(Type p) { p->Release(); }
+};
+
 struct EnvironmentStringsTraits {
     using Type = wchar_t*;
     static constexpr Type None() { return nullptr; }
@@ -107,10 +116,15 @@ using RegistryKey = Unique<RegistryKeyTraits>;
 template <class T>
 using LocalMemory = Unique<LocalMemoryTraits<T>>;
 
-// Memory that a shell call allocated for the caller (the item list of
-// SHBrowseForFolderW): freed with CoTaskMemFree.
+// Memory that a shell call allocated for the caller (a shell item's path):
+// freed with CoTaskMemFree.
 template <class T>
 using CoTaskMemory = Unique<CoTaskMemoryTraits<T>>;
+
+// A reference to a COM object (the folder picker, a shell item, the taskbar
+// list): released with Release.
+template <class T>
+using ComObject = Unique<ComObjectTraits<T>>;
 
 // The copy of the process's environment that GetEnvironmentStringsW makes:
 // freed with FreeEnvironmentStringsW.

@@ -33,6 +33,18 @@ BOOL CWnd::IsIconic() const { return ::IsIconic(m_hWnd); }
 
 void CWnd::GetClientRect(LPRECT lpRect) const { ::GetClientRect(m_hWnd, lpRect); }
 
+void CWnd::CenterWindow() {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (!::GetMonitorInfoW(::MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTOPRIMARY), &monitor)) return;
+    RECT window{};
+    ::GetWindowRect(m_hWnd, &window);
+    const RECT& area = monitor.rcWork;
+    const LONG x = area.left + ((area.right - area.left) - (window.right - window.left)) / 2;
+    const LONG y = area.top + ((area.bottom - area.top) - (window.bottom - window.top)) / 2;
+    ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 bool CWnd::DispatchMessageToMap(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     if (message == WM_COMMAND) {
         // Menus, accelerators and button clicks are commands; other control

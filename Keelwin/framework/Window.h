@@ -44,6 +44,9 @@ public:
     HICON SetIcon(HICON hIcon, BOOL bBigIcon);
     BOOL IsIconic() const;
     void GetClientRect(LPRECT lpRect) const;
+    // Puts the window in the middle of the work area of the monitor it is
+    // on (the screen less the taskbar).
+    void CenterWindow();
 
     // Dispatches one message through the message maps; a command (menu,
     // accelerator, click) goes to OnCmdMsg. Returns true when a handler took

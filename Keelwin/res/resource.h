@@ -9,6 +9,9 @@
 #define IDC_STATUS_LINE 1002
 #define IDC_PROGRESS_BAR 1003
 #define IDC_LOG_BOX 1004
+#define IDC_TIME_LINE 1005
+#define IDC_HINT_LINE 1006
+#define IDC_DETAILS 1007
 
 // The system menu's About item. System commands of the application must lie
 // below 0xF000 and keep the low four bits free for the system.

@@ -1,59 +1,83 @@
 #include "runner/DialogView.h"
 
 #include "RunnerLink.h"
-#include "framework/Handles.h"
+#include "runner/Boxes.h"
+#include "runner/FolderPicker.h"
 #include "runner/ToolRunner.h"
 #include "runner/WideText.h"
 
-#include <commctrl.h>
-#include <shlobj.h>
-
-#include <cwchar>
+#include <utility>
 
 namespace {
 
-constexpr wchar_t kSplitSuccess[] =
-    L"Completed with success.\nOriginal file is encrypted with 256-bit AES\nThe encrypted file is split into 3 "
-    L"shares.\nDon't forget to move the shares to different locations like USB drives.\nFolder names start with "
-    L"Vesk\n";
-constexpr wchar_t kCombineSuccess[] = L"Completed with success.\nOriginal file is re-created successfully\n";
-
-// The folder picker's callback: once it is ready, it shows the folder whose
-// path the caller gave.
-int CALLBACK OpenAt(HWND picker, UINT message, LPARAM, LPARAM path) {
-    if (message == BFFM_INITIALIZED) SendMessageW(picker, BFFM_SETSELECTIONW, TRUE, path);
-    return 0;
-}
-
-class ProgressControl {
-public:
-    explicit ProgressControl(HWND bar) : bar_(bar) {}
-    void StepIt() { SendMessageW(bar_, PBM_STEPIT, 0, 0); }
-    int GetPos() { return static_cast<int>(SendMessageW(bar_, PBM_GETPOS, 0, 0)); }
-    void SetPos(int pos) { SendMessageW(bar_, PBM_SETPOS, static_cast<WPARAM>(pos), 0); }
-
-private:
-    HWND bar_;
-};
+std::uint64_t Now() { return GetTickCount64(); }
 
 }  // namespace
 
 DialogView::DialogView(const RunnerInputs& in)
-    : dialog_(in.dialog), statusLine_(in.statusLine), progressBar_(in.progressBar), link_(in.link) {}
+    : dialog_(in.dialog),
+      statusLine_(in.statusLine),
+      timeLine_(in.timeLine),
+      hintLine_(in.hintLine),
+      button_(in.closeButton),
+      link_(in.link) {
+    applied_.title = keelwin::kProductName;
+    applied_.running = true;
+}
 
-bool DialogView::ShowRead(const std::u16string& grown, const keelwin::LineRelay& relay) {
+template <class Change>
+bool DialogView::Show(Change change) {
     keelwin::RelayGate& gate = link_->Gate();
     if (!gate.Enter()) return false;
     {
         const std::lock_guard lock(mutex_);
-        if (!grown.empty()) {
-            const std::wstring text = ToWide(grown);
-            SendMessageW(dialog_, WM_RUNNER_APPEND_LOG, 0, reinterpret_cast<LPARAM>(text.c_str()));
-            SetWindowTextW(statusLine_, ToWide(display_.Message(relay.Latest())).c_str());
-        }
-        if (display_.MeasuresActivity()) {
-            ProgressControl bar(progressBar_);
-            keelwin::StepProgress(bar);
+        if (display_) Apply(change(*display_));
+    }
+    gate.Leave();
+    return true;
+}
+
+bool DialogView::ShowRun(keelwin::Operation operation, std::u16string fileName, std::uint64_t fileBytes) {
+    keelwin::RelayGate& gate = link_->Gate();
+    if (!gate.Enter()) return false;
+    {
+        const std::lock_guard lock(mutex_);
+        operation_ = operation;
+        fileName_ = std::move(fileName);
+        display_.emplace(operation_, fileName_, fileBytes);
+        Apply(display_->Now());
+    }
+    gate.Leave();
+    return true;
+}
+
+std::u16string DialogView::Question() {
+    const std::lock_guard lock(mutex_);
+    return keelwin::StopQuestion(operation_, fileName_,
+                                 display_ ? display_->Leaves() : keelwin::StopLeaves::FoldersRemoved);
+}
+
+bool DialogView::ShowStart() {
+    return Show([](keelwin::RunDisplay& display) { return display.Start(Now()); });
+}
+
+bool DialogView::ShowRead(const std::u16string& grown) {
+    if (grown.empty()) return !link_->Gate().IsClosed();
+    keelwin::RelayGate& gate = link_->Gate();
+    if (!gate.Enter()) return false;
+    {
+        const std::lock_guard lock(mutex_);
+        const std::wstring text = ToWide(grown);
+        SendMessageW(dialog_, WM_RUNNER_APPEND_LOG, 0, reinterpret_cast<LPARAM>(text.c_str()));
+        if (display_) {
+            const std::uint64_t now = Now();
+            for (std::size_t start = 0; start < grown.size();) {
+                const std::size_t end = grown.find(u"\r\n", start);
+                display_->Line(std::u16string_view(grown).substr(start, end - start), now);
+                if (end == std::u16string::npos) break;
+                start = end + 2;
+            }
+            Apply(display_->Now());
         }
     }
     gate.Leave();
@@ -61,98 +85,52 @@ bool DialogView::ShowRead(const std::u16string& grown, const keelwin::LineRelay&
 }
 
 bool DialogView::ShowProgress(int permille) {
-    keelwin::RelayGate& gate = link_->Gate();
-    if (!gate.Enter()) return false;
-    {
-        const std::lock_guard lock(mutex_);
-        if (const auto shown = display_.Report(permille)) {
-            ProgressControl(progressBar_).SetPos(shown->percent);
-            SetWindowTextW(statusLine_, ToWide(shown->status).c_str());
-        }
-    }
-    gate.Leave();
-    return true;
+    return Show([permille](keelwin::RunDisplay& display) { return display.Report(permille, Now()); });
 }
 
-bool DialogView::ShowOutcome(DWORD exitCode, keelwin::Operation operation, const keelwin::LineRelay& relay,
-                             const keelwin::ShareReport& report, std::u16string_view target,
-                             std::u16string_view about) {
-    ShowEnd(exitCode, relay);
-    if (operation == keelwin::Operation::Check) {
-        const keelwin::CheckOutcome outcome = keelwin::CheckOutcomeText(exitCode, report, about, relay.Latest());
-        const UINT icon = outcome.severity == keelwin::Severity::Information ? MB_ICONINFORMATION
-                          : outcome.severity == keelwin::Severity::Warning   ? MB_ICONWARNING
-                                                                             : MB_ICONERROR;
-        Ask(outcome.text, MB_OK | icon);
-    } else if (exitCode != 0) {
-        const bool combine = operation == keelwin::Operation::Restore;
-        const std::wstring text = ToWide(keelwin::FailureText(relay.Latest(), combine ? target : u""));
-        MessageBoxW(dialog_, text.c_str(), L"Status", MB_OK | MB_ICONERROR);
-    } else {
-        MessageBoxW(dialog_, operation == keelwin::Operation::Restore ? kCombineSuccess : kSplitSuccess, L"Status",
-                    MB_OK | MB_ICONINFORMATION);
-    }
-    return true;
+bool DialogView::ShowTime() {
+    return Show([](keelwin::RunDisplay& display) { return display.Tick(Now()); });
 }
 
-bool DialogView::ShowEnd(DWORD exitCode, const keelwin::LineRelay& relay) {
-    keelwin::RelayGate& gate = link_->Gate();
-    if (!gate.Enter()) return false;
-    {
-        const std::lock_guard lock(mutex_);
-        SendMessageW(progressBar_, PBM_SETPOS, 100, 0);
-        if (exitCode != 0) {
-            SendMessageW(progressBar_, PBM_SETBARCOLOR, 0, RGB(255, 0, 0));
-            // The tool's last word, without the share done, which no
-            // longer means anything.
-            if (relay.HasLatest()) SetWindowTextW(statusLine_, ToWide(relay.Latest()).c_str());
-        } else {
-            SetWindowTextW(statusLine_, L"Completed with success. Great!");
-        }
-    }
-    gate.Leave();
-    return true;
+bool DialogView::ShowWaiting(const std::u16string& request) {
+    return Show([&request](keelwin::RunDisplay& display) { return display.Waiting(request, Now()); });
 }
 
-bool DialogView::ShowNewRun() {
-    keelwin::RelayGate& gate = link_->Gate();
-    if (!gate.Enter()) return false;
-    {
-        const std::lock_guard lock(mutex_);
-        display_ = keelwin::RunDisplay();
-        SendMessageW(progressBar_, PBM_SETBARCOLOR, 0, RGB(0, 255, 0));
-        SendMessageW(progressBar_, PBM_SETPOS, 0, 0);
-    }
-    gate.Leave();
-    return true;
+bool DialogView::ShowEnd(const keelwin::RunEnd& end) {
+    return Show([&end](keelwin::RunDisplay& display) { return display.End(end.outcome, end.words, Now()); });
 }
 
-std::optional<std::wstring> DialogView::PickFolder(const std::u16string& text, const std::wstring& startFolder) {
-    const std::wstring title = ToWide(text);
-    BROWSEINFOW browse{};
-    browse.hwndOwner = dialog_;
-    browse.lpszTitle = title.c_str();
-    browse.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
-    browse.lpfn = OpenAt;
-    browse.lParam = reinterpret_cast<LPARAM>(startFolder.c_str());
-    const win::CoTaskMemory<ITEMIDLIST> chosen(SHBrowseForFolderW(&browse));
-    if (!chosen) return std::nullopt;
-    std::wstring path(MAX_PATH, L'\0');
-    if (!SHGetPathFromIDListW(chosen.get(), path.data())) return std::nullopt;
-    path.resize(wcslen(path.c_str()));
-    return path;
+void DialogView::Apply(const keelwin::Shown& shown) {
+    // The bar and the taskbar button belong to the dialog's thread. The bar
+    // goes first, so that it is never behind the percentage in the words.
+    if (shown.bar != applied_.bar) SendMessageW(dialog_, WM_RUNNER_SHOW_BAR, 0, reinterpret_cast<LPARAM>(&shown.bar));
+    if (shown.title != applied_.title) SetWindowTextW(dialog_, ToWide(shown.title).c_str());
+    if (shown.status != applied_.status) SetWindowTextW(statusLine_, ToWide(shown.status).c_str());
+    if (shown.times != applied_.times) SetWindowTextW(timeLine_, ToWide(shown.times).c_str());
+    if (shown.hint != applied_.hint) SetWindowTextW(hintLine_, ToWide(shown.hint).c_str());
+    if (shown.running != applied_.running) SetWindowTextW(button_, shown.running ? L"Cancel" : L"Close");
+    applied_ = shown;
+
+    // What closing means follows what a stop would leave behind.
+    const keelwin::StopLeaves leaves = display_->Leaves();
+    if (leaves_ != leaves) {
+        leaves_ = leaves;
+        keelwin::RunControl& control = link_->Control();
+        if (leaves == keelwin::StopLeaves::WorkDone) control.WorkDone();
+        else control.SetQuestion(keelwin::StopQuestion(operation_, fileName_, leaves));
+    }
+}
+
+void DialogView::ShowBox(const keelwin::Box& box) {
+    if (::ShowBox(dialog_, box)) OpenFolder(ToWide(box.openFolder));
+}
+
+std::optional<std::wstring> DialogView::PickFolder(const std::u16string& title, const std::wstring& startFolder) {
+    return ::PickFolder(dialog_, ToWide(title), startFolder);
 }
 
 int DialogView::Ask(const std::u16string& text, UINT type) {
     return MessageBoxW(dialog_, ToWide(text).c_str(), ToWide(keelwin::kProductName).c_str(), type);
-}
-
-bool DialogView::ShowStatus(const std::u16string& text) {
-    keelwin::RelayGate& gate = link_->Gate();
-    if (!gate.Enter()) return false;
-    SetWindowTextW(statusLine_, ToWide(text).c_str());
-    gate.Leave();
-    return true;
 }
 
 void DialogView::Finish() { PostMessageW(dialog_, WM_RUNNER_FINISHED, 0, 0); }

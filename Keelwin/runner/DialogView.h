@@ -1,68 +1,84 @@
 #pragma once
-// The progress dialog as a run sees it: the log, the status line, the bar,
-// the boxes the run shows over the dialog and the folder picker.
-#include "RunnerLogic.h"
+// The progress dialog as a run sees it: what the run shows in its controls
+// and its title (decided by keelwin::RunDisplay), the log, the boxes the run
+// shows over the dialog and the folder picker.
+#include "OutcomeBoxes.h"
+#include "RunDisplay.h"
 #include "RunnerTexts.h"
-#include "ShareReport.h"
 
 #include <windows.h>
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <string_view>
 
 class RunnerLink;
 struct RunnerInputs;
 
-// The runner's hand on the dialog, shared by its two threads: the one that
-// relays the tool's output and the one that reads its progress. Every change
-// passes through the gate; false means the dialog is going or gone and the
-// run should stop showing anything. The lock keeps each thread's decision
-// about the bar and the status line together with the messages that carry
-// it out; the dialog's thread never takes it.
+// The runner's hand on the dialog, shared by its threads: the one that
+// relays the tool's output, the one that reads its progress, and the clock.
+// Every change passes through the gate; false means the dialog is going or
+// gone and the run should stop showing anything. The lock keeps each
+// thread's decision about what to show together with the messages that show
+// it; the dialog's thread never takes it.
 class DialogView {
 public:
     explicit DialogView(const RunnerInputs& in);
 
-    // One read of the tool's output: the lines it completed (grown, for the
-    // log; the latest for the status line) and, while the bar measures
-    // activity, one step of the bar.
-    bool ShowRead(const std::u16string& grown, const keelwin::LineRelay& relay);
-
+    // A run of the operation on the named file is about to begin (again,
+    // after the folder picker): the title says so, and the bar and the clock
+    // start over. fileBytes as keelwin::RunClock takes it.
+    bool ShowRun(keelwin::Operation operation, std::u16string fileName, std::uint64_t fileBytes);
+    // What closing asks while the run goes on, as things stand.
+    std::u16string Question();
+    // The tool has started.
+    bool ShowStart();
+    // One read of the tool's output: the lines it completed, for the log and
+    // for the step they tell.
+    bool ShowRead(const std::u16string& grown);
     // A report of the share of the run that is done.
     bool ShowProgress(int permille);
+    // Time has passed.
+    bool ShowTime();
+    // The run is over and the user is asked for the folder of another share.
+    bool ShowWaiting(const std::u16string& request);
+    // The outcome: the status line and the title say it, the bar shows it.
+    bool ShowEnd(const keelwin::RunEnd& end);
 
-    // The end of the run and its box: a check's verdict, a failure with
-    // the tool's last word, or success.
-    bool ShowOutcome(DWORD exitCode, keelwin::Operation operation, const keelwin::LineRelay& relay,
-                     const keelwin::ShareReport& report, std::u16string_view target, std::u16string_view about);
-
-    // The bar full, red after a failure, and the status line's last word.
-    bool ShowEnd(DWORD exitCode, const keelwin::LineRelay& relay);
-
-    // Another run begins: the bar green and empty, measuring activity again.
-    bool ShowNewRun();
-
-    // The system's folder picker, owned by the dialog, with text above its
-    // folders, opened at the given folder (a full path); the folder chosen,
-    // or nothing when the user cancelled.
-    std::optional<std::wstring> PickFolder(const std::u16string& text, const std::wstring& startFolder);
-
+    // A box over the dialog, waited for; its "Open folder" choice opens the
+    // folder.
+    void ShowBox(const keelwin::Box& box);
+    // The system's folder picker over the dialog; the folder chosen, or
+    // nothing when the user cancelled.
+    std::optional<std::wstring> PickFolder(const std::u16string& title, const std::wstring& startFolder);
     // A message box of the run's own, with the product's name as caption.
     int Ask(const std::u16string& text, UINT type);
 
-    bool ShowStatus(const std::u16string& text);
+    HWND Dialog() const { return dialog_; }
 
     // The run is over without an outcome to show: the dialog closes.
     void Finish();
 
 private:
+    // Enters the gate and takes the lock, has change update the display,
+    // and shows what changed.
+    template <class Change>
+    bool Show(Change change);
+    void Apply(const keelwin::Shown& shown);
+
     HWND dialog_;
     HWND statusLine_;
-    HWND progressBar_;
+    HWND timeLine_;
+    HWND hintLine_;
+    HWND button_;
     std::shared_ptr<RunnerLink> link_;
     std::mutex mutex_;
-    keelwin::RunDisplay display_;
+    keelwin::Operation operation_ = keelwin::Operation::Protect;
+    std::u16string fileName_;
+    std::optional<keelwin::RunDisplay> display_;
+    // What the dialog shows now: as its template has it until the first change.
+    keelwin::Shown applied_;
+    std::optional<keelwin::StopLeaves> leaves_;
 };

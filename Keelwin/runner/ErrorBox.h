@@ -1,16 +1,16 @@
 #pragma once
-// How the runner tells the user that a run cannot go on: an error box with
-// no owner, captioned "Error", that names what it is about. The runner's
-// thread ends with the error number it returns.
+// How the runner tells the user that a run cannot begin: the box over the
+// dialog that says in plain words what went wrong with which path and what
+// to do, with the system's call, error number and text kept as a detail.
+// The runner's thread ends with the error number it returns, and the dialog
+// closes once the box has been read.
+#include "ErrorBoxes.h"
+
 #include <windows.h>
 
 #include <string>
 
-// Shows "<call> failed with error <n>: <system text>" followed by the lines
-// of details when there are any, and returns the calling thread's
-// last-error value.
-DWORD ReportLastError(LPCWSTR lpszFunction, const std::wstring& details = {});
-
-// Shows the text as it is and returns the error number given, for what no
-// failed call describes.
-DWORD ReportError(DWORD error, const std::wstring& text);
+// Shows the problem's box over the owner. call: the system call that failed
+// with error (nullptr when no call did and the error number alone tells).
+// Returns error.
+DWORD ReportProblem(HWND owner, keelwin::Problem problem, const std::wstring& subject, LPCWSTR call, DWORD error);

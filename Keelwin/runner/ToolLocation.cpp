@@ -1,6 +1,5 @@
 #include "runner/ToolLocation.h"
 
-#include "RunnerTexts.h"
 #include "framework/Handles.h"
 #include "runner/ErrorBox.h"
 #include "runner/WideText.h"
@@ -14,9 +13,8 @@ constexpr wchar_t kSecondKey[] = L"SOFTWARE\\WOW6432Node\\Orvane Inc.\\Tessaron"
 constexpr wchar_t kRootName[] = L"HKEY_LOCAL_MACHINE\\";
 constexpr wchar_t kValueName[] = L"InstallPath";
 
-ToolLocation Failed(LSTATUS status, const wchar_t* call, const std::wstring& what) {
-    SetLastError(static_cast<DWORD>(status));
-    return {{}, ReportLastError(call, what + L"\n" + ToWide(keelwin::kReinstallAdvice))};
+ToolLocation Failed(HWND owner, LSTATUS status, const wchar_t* call, const std::wstring& what) {
+    return {{}, ReportProblem(owner, keelwin::Problem::ToolNotRegistered, what, call, static_cast<DWORD>(status))};
 }
 
 // The value's text, as long as the registry says it is: asked for its size
@@ -45,19 +43,19 @@ LSTATUS ReadText(HKEY key, std::wstring& text) {
 
 }  // namespace
 
-ToolLocation FindShareTool() {
+ToolLocation FindShareTool(HWND owner) {
     win::RegistryKey key;
     const wchar_t* keyName = kFirstKey;
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kFirstKey, 0, KEY_READ, key.put()) != ERROR_SUCCESS) {
         keyName = kSecondKey;
         const LSTATUS second = RegOpenKeyExW(HKEY_LOCAL_MACHINE, kSecondKey, 0, KEY_READ, key.put());
         // The first key is the one the installer writes: named in the box.
-        if (second != ERROR_SUCCESS) return Failed(second, L"RegOpenKeyEx", std::wstring(kRootName) + kFirstKey);
+        if (second != ERROR_SUCCESS) return Failed(owner, second, L"RegOpenKeyEx", std::wstring(kRootName) + kFirstKey);
     }
     std::wstring installPath;
     const LSTATUS read = ReadText(key.get(), installPath);
     key.reset();
     if (read != ERROR_SUCCESS)
-        return Failed(read, L"RegQueryValueEx", std::wstring(kRootName) + keyName + L"\\" + kValueName);
+        return Failed(owner, read, L"RegQueryValueEx", std::wstring(kRootName) + keyName + L"\\" + kValueName);
     return {installPath + L"\\Duonel.exe", 0};
 }

@@ -7,11 +7,11 @@
 
 #include <string>
 
-// The path of Duonel.exe, or an error the user has been shown (naming the
-// key or the value, and what to do) and its number.
+// The path of Duonel.exe, or an error the user has been shown in a box over
+// owner (naming the key or the value, and what to do) and its number.
 struct ToolLocation {
     std::wstring toolPath;
     DWORD error = 0;
 };
 
-ToolLocation FindShareTool();
+ToolLocation FindShareTool(HWND owner);

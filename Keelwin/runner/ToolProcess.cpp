@@ -44,20 +44,24 @@ DWORD WINAPI ProgressThread(LPVOID pParam) {
 
 }  // namespace
 
-DWORD ToolProcess::Prepare(const std::vector<keelwin::VariableChange>& variables, HANDLE stopEvent) {
+DWORD ToolProcess::Prepare(const std::vector<keelwin::VariableChange>& variables, HANDLE stopEvent, HWND owner) {
+    const auto failed = [owner](LPCWSTR call) {
+        const DWORD error = GetLastError();
+        return ReportProblem(owner, keelwin::Problem::ToolNotPrepared, {}, call, error);
+    };
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    if (!output_.Create(&inherit)) return ReportLastError(L"CreatePipe");
+    if (!output_.Create(&inherit)) return failed(L"CreatePipe");
     if (!SetHandleInformation(output_.read.get(), HANDLE_FLAG_INHERIT, 0))
-        return ReportLastError(L"SetHandleInformation");
-    if (!input_.Create(&inherit)) return ReportLastError(L"CreatePipe");
+        return failed(L"SetHandleInformation");
+    if (!input_.Create(&inherit)) return failed(L"CreatePipe");
     if (!SetHandleInformation(input_.write.get(), HANDLE_FLAG_INHERIT, 0))
-        return ReportLastError(L"SetHandleInformation");
-    if (!progress_.Create(&inherit)) return ReportLastError(L"CreatePipe");
+        return failed(L"SetHandleInformation");
+    if (!progress_.Create(&inherit)) return failed(L"CreatePipe");
     if (!SetHandleInformation(progress_.read.get(), HANDLE_FLAG_INHERIT, 0))
-        return ReportLastError(L"SetHandleInformation");
+        return failed(L"SetHandleInformation");
 
     const win::EnvironmentStrings own(GetEnvironmentStringsW());
-    if (!own) return ReportLastError(L"GetEnvironmentStrings");
+    if (!own) return failed(L"GetEnvironmentStrings");
     std::vector<keelwin::VariableChange> changes = variables;
     changes.push_back({u"VESKPROGRESS", HandleNumber(progress_.write.get())});
     changes.push_back({u"VESKSTOP", HandleNumber(stopEvent)});
@@ -68,15 +72,15 @@ DWORD ToolProcess::Prepare(const std::vector<keelwin::VariableChange>& variables
 BOOL ToolProcess::Start(const std::wstring& toolPath, const std::wstring& folder) {
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
-    startup.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
-    startup.wShowWindow = SW_HIDE;
+    startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = input_.read.get();
     startup.hStdOutput = output_.write.get();
     startup.hStdError = output_.write.get();
 
     std::wstring commandLine = L"\"" + toolPath + L"\"";
     PROCESS_INFORMATION started{};
-    if (!CreateProcessW(toolPath.c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
+    if (!CreateProcessW(toolPath.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                        CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW,
                         environment_.data(), folder.c_str(), &startup, &started))
         return FALSE;
     // The first thread's handle is of no use here.

@@ -21,11 +21,14 @@ public:
     // environment the tool starts with: the front-end's own, changed by
     // `variables` and by the two channels (VESKPROGRESS, the progress
     // pipe's write end; VESKSTOP, the event that asks the tool to stop). 0,
-    // or the error of the call that failed, which the user has been shown.
-    DWORD Prepare(const std::vector<keelwin::VariableChange>& variables, HANDLE stopEvent);
+    // or the error of the call that failed, which the user has been shown
+    // in a box over owner.
+    DWORD Prepare(const std::vector<keelwin::VariableChange>& variables, HANDLE stopEvent, HWND owner);
 
     // Starts the tool in the folder (a full path that fits as a current
-    // folder). FALSE, with the last error set, when it could not be started.
+    // folder), without a console window of its own: it is a console program
+    // whose output goes into the pipe. FALSE, with the last error set, when
+    // it could not be started.
     BOOL Start(const std::wstring& toolPath, const std::wstring& folder);
 
     // Reads the progress channel on a thread of its own and hands every

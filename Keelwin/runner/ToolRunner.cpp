@@ -1,6 +1,8 @@
 #include "runner/ToolRunner.h"
 
 #include "EnvironmentBlock.h"
+#include "ErrorBoxes.h"
+#include "OutcomeBoxes.h"
 #include "RunnerLink.h"
 #include "RunnerLogic.h"
 #include "RunnerTexts.h"
@@ -10,10 +12,12 @@
 #include "framework/Handles.h"
 #include "runner/DialogView.h"
 #include "runner/ErrorBox.h"
+#include "runner/Ticker.h"
 #include "runner/ToolLocation.h"
 #include "runner/ToolProcess.h"
 #include "runner/WideText.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -53,20 +57,24 @@ struct WorkingFolder {
     DWORD error = 0;
 };
 
-WorkingFolder FindWorkingFolder(const keelwin::TargetLocation& where) {
+WorkingFolder FindWorkingFolder(HWND owner, const keelwin::TargetLocation& where) {
     const std::wstring folder = where.changeFolder ? FullPath(ToWide(where.folder)) : CurrentFolder();
-    if (folder.empty()) return {{}, ReportLastError(L"GetCurrentDirectory")};
+    if (folder.empty()) {
+        const DWORD error = GetLastError();
+        return {{}, ReportProblem(owner, keelwin::Problem::FolderUnusable, ToWide(where.folder),
+                                  L"GetCurrentDirectory", error)};
+    }
     // Wine takes longer folders than Windows does: the limit is judged
     // here rather than left to CreateProcessW.
     if (!keelwin::FitsAsCurrentFolder(ToU16(folder)))
-        return {{},
-                ReportError(ERROR_FILENAME_EXCED_RANGE,
-                            L"The share tool cannot work in this folder: its path is longer than Windows allows (" +
-                                std::to_wstring(keelwin::kLongestCurrentFolder - 1) + L" characters).\n" + folder)};
+        return {{}, ReportProblem(owner, keelwin::Problem::FolderTooLong, folder, nullptr, ERROR_FILENAME_EXCED_RANGE)};
     const DWORD attributes = GetFileAttributesW(folder.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return {{}, ReportLastError(L"GetFileAttributes", folder)};
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = GetLastError();
+        return {{}, ReportProblem(owner, keelwin::Problem::FolderUnusable, folder, L"GetFileAttributes", error)};
+    }
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
-        return {{}, ReportError(ERROR_DIRECTORY, L"The share tool cannot work here: this is not a folder.\n" + folder)};
+        return {{}, ReportProblem(owner, keelwin::Problem::FolderUnusable, folder, nullptr, ERROR_DIRECTORY)};
     return {folder, 0};
 }
 
@@ -74,14 +82,17 @@ std::wstring InFolder(const std::wstring& folder, std::u16string_view name) {
     return ToWide(keelwin::PathInFolder(ToU16(folder), name));
 }
 
+bool IsFile(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
 // The share files a restore would read, as the file system has them in the
 // working folder.
 keelwin::ShareFolderView DiskView(const std::wstring& workingFolder) {
     keelwin::ShareFolderView disk;
     disk.holds = [workingFolder](std::u16string_view folder, std::u16string_view file) {
-        const DWORD attributes =
-            GetFileAttributesW(InFolder(workingFolder, std::u16string(folder) + u"\\" + std::u16string(file)).c_str());
-        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+        return IsFile(InFolder(workingFolder, std::u16string(folder) + u"\\" + std::u16string(file)));
     };
     disk.filesIn = [workingFolder](std::u16string_view folder) {
         std::vector<std::u16string> names;
@@ -95,6 +106,49 @@ keelwin::ShareFolderView DiskView(const std::wstring& workingFolder) {
         return names;
     };
     return disk;
+}
+
+// The share files in folders the user chose, by their full paths.
+keelwin::ShareFolderView ChosenView() {
+    keelwin::ShareFolderView disk;
+    disk.holds = [](std::u16string_view folder, std::u16string_view file) {
+        return IsFile(ToWide(keelwin::PathInFolder(folder, file)));
+    };
+    disk.filesIn = [](std::u16string_view) { return std::vector<std::u16string>(); };
+    return disk;
+}
+
+std::uint64_t SizeOf(const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return 0;
+    return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+// The size the run's rate is measured by: the file a protection reads, or a
+// file share of the folder a restore or a check starts from (as large as the
+// file); 0 when there is none to go by.
+std::uint64_t SizeForRate(keelwin::Operation operation, const std::wstring& workingFolder, const std::u16string& name) {
+    if (operation == keelwin::Operation::Protect) return SizeOf(InFolder(workingFolder, name));
+    for (const std::u16string& file : DiskView(workingFolder).filesIn(name))
+        if (file.starts_with(u"F")) return SizeOf(InFolder(workingFolder, name + u"\\" + file));
+    return 0;
+}
+
+// The share folders of a protection of the named file that are there.
+std::vector<std::u16string> ShareFoldersThere(const std::wstring& workingFolder, const std::u16string& name) {
+    std::vector<std::u16string> there;
+    for (const std::u16string& folder : keelwin::ShareFolderNames(name))
+        if (GetFileAttributesW(InFolder(workingFolder, folder).c_str()) != INVALID_FILE_ATTRIBUTES)
+            there.push_back(folder);
+    return there;
+}
+
+// The file a run is about: the one a protection protects, or the one a
+// restore or a check of the named share folder would write (for a folder
+// that is no share folder, its own name: the tool then says what is wrong).
+std::u16string AboutName(keelwin::Operation operation, const std::wstring& workingFolder, const std::u16string& name) {
+    if (operation == keelwin::Operation::Protect) return name;
+    return keelwin::RestoredFileName(name, DiskView(workingFolder)).value_or(name);
 }
 
 // The last change of an existing file (not a folder) as the user's settings
@@ -118,33 +172,22 @@ enum class Checked { Start, DoNotStart };
 // What the user must know or decide before the tool starts: a split whose
 // share folders would meet an earlier protection's is not started (it would
 // fail after making the folders it could); a restore that would replace an
-// existing file asks first. Also gives the file the run is about, for the
-// question on closing.
+// existing file asks first.
 Checked CheckBeforeStart(DialogView& view, keelwin::Operation operation, const std::wstring& workingFolder,
-                         const std::u16string& name, std::u16string& about) {
+                         const std::u16string& name, const std::u16string& about) {
     if (operation == keelwin::Operation::Protect) {
-        about = name;
-        for (const std::u16string& folder : keelwin::ShareFolderNames(name)) {
-            if (GetFileAttributesW(InFolder(workingFolder, folder).c_str()) == INVALID_FILE_ATTRIBUTES) continue;
-            const std::u16string text = keelwin::ShareFolderExists(folder);
-            view.ShowStatus(text);
-            view.Ask(text, MB_OK | MB_ICONWARNING);
-            return Checked::DoNotStart;
-        }
-        return Checked::Start;
+        const std::vector<std::u16string> there = ShareFoldersThere(workingFolder, name);
+        if (there.empty()) return Checked::Start;
+        view.Ask(keelwin::ShareFolderExists(there.front()), MB_OK | MB_ICONWARNING);
+        return Checked::DoNotStart;
     }
-    const std::optional<std::u16string> restored = keelwin::RestoredFileName(name, DiskView(workingFolder));
-    // A folder that is not a share folder: the tool says so itself.
-    if (!restored) {
-        about = name;
+    // A check writes nothing; a folder that is no share folder writes
+    // nothing either (the tool says so itself).
+    if (operation == keelwin::Operation::Check || !keelwin::RestoredFileName(name, DiskView(workingFolder)))
         return Checked::Start;
-    }
-    about = *restored;
-    // A check writes nothing.
-    if (operation == keelwin::Operation::Check) return Checked::Start;
-    const std::optional<std::wstring> changed = ChangedOf(InFolder(workingFolder, *restored));
+    const std::optional<std::wstring> changed = ChangedOf(InFolder(workingFolder, about));
     if (!changed) return Checked::Start;
-    const int answer = view.Ask(keelwin::ReplaceQuestion(*restored, ToU16(*changed)),
+    const int answer = view.Ask(keelwin::ReplaceQuestion(about, ToU16(*changed)),
                                 MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
     return answer == IDYES ? Checked::Start : Checked::DoNotStart;
 }
@@ -170,8 +213,7 @@ struct Launch {
     std::vector<keelwin::VariableChange> variables;
 };
 
-ToolRun RunOnce(const RunnerInputs& in, const std::shared_ptr<DialogView>& view, const Launch& launch,
-                const std::u16string& question) {
+ToolRun RunOnce(const RunnerInputs& in, const std::shared_ptr<DialogView>& view, const Launch& launch) {
     ToolRun run;
     const auto failed = [&run](DWORD error) {
         run.end = ToolRun::End::Failed;
@@ -180,22 +222,25 @@ ToolRun RunOnce(const RunnerInputs& in, const std::shared_ptr<DialogView>& view,
     };
 
     ToolProcess tool;
-    if (const DWORD error = tool.Prepare(launch.variables, in.link->StopEvent())) return failed(error);
+    if (const DWORD error = tool.Prepare(launch.variables, in.link->StopEvent(), in.dialog)) return failed(error);
 
     keelwin::RunControl& control = in.link->Control();
     // The dialog has gone meanwhile: nobody would see the run.
-    if (!control.BeginRun(question)) {
+    if (!control.BeginRun(view->Question())) {
         run.end = ToolRun::End::Gone;
         return run;
     }
     if (!tool.Start(launch.toolPath, launch.folder)) {
         const DWORD error = GetLastError();
         control.EndRun();
-        SetLastError(error);
-        return failed(ReportLastError(L"CreateProcess", launch.toolPath + L"\n" + ToWide(keelwin::kReinstallAdvice)));
+        return failed(ReportProblem(in.dialog, keelwin::Problem::ToolNotStarted, launch.toolPath, L"CreateProcess",
+                                    error));
     }
-    // Without the thread the bar keeps measuring activity.
+    view->ShowStart();
+    // Without the thread the bar keeps its marquee.
     tool.WatchProgress([view](int permille) { return view->ShowProgress(permille); });
+    // The times move on while the tool pauses or writes its lines.
+    const Ticker clock([view] { return view->ShowTime(); }, 500);
 
     for (std::string_view piece; !(piece = tool.ReadOutput()).empty();) {
         const std::u16string grown = run.relay.Take(piece);
@@ -203,14 +248,14 @@ ToolRun RunOnce(const RunnerInputs& in, const std::shared_ptr<DialogView>& view,
         run.report.TakeLog(grown);
         // The dialog has gone (its closing asked the tool to stop): nobody
         // reads on. The tool ignores its output going nowhere.
-        if (!view->ShowRead(grown, run.relay)) {
+        if (!view->ShowRead(grown)) {
             run.end = ToolRun::End::Gone;
             return run;
         }
     }
     const std::u16string rest = run.relay.Finish();
     run.report.TakeLog(rest);
-    if (!view->ShowRead(rest, run.relay)) {
+    if (!view->ShowRead(rest)) {
         run.end = ToolRun::End::Gone;
         return run;
     }
@@ -221,9 +266,34 @@ ToolRun RunOnce(const RunnerInputs& in, const std::shared_ptr<DialogView>& view,
     return run;
 }
 
+// Asks for the folder of another share until the one chosen holds a share
+// of the set, or share folders of it; the folders the tool is to look in,
+// or nothing when the user cancelled.
+std::optional<std::vector<std::u16string>> PickShareFolders(DialogView& view, const std::wstring& workingFolder,
+                                                            const std::u16string& name, const std::u16string& about) {
+    for (;;) {
+        const std::optional<std::wstring> picked = view.PickFolder(keelwin::PickerTitle(about), workingFolder);
+        if (!picked) return std::nullopt;
+        std::vector<std::u16string> folders = keelwin::FoldersWithSharesOf(ToU16(*picked), name, about, ChosenView());
+        if (!folders.empty()) return folders;
+        view.Ask(keelwin::NoShareThere(ToU16(*picked), about, name), MB_OK | MB_ICONWARNING);
+    }
+}
+
 DWORD RunTool(const RunnerInputs& in) {
+    auto view = std::make_shared<DialogView>(in);
+    // A run that cannot begin ends with its box; then the dialog closes.
+    const auto cannotBegin = [&view](DWORD error) {
+        view->Finish();
+        return error;
+    };
+
     const DWORD attributes = GetFileAttributesW(in.targetPath.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return ReportLastError(L"GetFileAttributes", in.targetPath);
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = GetLastError();
+        return cannotBegin(ReportProblem(in.dialog, keelwin::TargetProblem(error), in.targetPath,
+                                         L"GetFileAttributes", error));
+    }
     const keelwin::Operation operation = in.check ? keelwin::Operation::Check
                                          : (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? keelwin::Operation::Restore
                                                                                          : keelwin::Operation::Protect;
@@ -234,22 +304,18 @@ DWORD RunTool(const RunnerInputs& in) {
     // The tool works in the folder that holds the target, under the
     // target's name there.
     const keelwin::TargetLocation where = keelwin::SplitTargetPath(ToU16(in.targetPath));
-    const WorkingFolder folder = FindWorkingFolder(where);
-    if (folder.path.empty()) return folder.error;
+    const WorkingFolder folder = FindWorkingFolder(in.dialog, where);
+    if (folder.path.empty()) return cannotBegin(folder.error);
+    const std::u16string about = AboutName(operation, folder.path, where.name);
+    const std::uint64_t sizeForRate = SizeForRate(operation, folder.path, where.name);
+    if (!view->ShowRun(operation, about, sizeForRate)) return 0;
 
-    const ToolLocation tool = FindShareTool();
-    if (tool.toolPath.empty()) return tool.error;
+    const ToolLocation tool = FindShareTool(in.dialog);
+    if (tool.toolPath.empty()) return cannotBegin(tool.error);
 
-    auto view = std::make_shared<DialogView>(in);
-    std::u16string about;
-    if (CheckBeforeStart(*view, operation, folder.path, where.name, about) == Checked::DoNotStart) {
-        // Nothing ran: a refused split leaves its reason in view; a restore
-        // the user declined leaves nothing to show.
-        if (operation != keelwin::Operation::Protect) view->Finish();
-        return 0;
-    }
+    if (CheckBeforeStart(*view, operation, folder.path, where.name, about) == Checked::DoNotStart)
+        return cannotBegin(0);
 
-    const std::u16string question = keelwin::StopQuestion(operation, about);
     // The folder picker is one of the shell's dialogs.
     const win::ComApartment apartment;
     for (int asked = 0;;) {
@@ -267,26 +333,41 @@ DWORD RunTool(const RunnerInputs& in) {
              {u"VESKSHAREFOLDERS", operation == keelwin::Operation::Protect || listed.empty()
                                        ? std::nullopt
                                        : std::optional<std::u16string>(listed)}}};
-        const ToolRun run = RunOnce(in, view, launch, question);
-        if (run.end == ToolRun::End::Failed) return run.error;
+        const ToolRun run = RunOnce(in, view, launch);
+        if (run.end == ToolRun::End::Failed) return cannotBegin(run.error);
         if (run.end == ToolRun::End::Gone) return 0;
-        if (run.end == ToolRun::End::Stopped) {
+        // A stop that came when the work was done changes nothing: the
+        // outcome is told as it is. Otherwise the dialog closes, after
+        // naming the share folders a protection stopped late leaves.
+        if (run.end == ToolRun::End::Stopped && run.exitCode != 0) {
+            if (operation == keelwin::Operation::Protect) {
+                const std::vector<std::u16string> left = ShareFoldersThere(folder.path, where.name);
+                if (!left.empty()) view->ShowBox(keelwin::StoppedBox(about, ToU16(folder.path), left));
+            }
             view->Finish();
             return 0;
         }
         if (operation != keelwin::Operation::Protect &&
             keelwin::ShouldAskForAnotherShare(run.exitCode != 0, run.report, asked)) {
             ++asked;
-            const std::u16string request = keelwin::AnotherShareRequest(about);
-            view->ShowEnd(run.exitCode, run.relay);
-            if (!view->ShowStatus(request)) return 0;
-            if (const std::optional<std::wstring> picked = view->PickFolder(request, folder.path)) {
-                shareFolders.push_back(ToU16(*picked));
-                if (!view->ShowNewRun()) return 0;
+            if (!view->ShowWaiting(keelwin::AnotherShareRequest(about))) return 0;
+            if (const auto picked = PickShareFolders(*view, folder.path, where.name, about)) {
+                shareFolders.insert(shareFolders.end(), picked->begin(), picked->end());
+                if (!view->ShowRun(operation, about, sizeForRate)) return 0;
                 continue;
             }
         }
-        view->ShowOutcome(run.exitCode, operation, run.relay, run.report, where.name, about);
+        const std::u16string wf = ToU16(folder.path);
+        const keelwin::RunEnd end =
+            operation == keelwin::Operation::Protect
+                ? keelwin::ProtectEnd(run.exitCode, run.report, run.relay.Latest(), about, wf,
+                                      run.exitCode != 0 ? ShareFoldersThere(folder.path, where.name)
+                                                        : std::vector<std::u16string>())
+            : operation == keelwin::Operation::Restore
+                ? keelwin::RestoreEnd(run.exitCode, run.report, run.relay.Latest(), about, where.name, wf)
+                : keelwin::CheckEnd(run.exitCode, run.report, run.relay.Latest(), about);
+        if (!view->ShowEnd(end)) return 0;
+        view->ShowBox(end.box);
         return 0;
     }
 }

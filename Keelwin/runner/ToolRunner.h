@@ -17,9 +17,11 @@ class RunnerLink;
 // the runner and hands over a copy on the heap, which the runner owns: the
 // dialog object may go at any time after that.
 struct RunnerInputs {
-    HWND dialog;  // owns the runner's message boxes; gets the messages below
+    HWND dialog;  // owns the runner's boxes; gets the messages below
     HWND statusLine;
-    HWND progressBar;
+    HWND timeLine;
+    HWND hintLine;
+    HWND closeButton;  // Cancel while the tool works, else Close
     std::wstring targetPath;
     bool check;  // check the share set of the target folder
     std::vector<std::wstring> shareFolders;  // further folders to look for shares in
@@ -32,8 +34,13 @@ struct RunnerInputs {
 constexpr UINT WM_RUNNER_APPEND_LOG = WM_APP + 1;
 // Posted by the runner to the dialog when the run is over and there is no
 // outcome to show: the user chose not to replace a file, or had the tool
-// stopped. The dialog closes.
+// stopped, or the run could not begin and its box has been read. The dialog
+// closes.
 constexpr UINT WM_RUNNER_FINISHED = WM_APP + 2;
+// Sent by the runner to the dialog, inside the gate: show the bar's state
+// that lParam points to (const keelwin::BarState*) in the progress bar and
+// on the taskbar button.
+constexpr UINT WM_RUNNER_SHOW_BAR = WM_APP + 3;
 
 // The thread's start routine; pParam is a RunnerInputs made with new, which
 // the thread deletes. Returns 0 after a run that reached its outcome (or

@@ -11,7 +11,7 @@
 //
 // Exit code 0 when the run ended with the success box (or, for a check, its
 // outcome box) and the front-end ended cleanly, 1 otherwise, 2 when the verb
-// could not be started.
+// could not be started. The box is printed as "Tessaron: " and its text.
 #include "ui_probe.h"
 
 #include <cstdio>
@@ -66,28 +66,15 @@ int wmain(int argc, wchar_t** argv) {
     CloseHandle(started.hThread);
     probe::Process app(started.hProcess, started.dwProcessId);
 
-    const HWND dialog = probe::waitForWindow(app.id(), L"Tessaron");
+    const HWND dialog = probe::waitForMainDialog(app.id());
     if (dialog == nullptr) {
         print(L"installer_verb: no progress dialog\n");
         return 1;
     }
-    std::wstring caption;
+    // Every box of the front-end's is the dialog's, with the product's name.
+    const std::wstring caption = L"Tessaron";
     HWND box = nullptr;
-    probe::waitUntil(
-        [&] {
-            for (const wchar_t* c : {L"Status", L"Error"})
-                if ((box = probe::findWindow(app.id(), c)) != nullptr) {
-                    caption = c;
-                    return true;
-                }
-            // A check ends with a box of the product's name.
-            if ((box = probe::findWindow(app.id(), L"Tessaron", dialog)) != nullptr) {
-                caption = L"Tessaron";
-                return true;
-            }
-            return false;
-        },
-        300s);
+    probe::waitUntil([&] { return (box = probe::findWindow(app.id(), caption, dialog)) != nullptr; }, 300s);
     if (box == nullptr) {
         print(L"installer_verb: the run did not end with a message box\n");
         return 1;
@@ -104,6 +91,9 @@ int wmain(int argc, wchar_t** argv) {
         print(L"installer_verb: the front-end did not end cleanly\n");
         return 1;
     }
-    // A check's outcome is judged by the caller from the text printed.
-    return (caption == L"Status" && text.starts_with(L"Completed with success.")) || caption == L"Tessaron" ? 0 : 1;
+    // A check's outcome is judged by the caller from the text printed; a
+    // protection or a restore succeeded when its box's heading says so.
+    if (verb == L"TessaronCheck") return 0;
+    const std::wstring heading = text.substr(0, text.find(L'\n'));
+    return heading.ends_with(L" is protected") || heading.ends_with(L" is restored") ? 0 : 1;
 }

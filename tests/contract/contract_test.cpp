@@ -4,6 +4,8 @@
 // hands it on: the output's bytes into the line relay, the lines into the
 // share report, and the report into the final box's words. A change of words
 // on either side that the other does not follow fails here.
+#include "OutcomeBoxes.h"
+#include "RunPhase.h"
 #include "RunnerLogic.h"
 #include "RunnerTexts.h"
 #include "ShareReport.h"
@@ -22,17 +24,31 @@ using keelwin::ShareState;
 
 const std::string kName = "report.pdf";
 
-// What the front-end makes of one run of the tool.
+// What the front-end makes of one run of the tool: what its lines say about
+// the shares, its last word, and the steps the status line went through.
 struct Seen {
     keelwin::ShareReport report;
     std::u16string lastMessage;
+    std::vector<std::u16string> steps;  // the status line's words, each change
+    std::vector<keelwin::StopLeaves> leaves;  // what a stop would leave, each change
 };
 
-Seen seenBy(const ToolRun& run) {
+Seen seenBy(const ToolRun& run, keelwin::Operation operation = keelwin::Operation::Restore) {
     Seen seen;
     keelwin::LineRelay relay;
-    seen.report.TakeLog(relay.Take(run.output));
-    seen.report.TakeLog(relay.Finish());
+    keelwin::RunPhase phase(operation, u"report.pdf");
+    const auto take = [&](const std::u16string& grown) {
+        seen.report.TakeLog(grown);
+        for (std::size_t start = 0; start < grown.size();) {
+            const std::size_t end = grown.find(u"\r\n", start);
+            phase.Take(std::u16string_view(grown).substr(start, end - start));
+            if (seen.steps.empty() || seen.steps.back() != phase.Words()) seen.steps.push_back(phase.Words());
+            if (seen.leaves.empty() || seen.leaves.back() != phase.Leaves()) seen.leaves.push_back(phase.Leaves());
+            start = end + 2;
+        }
+    };
+    take(relay.Take(run.output));
+    take(relay.Finish());
     seen.lastMessage = relay.Latest();
     return seen;
 }
@@ -51,6 +67,9 @@ struct Case {
     const char* boxSays;  // a part of the check's final box
     bool restores;        // a restore from folder 1 succeeds
     bool asksForAnother;  // a restore from folder 1 has the front-end ask for another share folder
+    // A part of the restore's box below the file's path: the shares it used
+    // and what it found wrong.
+    const char* restoreSays = "";
 };
 
 ShareState stateOf(char c) {
@@ -92,6 +111,16 @@ TEST_P(Contract, TheFrontEndReadsWhatTheToolFound) {
     EXPECT_EQ(restore.exitCode == 0, c.restores) << dump(restore);
     const Seen restored = seenBy(restore);
     EXPECT_EQ(keelwin::ShouldAskForAnotherShare(restore.exitCode != 0, restored.report, 0), c.asksForAnother);
+    const keelwin::RunEnd end = keelwin::RestoreEnd(static_cast<unsigned long>(restore.exitCode), restored.report,
+                                                    restored.lastMessage, u"report.pdf", u16(folder(1, kName)), u"D:\\");
+    EXPECT_NE(end.box.body.find(u16(c.restoreSays)), std::u16string::npos)
+        << std::string(end.box.body.begin(), end.box.body.end());
+    if (c.restores) {
+        EXPECT_EQ(end.box.heading, u"report.pdf is restored");
+        EXPECT_TRUE(end.box.body.starts_with(u"D:\\report.pdf\n"));
+        // The status line named the shares the restore combined last.
+        EXPECT_NE(restored.steps.back().find(u"Restoring report.pdf from "), std::u16string::npos);
+    }
     if (c.asksForAnother) {
         // The box that ends a restore the user gave no further folder for
         // says how to put the share folders together.
@@ -102,35 +131,65 @@ TEST_P(Contract, TheFrontEndReadsWhatTheToolFound) {
     }
 }
 
+// A real protection read as the front-end reads it: the status line goes
+// through the three steps in order, a stop stops removing the folders once
+// the shares are placed, and the box names the folders the tool made.
+TEST(Contract, TheStepsOfAProtectionAndItsFolders) {
+    ScratchDir dir;
+    writeFile(kName, pseudoRandomBytes(3000, 11));
+    const ToolRun split = runTool("SPLIT", kName);
+    ASSERT_EQ(split.exitCode, 0) << dump(split);
+    const Seen seen = seenBy(split, keelwin::Operation::Protect);
+    EXPECT_EQ(seen.steps, (std::vector<std::u16string>{u"Step 1 of 3: making the share folders",
+                                                       u"Step 2 of 3: writing the shares",
+                                                       u"Step 3 of 3: checking every pair of shares"}));
+    EXPECT_EQ(seen.leaves, (std::vector<keelwin::StopLeaves>{keelwin::StopLeaves::FoldersRemoved,
+                                                             keelwin::StopLeaves::SharesUnchecked}));
+    for (int n = 1; n <= 3; ++n) EXPECT_EQ(seen.report.FoldersMade()[n - 1], u16(folder(n, kName)));
+    const keelwin::RunEnd end = keelwin::ProtectEnd(0, seen.report, seen.lastMessage, u"report.pdf", u"D:\\", {});
+    EXPECT_NE(end.box.body.find(u"D:\\Vesk1_report_pdf\nD:\\Vesk2_report_pdf\nD:\\Vesk3_report_pdf\n"),
+              std::u16string::npos);
+}
+
 const auto removeFolder = [](int n) { return [n] { fs::remove_all(folder(n, kName)); }; };
 
 INSTANTIATE_TEST_SUITE_P(
     CheckAndRestore, Contract,
     ::testing::Values(
         Case{"an intact set", [] {}, 0, "IIIIII", keelwin::Severity::Information, "all six shares are intact", true,
-             false},
+             false, "\nRestored from share folders 1 and 2."},
         Case{"file share 2 damaged", [] { flipByte(filePath(2, kName), 100); }, 24, "IIIIDI",
-             keelwin::Severity::Warning, "Share folder 2 is damaged: Vesk2_report_pdf", true, false},
+             keelwin::Severity::Warning, "Share folder 2 is damaged: Vesk2_report_pdf", true, false,
+             "Restored from the key shares of share folders 1 and 2 and the file shares of share folders 1 and 3.\n"
+             "The file share of share folder 2 is damaged: D:\\Vesk2_report_pdf\\F210_report.pdf\nUntil this is "
+             "mended"},
         Case{"file share 2 copied over file share 3",
              [] { copyOver(filePath(2, kName), filePath(3, kName)); }, 24,
              "IIIIIC", keelwin::Severity::Warning,
-             "Share folder 3 holds a copy of share folder 2's file share, not its own: Vesk3_report_pdf", true, false},
+             "Share folder 3 holds a copy of share folder 2's file share, not its own: Vesk3_report_pdf", true, false,
+             "\nRestored from share folders 1 and 2."},
         Case{"a folder where key share 1 should be", [] { replaceWithFolder(keyPath(1, kName)); }, 24, "RIIIII",
-             keelwin::Severity::Warning, "Share folder 1 cannot be read (", true, false},
+             keelwin::Severity::Warning, "Share folder 1 cannot be read (", true, false,
+             "Restored from the key shares of share folders 2 and 3 and the file shares of share folders 1 and 2.\n"
+             "The key share of share folder 1 is missing or cannot be read: D:\\Vesk1_report_pdf\\S110_report.pdf"},
         Case{"share folder 3 missing", removeFolder(3), 24, "IIMIIM", keelwin::Severity::Warning,
-             "Share folder 3 is missing: Vesk3_report_pdf", true, false},
+             "Share folder 3 is missing: Vesk3_report_pdf", true, false,
+             "\nRestored from share folders 1 and 2.\nShare folder 3 is missing or cannot be read: "
+             "D:\\Vesk3_report_pdf\nUntil this is mended"},
         Case{"share folders 2 and 3 missing",
              [] {
                  fs::remove_all(folder(2, kName));
                  fs::remove_all(folder(3, kName));
              },
-             23, "UMMUMM", keelwin::Severity::Error, "cannot be restored from these share folders", false, true},
+             23, "UMMUMM", keelwin::Severity::Error, "cannot be restored from these share folders", false, true,
+             "The share tool said: At Least Two Key Shares are required to re-generate original file"},
         Case{"two file shares damaged",
              [] {
                  flipByte(filePath(1, kName), 10);
                  flipByte(filePath(2, kName), 10);
              },
-             23, "UUUUUU", keelwin::Severity::Error, "cannot be restored from these share folders", false, false}),
+             23, "UUUUUU", keelwin::Severity::Error, "cannot be restored from these share folders", false, false,
+             "The share tool said: "}),
     [](const ::testing::TestParamInfo<Case>& param) {
         std::string name;
         for (const char* p = param.param.what; *p; ++p)

@@ -53,6 +53,46 @@ TEST(RunControl, AYesAfterTheRunEndedClosesAtOnce) {
     EXPECT_EQ(control.Close(), Closing::Now);
 }
 
+// Once the tool reports its work done it only pauses before it ends: closing
+// then stops nothing and asks nothing, and no run follows.
+TEST(RunControl, OnceTheWorkIsDoneClosingAsksNothing) {
+    RunControl control;
+    ASSERT_TRUE(control.BeginRun(u"q"));
+    control.WorkDone();
+    EXPECT_FALSE(control.RequestStop());
+    EXPECT_EQ(control.Close(), Closing::Now);
+    // The tool ends after the dialog closed: that is no stop, and the
+    // closed dialog stays closed.
+    EXPECT_FALSE(control.EndRun());
+    EXPECT_FALSE(control.BeginRun(u"again"));
+    EXPECT_EQ(control.Close(), Closing::Now);
+
+    // A stop asked for before the work was done stays a stop.
+    RunControl stopping;
+    ASSERT_TRUE(stopping.BeginRun(u"q"));
+    ASSERT_TRUE(stopping.RequestStop());
+    stopping.WorkDone();
+    EXPECT_EQ(stopping.Close(), Closing::Wait);
+    EXPECT_TRUE(stopping.EndRun());
+}
+
+// What closing asks follows the run: the runner changes it while the dialog
+// may read it.
+TEST(RunControl, TheQuestionFollowsTheRun) {
+    RunControl control;
+    ASSERT_TRUE(control.BeginRun(u"first words"));
+    EXPECT_EQ(control.Question(), u"first words");
+    std::thread runner([&] {
+        for (int i = 0; i < 1000; ++i) control.SetQuestion(i % 2 ? u"odd words" : u"even words, somewhat longer");
+    });
+    for (int i = 0; i < 1000; ++i) {
+        const std::u16string q = control.Question();
+        ASSERT_TRUE(q == u"first words" || q == u"odd words" || q == u"even words, somewhat longer");
+    }
+    runner.join();
+    EXPECT_EQ(control.Question(), u"odd words");
+}
+
 // A restore that found too few shares runs again with another folder: the
 // second run asks on closing like the first; closing between the two means
 // the second never starts.

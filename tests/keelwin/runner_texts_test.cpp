@@ -5,17 +5,26 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
 TEST(RunnerTexts, Questions) {
     using keelwin::Operation;
-    EXPECT_EQ(keelwin::StopQuestion(Operation::Protect, u"report.pdf"),
-              u"Tessaron is still protecting report.pdf. Stop it?");
-    EXPECT_EQ(keelwin::StopQuestion(Operation::Restore, u"Gr\u00f6\u00dfe.pdf"),
-              u"Tessaron is still restoring Gr\u00f6\u00dfe.pdf. Stop it?");
-    EXPECT_EQ(keelwin::StopQuestion(Operation::Check, u"report.pdf"), u"Tessaron is still checking report.pdf. Stop it?");
+    using keelwin::StopLeaves;
+    // The question says what a stop leaves behind at that moment.
+    EXPECT_EQ(keelwin::StopQuestion(Operation::Protect, u"report.pdf", StopLeaves::FoldersRemoved),
+              u"Tessaron is still protecting report.pdf. Stop it?\nThe share folders made so far will be removed; "
+              u"report.pdf itself stays as it is.");
+    EXPECT_EQ(keelwin::StopQuestion(Operation::Protect, u"report.pdf", StopLeaves::SharesUnchecked),
+              u"Tessaron is still protecting report.pdf. Stop it?\nIts shares are written, but not every pair of them "
+              u"is checked yet: the share folders stay, unchecked.");
+    EXPECT_EQ(keelwin::StopQuestion(Operation::Restore, u"Gr\u00f6\u00dfe.pdf", StopLeaves::NothingWritten),
+              u"Tessaron is still restoring Gr\u00f6\u00dfe.pdf. Stop it?\nNothing will be written, and a file "
+              u"already named Gr\u00f6\u00dfe.pdf stays as it is.");
+    EXPECT_EQ(keelwin::StopQuestion(Operation::Check, u"report.pdf", StopLeaves::CheckWritesNothing),
+              u"Tessaron is still checking report.pdf. Stop it?\nA check writes nothing.");
     EXPECT_EQ(keelwin::AnotherShareRequest(u"report.pdf"),
               u"Only one share of report.pdf was found here. Choose the folder of another share (for example on "
               u"another drive).");
@@ -26,6 +35,31 @@ TEST(RunnerTexts, Questions) {
               u"Vesk2_report_pdf already exists: move or delete the share folders of the earlier protection first");
 }
 
+// Beside Cancel: what a stop leaves behind at that moment, and nothing once
+// the work is done (the button reads Close then).
+TEST(RunnerTexts, CancelSaysWhatItLeavesBehind) {
+    using keelwin::StopLeaves;
+    const std::pair<StopLeaves, std::u16string> cases[] = {
+        {StopLeaves::FoldersRemoved, u"Cancel stops and removes the share folders made so far."},
+        {StopLeaves::SharesUnchecked, u"Cancel stops; the share folders stay, with not every pair checked."},
+        {StopLeaves::NothingWritten, u"Cancel stops without writing report.pdf."},
+        {StopLeaves::CheckWritesNothing, u"Cancel stops the check, which writes nothing."},
+        {StopLeaves::WorkDone, u""}};
+    for (const auto& [leaves, hint] : cases) EXPECT_EQ(keelwin::CancelHint(leaves, u"report.pdf"), hint);
+}
+
+TEST(RunnerTexts, ThePickersWords) {
+    EXPECT_EQ(keelwin::PickerTitle(u"report.pdf"), u"Choose the folder of another share of report.pdf");
+    EXPECT_EQ(keelwin::NoShareThere(u"E:\\old", u"report.pdf", u"Vesk2_report_pdf"),
+              u"E:\\old\nholds no share of report.pdf. Choose one of its share folders (Vesk1_report_pdf, "
+              u"Vesk2_report_pdf or Vesk3_report_pdf), or the folder that holds one.");
+    // The set's folders keep the part after the first "_" of the folder the
+    // run was started from.
+    EXPECT_EQ(keelwin::NoShareThere(u"E:\\", u"my_notes.txt", u"Vesk1_my_notes_txt"),
+              u"E:\\\nholds no share of my_notes.txt. Choose one of its share folders (Vesk1_my_notes_txt, "
+              u"Vesk2_my_notes_txt or Vesk3_my_notes_txt), or the folder that holds one.");
+}
+
 struct FailureCase {
     const char* what;
     std::u16string lastMessage, shareFolder, text;
@@ -33,7 +67,7 @@ struct FailureCase {
 
 class FailureTextTest : public ::testing::TestWithParam<FailureCase> {};
 
-TEST_P(FailureTextTest, KeepsTheFixedFirstLine) {
+TEST_P(FailureTextTest, GivesTheToolsWordAndWhatToDo) {
     EXPECT_EQ(keelwin::FailureText(GetParam().lastMessage, GetParam().shareFolder), GetParam().text) << GetParam().what;
 }
 
@@ -46,19 +80,19 @@ const std::u16string kPutTogether =
 INSTANTIATE_TEST_SUITE_P(
     Runs, FailureTextTest,
     ::testing::Values(
-        FailureCase{"the tool said nothing", u"", u"", u"Completed with errors."},
+        FailureCase{"the tool said nothing", u"", u"", u"The share tool gave no reason."},
         FailureCase{"the tool's last message follows", u"Folder creation failure:  Access is denied.", u"",
-                    u"Completed with errors.\nFolder creation failure:  Access is denied."},
+                    u"The share tool said: Folder creation failure:  Access is denied."},
         FailureCase{"too few key shares", kTooFewKeys, u"Vesk2_report_pdf",
-                    u"Completed with errors.\n" + kTooFewKeys + u"\n" + kPutTogether},
+                    u"The share tool said: " + kTooFewKeys + u"\n" + kPutTogether},
         FailureCase{"too few file shares, chosen from another folder of the set", kTooFewFiles, u"Vesk3_report_pdf",
-                    u"Completed with errors.\n" + kTooFewFiles + u"\n" + kPutTogether},
+                    u"The share tool said: " + kTooFewFiles + u"\n" + kPutTogether},
         FailureCase{"the folders keep the chosen folder's part after its first _", kTooFewKeys, u"Vesk_my_notes_txt",
-                    u"Completed with errors.\n" + kTooFewKeys +
+                    u"The share tool said: " + kTooFewKeys +
                         u"\nPut at least two of the share folders Vesk1_my_notes_txt, Vesk2_my_notes_txt, "
                         u"Vesk3_my_notes_txt side by side in one folder and choose one of them"},
         FailureCase{"other failures of a restore get no advice", u"EncryptedFileHash mismatch!", u"Vesk2_report_pdf",
-                    u"Completed with errors.\nEncryptedFileHash mismatch!"}));
+                    u"The share tool said: EncryptedFileHash mismatch!"}));
 
 struct CheckCase {
     const char* what;
@@ -145,9 +179,11 @@ INSTANTIATE_TEST_SUITE_P(
                   u"report.pdf: the check was stopped before it finished. It found nothing yet about the shares."},
         CheckCase{"no share set: the tool's word", 23, {u"Folder Name should start with Vesk but it is: x"},
                   keelwin::Severity::Error,
-                  u"Completed with errors.\nFolder Name should start with Vesk but it is: x"},
+                  u"The shares of report.pdf could not be checked.\nThe share tool said: Folder Name should start with Vesk "
+                  u"but it is: x"},
         CheckCase{"an exit code of no check", 1,
                   verdicts({kIntact, kIntact, kIntact, kIntact, kIntact, kIntact}, u"Fatal"),
-                  keelwin::Severity::Error, u"Completed with errors.\nFatal"}));
+                  keelwin::Severity::Error,
+                  u"The shares of report.pdf could not be checked.\nThe share tool said: Fatal"}));
 
 }  // namespace

@@ -89,4 +89,39 @@ INSTANTIATE_TEST_SUITE_P(
         RestoreCase{"not a share folder: no Vesk", u"vesk2_report_pdf", kReportSet, std::nullopt},
         RestoreCase{"not a share folder: no _", u"Vesk2", kReportSet, std::nullopt}));
 
+// A folder chosen in the picker, as the user may choose it: the share
+// folder itself, a folder of another name holding share files, the folder
+// that holds share folders of the set, or one with no share of it.
+TEST(FoldersWithSharesOf, TakesAShareFolderOrTheFolderThatHoldsShareFolders) {
+    const Disk disk = {
+        {u"E:\\Vesk2_report_pdf", {u"S210_report.pdf", u"F210_report.pdf"}},
+        {u"E:\\old backup", {u"F310_report.pdf"}},
+        {u"F:\\", {}},
+        {u"F:\\Vesk3_report_pdf", {u"S310_report.pdf"}},
+        {u"F:\\Vesk1_report_pdf", {u"F110_other.pdf"}},
+        {u"G:\\kept", {}},
+        {u"G:\\kept\\Vesk1_report_pdf", {u"F110_report.pdf"}},
+        {u"G:\\kept\\Vesk2_report_pdf", {u"S210_report.pdf"}},
+        {u"H:\\", {u"notes.txt"}},
+    };
+    const keelwin::ShareFolderView view = viewOf(disk);
+    using Folders = std::vector<std::u16string>;
+    const auto found = [&](std::u16string_view chosen) {
+        return keelwin::FoldersWithSharesOf(chosen, u"Vesk1_report_pdf", u"report.pdf", view);
+    };
+    EXPECT_EQ(found(u"E:\\Vesk2_report_pdf"), Folders{u"E:\\Vesk2_report_pdf"});
+    EXPECT_EQ(found(u"E:\\old backup"), Folders{u"E:\\old backup"});
+    // A drive's root holding share folders: those of this set that hold a
+    // share of it (Vesk1_report_pdf there holds another file's).
+    EXPECT_EQ(found(u"F:\\"), Folders{u"F:\\Vesk3_report_pdf"});
+    EXPECT_EQ(found(u"G:\\kept"), (Folders{u"G:\\kept\\Vesk1_report_pdf", u"G:\\kept\\Vesk2_report_pdf"}));
+    EXPECT_EQ(found(u"H:\\"), Folders{});
+    EXPECT_EQ(found(u"Z:\\nowhere"), Folders{});
+    // The set's folders keep the part after the first "_" of the folder the
+    // run started from; the share files carry the file's own name.
+    const Disk notes = {{u"D:\\x\\Vesk3_my_notes_txt", {u"F310_my_notes.txt"}}};
+    EXPECT_EQ(keelwin::FoldersWithSharesOf(u"D:\\x", u"Vesk1_my_notes_txt", u"my_notes.txt", viewOf(notes)),
+              Folders{u"D:\\x\\Vesk3_my_notes_txt"});
+}
+
 }  // namespace

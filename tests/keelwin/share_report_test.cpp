@@ -104,6 +104,39 @@ TEST(ShareReport, AsksForAnotherFolderAfterAFailureWithTooFewSharesAtMostTwice) 
     EXPECT_FALSE(keelwin::ShouldAskForAnotherShare(true, enough, 0));
 }
 
+// The names the tool gave what it made: a split's share folders, a
+// restore's file; and the first pairs that gave back the file.
+TEST(ShareReport, ReadsWhatTheToolMadeAndThePairsThatPassed) {
+    const ShareReport split = reportOf({u"Created Share Folder 1 successfully: Vesk1_my_notes_txt",
+                                        u"Created Share Folder 3 successfully: Vesk3_my_notes_txt",
+                                        u"Created Share Folder 4 successfully: Vesk4_my_notes_txt"});
+    EXPECT_EQ(split.FoldersMade(), (std::array<std::u16string, 3>{u"Vesk1_my_notes_txt", u"", u"Vesk3_my_notes_txt"}));
+    EXPECT_TRUE(split.Restored().empty());
+
+    // The tool names pair 1-3 with its higher number first.
+    const ShareReport restore = reportOf({u"Combined Key Share 3 and Key Share 1 successfully",
+                                          u"Combined File Share 1 and File Share 2 successfully",
+                                          u"EncryptedFileHash mismatch!",
+                                          u"Combined File Share 2 and File Share 3 successfully",
+                                          u"Verified that Original File can be re-created using 2 shares",
+                                          u"Re-created the original file successfully: my_notes.txt"});
+    EXPECT_EQ(restore.KeyPairThatPassed(), (keelwin::SharePair{1, 3}));
+    EXPECT_EQ(restore.FilePairThatPassed(), (keelwin::SharePair{2, 3}));
+    EXPECT_EQ(restore.Restored(), u"my_notes.txt");
+
+    // A check goes on after the first pair that passes: that one is kept.
+    const ShareReport check = reportOf({u"Combined Key Share 1 and Key Share 2 successfully",
+                                        u"Combined File Share 1 and File Share 2 successfully",
+                                        u"Verified that Original File can be re-created using 2 shares",
+                                        u"Combined File Share 1 and File Share 3 successfully",
+                                        u"Verified that Original File can be re-created using 2 shares"});
+    EXPECT_EQ(check.FilePairThatPassed(), (keelwin::SharePair{1, 2}));
+    // Nothing passed: no pair, and no note against any share.
+    const ShareReport none = reportOf({u"Could not combine Key Share 1 and Key Share 2"});
+    EXPECT_EQ(none.KeyPairThatPassed(), (keelwin::SharePair{0, 0}));
+    EXPECT_EQ(none.Note(0, 3).state, keelwin::RestoreNote::Fine);
+}
+
 TEST(ShareReport, FurtherFoldersAreJoinedBySemicolons) {
     EXPECT_EQ(keelwin::JoinShareFolders({}), u"");
     EXPECT_EQ(keelwin::JoinShareFolders({u"E:\\"}), u"E:\\");

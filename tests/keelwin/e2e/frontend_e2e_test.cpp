@@ -20,13 +20,39 @@ using namespace std::chrono_literals;
 using probe::StockIcon;
 
 constexpr COLORREF kGreen = RGB(0, 255, 0);
+constexpr COLORREF kYellow = RGB(255, 204, 0);
 constexpr COLORREF kRed = RGB(255, 0, 0);
 
-const std::wstring kSplitSuccess =
-    L"Completed with success.\nOriginal file is encrypted with 256-bit AES\nThe encrypted file is split into 3 "
-    L"shares.\nDon't forget to move the shares to different locations like USB drives.\nFolder names start with "
-    L"Vesk\n";
-const std::wstring kCombineSuccess = L"Completed with success.\nOriginal file is re-created successfully\n";
+// The end of every title: the product's name after an en dash.
+const std::wstring kTitleEnd = L" \u2013 Tessaron";
+
+// The box after a protection of the named file in the folder.
+std::wstring protectedText(const std::wstring& name, const std::filesystem::path& folder) {
+    std::wstring suffix = name;
+    std::replace(suffix.begin(), suffix.end(), L'.', L'_');
+    std::wstring text = name + L" is protected\nIt is encrypted and split into three share folders, and every pair of "
+                               L"them was checked to restore it:";
+    for (int n = 1; n <= 3; ++n) text += L"\n" + (folder / (L"Vesk" + std::to_wstring(n) + L"_" + suffix)).wstring();
+    return text + L"\nMove them now to three different places, such as two USB drives and a cloud folder: kept side by "
+                  L"side, one lost drive loses them all.";
+}
+
+// The box after a restore that found nothing wrong, from share folders a and b.
+std::wstring restoredText(const std::wstring& name, const std::filesystem::path& folder, int a = 1, int b = 2) {
+    return name + L" is restored\n" + (folder / name).wstring() + L"\nRestored from share folders " +
+           std::to_wstring(a) + L" and " + std::to_wstring(b) + L".";
+}
+
+// What a restore's box says after naming a share folder that was not intact.
+std::wstring mendAdvice(const std::wstring& name) {
+    return L"\nUntil this is mended, one more lost share folder loses " + name +
+           L". Check with Tessaron tells which shares of the set are intact, and Repair makes a missing or damaged "
+           L"share again from the others.";
+}
+
+// The detail an error box keeps: the call, its error number and the
+// system's text for it.
+std::wstring detailOf(const wchar_t* call, DWORD error);
 
 std::wstring quoted(const fs::path& p) { return L"\"" + p.wstring() + L"\""; }
 
@@ -87,6 +113,12 @@ std::vector<std::wstring> linesOf(const std::wstring& log) {
     return lines;
 }
 
+std::wstring detailOf(const wchar_t* call, DWORD error) {
+    std::wstring text = probe::systemText(error);
+    while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) text.pop_back();
+    return L"\nDetails: " + std::wstring(call) + L" failed with error " + std::to_wstring(error) + L": " + text;
+}
+
 // A log box that holds the tool's messages line by line: every line ended
 // by "\r\n", none empty, none that still begins with the date and time
 // header, none that runs two lines together.
@@ -114,6 +146,7 @@ protected:
     void SetUp() override {
         folder = probe::workFolder() / ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::create_directories(folder);
+        startFolder = folder;
     }
 
     fs::path makeFile(const std::wstring& name, std::size_t size, unsigned seed = 1) {
@@ -123,16 +156,35 @@ protected:
     }
 
     // Starts the front-end and waits for its progress dialog (a window of
-    // its own: the product's message boxes share its caption).
+    // its own, whose title follows the run).
     void open(const std::wstring& arguments, const fs::path& currentFolder) {
         app = probe::startTessaron(arguments, currentFolder);
-        dialog = probe::waitForWindow(app.id(), L"Tessaron", 60s, nullptr);
+        dialog = probe::waitForMainDialog(app.id());
         ASSERT_NE(dialog, nullptr) << "the progress dialog did not show";
     }
 
-    // A message box of the dialog's with the product's name as caption.
+    // A box over the dialog, owned by it, with the product's name as caption:
+    // a question, or the box that ends a run.
     HWND waitForQuestion(std::chrono::milliseconds limit = 30s) {
         return probe::waitForWindow(app.id(), L"Tessaron", limit, dialog);
+    }
+    HWND waitForBox(std::chrono::milliseconds limit = 180s) { return waitForQuestion(limit); }
+
+    // The box that ends a run before the tool did anything: owned by the
+    // dialog, it says what went wrong; once read, the dialog closes and the
+    // program ends.
+    void readErrorBoxAndSeeTheProgramEnd(const std::wstring& text) {
+        HWND box = waitForBox(60s);
+        ASSERT_NE(box, nullptr) << "no box";
+        EXPECT_EQ(probe::messageBoxText(box), text) << shown(probe::messageBoxText(box));
+        EXPECT_EQ(iconOf(box, StockIcon::Error), StockIcon::Error);
+        EXPECT_EQ(GetWindow(box, GW_OWNER), dialog);
+        EXPECT_EQ(probe::buttonTexts(box), std::vector<std::wstring>{L"OK"});
+        EXPECT_TRUE(probe::childShareTools(app.id()).empty());
+        probe::command(box, IDOK);
+        const auto code = app.waitForExit(30s);
+        ASSERT_TRUE(code.has_value()) << "the dialog stayed after the error box";
+        EXPECT_EQ(*code, 0u);
     }
 
     // Waits until the share tool has started and written its first line.
@@ -148,21 +200,6 @@ protected:
         ASSERT_TRUE(probe::waitUntil([&] { return !IsWindow(box); }, 20s)) << "the question stayed";
     }
 
-    // Waits for the message box that ends a run: "Status" or "Error".
-    HWND waitForOutcome(std::wstring& caption, std::chrono::milliseconds limit = 180s) {
-        HWND box = nullptr;
-        probe::waitUntil(
-            [&] {
-                for (const wchar_t* c : {L"Status", L"Error"})
-                    if ((box = probe::findWindow(app.id(), c)) != nullptr) {
-                        caption = c;
-                        return true;
-                    }
-                return false;
-            },
-            limit);
-        return box;
-    }
 
     StockIcon iconOf(HWND box, StockIcon expected) {
         // The box may still be painting: give it a moment to show the icon.
@@ -171,7 +208,14 @@ protected:
         return seen;
     }
 
-    bool barShows(COLORREF colour) {
+    // Whether the bar shows the colour on the screen; a box over the dialog
+    // (it sits over the dialog it belongs to) is moved aside first.
+    bool barShows(COLORREF colour, HWND box = nullptr) {
+        if (box != nullptr) {
+            RECT d{};
+            GetWindowRect(dialog, &d);
+            SetWindowPos(box, nullptr, d.right + 8, d.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
         const HWND bar = GetDlgItem(dialog, probe::kProgressBar);
         return probe::waitUntil([&] { return probe::shareOnScreen(bar, colour) > 0.5; }, 10s);
     }
@@ -189,8 +233,9 @@ protected:
     }
 
     // The system's folder picker that asks for another share of the named
-    // file: it opens over the dialog with the request above its folders,
-    // which the status line shows too.
+    // file: it opens over the dialog, its title saying what to choose, while
+    // the status line says why; the bar does not show a failure yet, and
+    // the button says Close: nothing runs.
     HWND waitForPicker(const std::wstring& fileName) {
         HWND picker = nullptr;
         probe::waitUntil([&] { return (picker = probe::findOwnedWindow(app.id(), dialog)) != nullptr; }, 180s);
@@ -198,13 +243,13 @@ protected:
             ADD_FAILURE() << "no folder picker";
             return nullptr;
         }
+        EXPECT_EQ(probe::textOf(picker), L"Choose the folder of another share of " + fileName);
         const std::wstring request = L"Only one share of " + fileName +
                                      L" was found here. Choose the folder of another share (for example on another "
                                      L"drive).";
-        const auto texts = probe::staticTexts(picker);
-        EXPECT_NE(std::find(texts.begin(), texts.end(), request), texts.end())
-            << "the picker " << shown(probe::textOf(picker)) << " does not show the request";
         EXPECT_EQ(probe::controlText(dialog, probe::kStatusLine), request);
+        EXPECT_NE(probe::progressBarColour(dialog), kRed) << "the bar shows a failure while the picker still asks";
+        EXPECT_EQ(probe::controlText(dialog, probe::kCloseButton), L"Close");
         return picker;
     }
 
@@ -215,15 +260,18 @@ protected:
         ASSERT_TRUE(probe::waitUntil([&] { return !IsWindow(picker); }, 20s)) << "the picker stayed";
     }
 
-    // Chooses the folder the picker opens at: the target's own folder.
-    void chooseInPicker(const std::wstring& fileName) {
+    // Chooses a folder in the picker; by default the one it opens at, the
+    // target's own.
+    void chooseInPicker(const std::wstring& fileName, const fs::path& chosen = {}) {
         HWND picker = waitForPicker(fileName);
         ASSERT_NE(picker, nullptr);
-        probe::command(picker, IDOK);
+        probe::chooseFolder(picker, chosen.empty() ? startFolder : chosen);
         ASSERT_TRUE(probe::waitUntil([&] { return !IsWindow(picker); }, 20s)) << "the picker stayed";
     }
 
     fs::path folder;
+    // Where the folder picker opens: the target's folder.
+    fs::path startFolder;
     probe::Process app;
     HWND dialog = nullptr;
 };
@@ -244,6 +292,11 @@ TEST_F(FrontEnd, WithoutAPathSaysHowToUseItAndOffersTheAboutBox) {
     // Only a run colours the bar.
     EXPECT_EQ(probe::progressBarColour(dialog), CLR_DEFAULT);
     EXPECT_TRUE(probe::childShareTools(app.id()).empty());
+    // Nothing runs: nothing to cancel; the log box, which says how, is shown.
+    EXPECT_EQ(probe::textOf(dialog), L"Tessaron");
+    EXPECT_EQ(probe::controlText(dialog, probe::kCloseButton), L"Close");
+    EXPECT_TRUE(probe::controlShown(dialog, probe::kLogBox));
+    EXPECT_EQ(probe::controlText(dialog, probe::kDetailsButton), L"Hide details");
 
     // The About item's command, with any of the low four bits set.
     PostMessageW(dialog, WM_SYSCOMMAND, 0x0013, 0);
@@ -274,20 +327,29 @@ TEST_F(FrontEnd, SplitsAFileAndReportsSuccess) {
     // Only the first plain argument is the target.
     ASSERT_NO_FATAL_FAILURE(open(L"-x " + quoted(file) + L" " + quoted(folder / L"other.pdf"), folder));
 
-    std::wstring caption;
-    HWND box = waitForOutcome(caption);
-    ASSERT_NE(box, nullptr) << "no message box after the run";
-    ASSERT_EQ(caption, L"Status") << shown(probe::messageBoxText(box));
+    HWND box = waitForBox();
+    ASSERT_NE(box, nullptr) << "no box after the run";
+    // The file, its three share folders where they are, and the reminder to
+    // move them; the folder can be opened from the box.
     const std::wstring message = probe::messageBoxText(box);
-    EXPECT_EQ(message, kSplitSuccess) << shown(message);
-    EXPECT_EQ(message.size(), 212u);
+    EXPECT_EQ(message, protectedText(L"report.pdf", folder)) << shown(message);
     EXPECT_EQ(iconOf(box, StockIcon::Information), StockIcon::Information);
     EXPECT_EQ(GetWindow(box, GW_OWNER), dialog);
+    EXPECT_EQ(probe::buttonTexts(box), (std::vector<std::wstring>{L"Open folder", L"OK"}));
 
-    EXPECT_EQ(probe::controlText(dialog, probe::kStatusLine), L"Completed with success. Great!");
+    EXPECT_EQ(probe::controlText(dialog, probe::kStatusLine), L"report.pdf is protected");
+    EXPECT_EQ(probe::textOf(dialog), L"report.pdf is protected" + kTitleEnd);
+    EXPECT_TRUE(probe::controlText(dialog, probe::kTimeLine).starts_with(L"Took 0:")) << shown(probe::controlText(dialog, probe::kTimeLine));
+    EXPECT_EQ(probe::controlText(dialog, probe::kHintLine), L"");
+    EXPECT_EQ(probe::controlText(dialog, probe::kCloseButton), L"Close");
     EXPECT_EQ(probe::progressPosition(dialog), 100);
     EXPECT_EQ(probe::progressBarColour(dialog), kGreen);
-    EXPECT_TRUE(barShows(kGreen)) << "the bar is not green on the screen";
+    EXPECT_TRUE(barShows(kGreen, box)) << "the bar is not green on the screen";
+    // The log is folded away behind Details; unfolded, it ends with the
+    // newest line, in view.
+    EXPECT_FALSE(probe::controlShown(dialog, probe::kLogBox));
+    probe::command(dialog, probe::kDetailsButton);
+    ASSERT_TRUE(probe::waitUntil([&] { return probe::controlShown(dialog, probe::kLogBox); }, 10s));
 
     const std::wstring log = probe::controlText(dialog, probe::kLogBox);
     EXPECT_TRUE(cleanLog(log));
@@ -296,7 +358,6 @@ TEST_F(FrontEnd, SplitsAFileAndReportsSuccess) {
                                 L"Reading the original file report.pdf",
                                 L"The File and the Secret Key are splitted into 3 shares successfully"})
         EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1) << shown(line) << " in the log:\n" << shown(log);
-    // The log ends with the newest line, in view.
     EXPECT_TRUE(probe::logView(dialog).newestVisible);
 
     for (int n = 1; n <= 3; ++n) {
@@ -315,21 +376,35 @@ TEST_F(FrontEnd, RestoresAFileFromAShareFolder) {
     fs::remove_all(folder / L"Vesk1_budget_xlsx");
 
     ASSERT_NO_FATAL_FAILURE(open(quoted(folder / L"Vesk2_budget_xlsx"), folder));
-    std::wstring caption;
-    HWND box = waitForOutcome(caption);
+    HWND box = waitForBox();
     ASSERT_NE(box, nullptr);
-    ASSERT_EQ(caption, L"Status") << shown(probe::messageBoxText(box));
+    // The file's full path, the shares it came from, and the share folder
+    // that is missing, with what mends the set: a warning, and a yellow bar.
     const std::wstring message = probe::messageBoxText(box);
-    EXPECT_EQ(message, kCombineSuccess) << shown(message);
-    EXPECT_EQ(message.size(), 65u);
-    EXPECT_EQ(iconOf(box, StockIcon::Information), StockIcon::Information);
-    EXPECT_EQ(probe::controlText(dialog, probe::kStatusLine), L"Completed with success. Great!");
+    EXPECT_EQ(message, restoredText(L"budget.xlsx", folder, 2, 3) + L"\nShare folder 1 is missing or cannot be read: " +
+                           (folder / L"Vesk1_budget_xlsx").wstring() + mendAdvice(L"budget.xlsx"))
+        << shown(message);
+    EXPECT_EQ(iconOf(box, StockIcon::Warning), StockIcon::Warning);
+    EXPECT_EQ(GetWindow(box, GW_OWNER), dialog);
+    EXPECT_EQ(probe::controlText(dialog, probe::kStatusLine), L"budget.xlsx is restored");
+    EXPECT_EQ(probe::textOf(dialog), L"budget.xlsx is restored" + kTitleEnd);
+    EXPECT_EQ(probe::progressBarColour(dialog), kYellow);
+    EXPECT_TRUE(barShows(kYellow, box)) << "the bar is not yellow on the screen";
     const std::wstring log = probe::controlText(dialog, probe::kLogBox);
-    EXPECT_TRUE(probe::logView(dialog).newestVisible);
 
     ASSERT_TRUE(fs::exists(file));
     EXPECT_TRUE(probe::readBytes(file) == original) << "the restored file differs";
-    closeAll(box);
+
+    // Open folder opens the folder that holds the file in the system's file
+    // manager (here Wine's, which titles its window with the folder's name),
+    // and the box goes.
+    ASSERT_EQ(probe::buttonTexts(box), (std::vector<std::wstring>{L"Open folder", L"OK"}));
+    probe::click(box, 100);
+    EXPECT_TRUE(probe::waitUntil([&] { return !IsWindow(box); }, 20s)) << "the box stayed";
+    EXPECT_TRUE(probe::waitUntil(
+        [&] { return probe::findWindowTitled(folder.filename().wstring()) != nullptr; }, 60s))
+        << "no file manager showing " << folder;
+    closeAll(nullptr);
 
     // The same restore again, run directly: the log box showed every line it
     // writes, each once and whole, in order (a restore's lines depend only on
@@ -343,25 +418,18 @@ TEST_F(FrontEnd, RestoresAFileFromAShareFolder) {
 
 TEST_F(FrontEnd, AMissingTargetShowsTheSystemsErrorAndRunsNothing) {
     ASSERT_NO_FATAL_FAILURE(open(quoted(folder / L"missing.pdf"), folder));
-    std::wstring caption;
-    HWND box = waitForOutcome(caption, 60s);
+    // What went wrong with which path and what to do, then the call, its
+    // number and the system's words.
+    HWND box = waitForBox(60s);
     ASSERT_NE(box, nullptr);
-    ASSERT_EQ(caption, L"Error");
-    // The system's words, then the path it is about.
-    const std::wstring expected =
-        L"GetFileAttributes failed with error 2: " + probe::systemText(2) + (folder / L"missing.pdf").wstring();
-    EXPECT_EQ(probe::messageBoxText(box), expected) << shown(probe::messageBoxText(box));
-    EXPECT_EQ(iconOf(box, StockIcon::Error), StockIcon::Error);
-    EXPECT_EQ(GetWindow(box, GW_OWNER), nullptr);
-
-    // The dialog stays as it was before the run: green bar at 0, empty texts.
-    EXPECT_EQ(probe::progressBarColour(dialog), kGreen);
+    // Nothing ran: the dialog behind the box is as it was before a run.
     EXPECT_EQ(probe::progressPosition(dialog), 0);
     EXPECT_EQ(probe::controlText(dialog, probe::kLogBox), L"");
-    EXPECT_EQ(probe::controlText(dialog, probe::kStatusLine), L"");
-    EXPECT_TRUE(probe::childShareTools(app.id()).empty());
+    ASSERT_NO_FATAL_FAILURE(readErrorBoxAndSeeTheProgramEnd(
+        L"Tessaron cannot find this file or folder\n" + (folder / L"missing.pdf").wstring() +
+        L"\nIt may have been moved, renamed or deleted, or be on a drive that is not connected." +
+        detailOf(L"GetFileAttributes", 2)));
     EXPECT_TRUE(fs::is_empty(folder));
-    closeAll(box);
 }
 
 // A target whose folder's path is too long to be a process's current folder
@@ -392,22 +460,14 @@ TEST_F(FrontEnd, AWorkingFolderTooLongForWindowsIsReportedAndNothingRuns) {
     ASSERT_EQ(namesIn(deep), std::set<std::wstring>{L"report.pdf"});
 
     ASSERT_NO_FATAL_FAILURE(open(quoted(deep / L"report.pdf"), folder));
-    std::wstring caption;
-    HWND box = waitForOutcome(caption, 60s);
-    ASSERT_NE(box, nullptr);
-    ASSERT_EQ(caption, L"Error") << shown(probe::messageBoxText(box));
-    EXPECT_EQ(probe::messageBoxText(box),
-              L"The share tool cannot work in this folder: its path is longer than Windows allows (258 "
-              L"characters).\n" +
-                  deep.wstring())
-        << shown(probe::messageBoxText(box));
-    EXPECT_EQ(iconOf(box, StockIcon::Error), StockIcon::Error);
-    EXPECT_EQ(GetWindow(box, GW_OWNER), nullptr);
-    EXPECT_TRUE(probe::childShareTools(app.id()).empty());
-    EXPECT_EQ(probe::progressBarColour(dialog), kGreen);
-    EXPECT_EQ(probe::progressPosition(dialog), 0);
-    EXPECT_EQ(probe::controlText(dialog, probe::kLogBox), L"");
-    closeAll(box);
+    // No call failed: the detail is the number the system has for it.
+    std::wstring tooLong = probe::systemText(ERROR_FILENAME_EXCED_RANGE);
+    while (!tooLong.empty() && (tooLong.back() == L'\r' || tooLong.back() == L'\n')) tooLong.pop_back();
+    ASSERT_NO_FATAL_FAILURE(readErrorBoxAndSeeTheProgramEnd(
+        L"This folder's path is too long for Windows\n" + deep.wstring() +
+        L"\nTessaron works in the folder that holds the file or share folder, and Windows starts no program in a "
+        L"folder whose path is longer than 258 characters. Move it to a folder with a shorter path, or give a folder "
+        L"on the way a shorter name.\nDetails: error 206: " + tooLong));
     EXPECT_EQ(namesIn(folder), ownBefore);
     EXPECT_EQ(namesIn(deep), std::set<std::wstring>{L"report.pdf"});
 }
@@ -416,38 +476,28 @@ TEST_F(FrontEnd, AWorkingFolderTooLongForWindowsIsReportedAndNothingRuns) {
 TEST_F(FrontEnd, WithoutTheRegistryKeyShowsTheRegOpenKeyExError) {
     const fs::path file = makeFile(L"report.pdf", 1000);
     ASSERT_NO_FATAL_FAILURE(open(quoted(file), folder));
-    std::wstring caption;
-    HWND box = waitForOutcome(caption, 60s);
-    ASSERT_NE(box, nullptr);
-    ASSERT_EQ(caption, L"Error");
-    const std::wstring expected = L"RegOpenKeyEx failed with error 2: " + probe::systemText(2) +
-                                  L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Orvane Inc.\\Tessaron\n"
-                                  L"Tessaron is not installed correctly: reinstall it";
-    EXPECT_EQ(probe::messageBoxText(box), expected) << shown(probe::messageBoxText(box));
-    EXPECT_EQ(iconOf(box, StockIcon::Error), StockIcon::Error);
+    ASSERT_NO_FATAL_FAILURE(readErrorBoxAndSeeTheProgramEnd(
+        L"Tessaron is not installed correctly\nIts share tool cannot be found: the installation names the tool's "
+        L"folder in the registry, and this is missing:\nHKEY_LOCAL_MACHINE\\SOFTWARE\\Orvane Inc.\\Tessaron\n"
+        L"Reinstall Tessaron." +
+        detailOf(L"RegOpenKeyEx", 2)));
     EXPECT_FALSE(fs::exists(folder / L"Vesk1_report_pdf"));
-    closeAll(box);
 }
 
 // Run with "InstallPath" naming a folder without the share tool.
 TEST_F(FrontEnd, AnInstallFolderWithoutTheToolShowsTheCreateProcessError) {
     const fs::path file = makeFile(L"report.pdf", 1000);
     ASSERT_NO_FATAL_FAILURE(open(quoted(file), folder));
-    std::wstring caption;
-    HWND box = waitForOutcome(caption, 60s);
-    ASSERT_NE(box, nullptr);
-    ASSERT_EQ(caption, L"Error");
-    const std::wstring text = probe::messageBoxText(box);
-    const std::wstring first = L"CreateProcess failed with error 2: " + probe::systemText(2);
-    ASSERT_TRUE(text.starts_with(first)) << shown(text);
-    // The tool's path as the front-end formed it, then what to do.
-    const std::wstring details = text.substr(first.size());
-    EXPECT_TRUE(details.ends_with(L"\\Duonel.exe\nTessaron is not installed correctly: reinstall it")) << shown(text);
-    EXPECT_EQ(details.find(L'\n'), details.find(L"\\Duonel.exe") + 11) << shown(text);
-    EXPECT_EQ(iconOf(box, StockIcon::Error), StockIcon::Error);
+    // The tool's path as the front-end formed it from the registry's folder.
+    wchar_t installPath[MAX_PATH] = L"";
+    DWORD size = sizeof installPath;
+    ASSERT_EQ(RegGetValueW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Orvane Inc.\\Tessaron", L"InstallPath", RRF_RT_REG_SZ,
+                           nullptr, installPath, &size),
+              ERROR_SUCCESS);
+    ASSERT_NO_FATAL_FAILURE(readErrorBoxAndSeeTheProgramEnd(
+        L"Tessaron is not installed correctly\nIts share tool cannot be started:\n" + std::wstring(installPath) +
+        L"\\Duonel.exe\nReinstall Tessaron." + detailOf(L"CreateProcess", 2)));
     EXPECT_FALSE(fs::exists(folder / L"Vesk1_report_pdf"));
-    // The run is over before it began: closing works at once.
-    closeAll(box);
 }
 
 TEST_F(FrontEnd, AFailingRunShowsTheRedBarAndKeepsTheToolsLastWord) {
@@ -462,27 +512,28 @@ TEST_F(FrontEnd, AFailingRunShowsTheRedBarAndKeepsTheToolsLastWord) {
     // Only one share is here: the front-end asks for the folder of another
     // one; cancelling ends with the failure shown.
     ASSERT_NO_FATAL_FAILURE(cancelPicker(L"notes.txt"));
-    std::wstring caption;
-    HWND box = waitForOutcome(caption);
+    HWND box = waitForBox();
     ASSERT_NE(box, nullptr);
-    ASSERT_EQ(caption, L"Status");
-    // The fixed first line, the tool's last word, and what to do about it.
+    // What failed, the tool's last word, and what to do about it.
+    const std::wstring lastWord = L"At Least Two Key Shares are required to re-generate original file";
     EXPECT_EQ(probe::messageBoxText(box),
-              L"Completed with errors.\nAt Least Two Key Shares are required to re-generate original file\nPut at "
-              L"least two of the share folders Vesk1_notes_txt, Vesk2_notes_txt, Vesk3_notes_txt side by side in one "
-              L"folder and choose one of them")
+              L"notes.txt could not be restored\nThe share tool said: " + lastWord +
+                  L"\nPut at least two of the share folders Vesk1_notes_txt, Vesk2_notes_txt, Vesk3_notes_txt side by "
+                  L"side in one folder and choose one of them")
         << shown(probe::messageBoxText(box));
     EXPECT_EQ(iconOf(box, StockIcon::Error), StockIcon::Error);
+    // A failure names no folder to open.
+    EXPECT_EQ(probe::buttonTexts(box), std::vector<std::wstring>{L"OK"});
 
     EXPECT_EQ(probe::progressBarColour(dialog), kRed);
     EXPECT_EQ(probe::progressPosition(dialog), 100);
-    EXPECT_TRUE(barShows(kRed)) << "the bar is not red on the screen";
+    EXPECT_TRUE(barShows(kRed, box)) << "the bar is not red on the screen";
+    EXPECT_EQ(probe::controlText(dialog, probe::kStatusLine), L"notes.txt could not be restored");
+    EXPECT_EQ(probe::textOf(dialog), L"notes.txt could not be restored" + kTitleEnd);
+    // The tool's own last word is the log's last line.
     const std::wstring log = probe::controlText(dialog, probe::kLogBox);
-    const std::wstring status = probe::controlText(dialog, probe::kStatusLine);
     EXPECT_TRUE(cleanLog(log));
-    // The status line shows the latest line, which is the log's last.
-    EXPECT_EQ(status, L"At Least Two Key Shares are required to re-generate original file");
-    EXPECT_TRUE(log.ends_with(L"\r\n" + status + L"\r\n")) << "status " << shown(status) << "\nlog " << shown(log);
+    EXPECT_TRUE(log.ends_with(L"\r\n" + lastWord + L"\r\n")) << "log " << shown(log);
     closeAll(box);
 }
 
@@ -491,11 +542,10 @@ TEST_F(FrontEnd, ANameOutsideAsciiShowsCorrectly) {
     const std::wstring shareFolder = L"Vesk1_Bericht-Gr\u00f6\u00dfe-\u65e5\u672c_pdf";
     const fs::path file = makeFile(name, 20000, 5);
     ASSERT_NO_FATAL_FAILURE(open(quoted(file), folder));
-    std::wstring caption;
-    HWND box = waitForOutcome(caption);
+    HWND box = waitForBox();
     ASSERT_NE(box, nullptr);
-    ASSERT_EQ(caption, L"Status") << shown(probe::messageBoxText(box));
-    EXPECT_EQ(probe::messageBoxText(box), kSplitSuccess);
+    EXPECT_EQ(probe::messageBoxText(box), protectedText(name, folder)) << shown(probe::messageBoxText(box));
+    EXPECT_EQ(probe::textOf(dialog), name + L" is protected" + kTitleEnd);
     const std::wstring log = probe::controlText(dialog, probe::kLogBox);
     EXPECT_TRUE(contains(log, L"Reading the original file " + name)) << shown(log);
     EXPECT_TRUE(contains(log, L"Created Share Folder 1 successfully: " + shareFolder)) << shown(log);
@@ -512,11 +562,11 @@ TEST_F(FrontEnd, ATargetInADriveRootRunsTheToolInThatRoot) {
     probe::writeBytes(root / L"report.pdf", sampleBytes(10000, 9));
 
     ASSERT_NO_FATAL_FAILURE(open(quoted(root / L"report.pdf"), elsewhere));
-    std::wstring caption;
-    HWND box = waitForOutcome(caption);
+    HWND box = waitForBox();
     ASSERT_NE(box, nullptr);
-    ASSERT_EQ(caption, L"Status") << shown(probe::messageBoxText(box));
-    EXPECT_EQ(probe::messageBoxText(box), kSplitSuccess) << shown(probe::controlText(dialog, probe::kLogBox));
+    // The folders are named in the root, with one backslash.
+    EXPECT_EQ(probe::messageBoxText(box), protectedText(L"report.pdf", root))
+        << shown(probe::controlText(dialog, probe::kLogBox));
     EXPECT_TRUE(fs::is_directory(root / L"Vesk1_report_pdf"));
     EXPECT_TRUE(fs::is_empty(elsewhere));
     closeAll(box);
@@ -530,11 +580,13 @@ constexpr std::size_t kLargeFile = 100u << 20;
 // What the dialog shows at one moment of a run.
 struct Sample {
     int bar;
-    std::wstring status;
+    std::wstring status, title, times, hint, button;
     probe::LogView view;
+    bool toolRuns;
 };
 
-// The percentage at the head of the status line ("42%  ..."), if any.
+// The percentage at the head of the status line ("42%  ...") or of the
+// title ("42% \u2013 ..."), if any.
 std::optional<int> percentIn(const std::wstring& status) {
     std::size_t digits = 0;
     while (digits < status.size() && iswdigit(status[digits])) ++digits;
@@ -542,9 +594,50 @@ std::optional<int> percentIn(const std::wstring& status) {
     return std::stoi(status.substr(0, digits));
 }
 
+// The step of a protection the status line names (1 to 3), or 0.
+int stepIn(const std::wstring& status) {
+    const std::size_t at = status.find(L"Step ");
+    if (at == std::wstring::npos || at + 5 >= status.size()) return 0;
+    const wchar_t n = status[at + 5];
+    return n >= L'1' && n <= L'3' ? n - L'0' : 0;
+}
+
+// Whether the window is in the middle of the screen (there is no taskbar),
+// give or take a pixel of rounding.
+bool centred(HWND window) {
+    RECT r{};
+    GetWindowRect(window, &r);
+    const int dx = (r.left + r.right) / 2 - GetSystemMetrics(SM_CXSCREEN) / 2;
+    const int dy = (r.top + r.bottom) / 2 - GetSystemMetrics(SM_CYSCREEN) / 2;
+    return dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1;
+}
+
+int heightOf(HWND window) {
+    RECT r{};
+    GetWindowRect(window, &r);
+    return r.bottom - r.top;
+}
+
 TEST_F(FrontEnd, ShowsTheToolsProgressAndTheNewestLineUnlessTheUserScrollsUp) {
     makeFile(L"archive.zip", kLargeFile, 17);
     ASSERT_NO_FATAL_FAILURE(open(quoted(folder / L"archive.zip"), folder));
+
+    // The dialog opens in the middle of the screen with the tool's lines
+    // folded away; Details unfolds them below the buttons, and the dialog
+    // grows by as much.
+    EXPECT_TRUE(centred(dialog));
+    EXPECT_FALSE(probe::controlShown(dialog, probe::kLogBox));
+    EXPECT_EQ(probe::controlText(dialog, probe::kDetailsButton), L"Show details");
+    const int folded = heightOf(dialog);
+    probe::click(dialog, probe::kDetailsButton);
+    ASSERT_TRUE(probe::waitUntil([&] { return probe::controlShown(dialog, probe::kLogBox); }, 10s));
+    EXPECT_EQ(probe::controlText(dialog, probe::kDetailsButton), L"Hide details");
+    RECT logBox{};
+    GetWindowRect(GetDlgItem(dialog, probe::kLogBox), &logBox);
+    EXPECT_GT(heightOf(dialog), folded + (logBox.bottom - logBox.top));
+    RECT window{};
+    GetWindowRect(dialog, &window);
+    EXPECT_LT(logBox.bottom, window.bottom);
 
     std::vector<Sample> samples;
     HWND box = nullptr;
@@ -552,9 +645,17 @@ TEST_F(FrontEnd, ShowsTheToolsProgressAndTheNewestLineUnlessTheUserScrollsUp) {
     int linesWhenScrolledUp = 0;
     probe::waitUntil(
         [&] {
-            if ((box = probe::findWindow(app.id(), L"Status")) != nullptr) return true;
+            if ((box = probe::findOwnedWindow(app.id(), dialog)) != nullptr) return true;
+            // Read in the opposite order to the runner's writes (the bar,
+            // the title, the status line, the times, the hint, the button),
+            // so that each reading is no older than the status line's.
             Sample now;
+            now.toolRuns = !probe::childShareTools(app.id()).empty();
+            now.button = probe::controlText(dialog, probe::kCloseButton);
+            now.hint = probe::controlText(dialog, probe::kHintLine);
+            now.times = probe::controlText(dialog, probe::kTimeLine);
             now.status = probe::controlText(dialog, probe::kStatusLine);
+            now.title = probe::textOf(dialog);
             now.bar = probe::progressPosition(dialog);
             now.view = probe::logView(dialog);
             if (!scrolledUp) {
@@ -585,11 +686,18 @@ TEST_F(FrontEnd, ShowsTheToolsProgressAndTheNewestLineUnlessTheUserScrollsUp) {
     probe::scrollLog(dialog, SB_BOTTOM);
     EXPECT_TRUE(probe::logView(dialog).newestVisible);
 
-    // The share done, as the status line says it and the bar shows it: it
-    // never goes back, the bar is never behind the status line (which is
-    // read first, and which the runner writes after the bar), and it moves
-    // on in the long passes in which the tool writes no line.
-    std::vector<int> percents;
+    // The bar over the whole run, from before the tool's first report: it
+    // never moves back.
+    for (std::size_t i = 1; i < samples.size(); ++i)
+        EXPECT_GE(samples[i].bar, samples[i - 1].bar) << "the bar went back at sample " << i << " of "
+                                                      << samples.size() << ": " << shown(samples[i].status);
+
+    // The share done, as the status line and the title say it and the bar
+    // shows it: it never goes back, the bar is never behind the status line
+    // and the status line never ahead of the title (read in that order, and
+    // written the other way round), and it moves on in the long passes in
+    // which the tool writes no line.
+    std::vector<int> percents, titled;
     int movedWithoutALine = 0;
     const Sample* previous = nullptr;
     for (const Sample& sample : samples) {
@@ -597,25 +705,78 @@ TEST_F(FrontEnd, ShowsTheToolsProgressAndTheNewestLineUnlessTheUserScrollsUp) {
         if (!percent) continue;
         percents.push_back(*percent);
         EXPECT_GE(sample.bar, *percent) << shown(sample.status);
-        if (previous != nullptr) {
-            EXPECT_GE(sample.bar, previous->bar) << "the bar went back";
-            if (sample.view.lines == previous->view.lines && sample.bar > previous->bar) ++movedWithoutALine;
-        }
+        const std::optional<int> inTitle = percentIn(sample.title);
+        ASSERT_TRUE(inTitle.has_value()) << shown(sample.title);
+        EXPECT_GE(*inTitle, *percent) << shown(sample.title) << " with " << shown(sample.status);
+        titled.push_back(*inTitle);
+        EXPECT_EQ(sample.title, std::to_wstring(*inTitle) + L"% \u2013 Protecting archive.zip" + kTitleEnd);
+        if (previous != nullptr && sample.view.lines == previous->view.lines && sample.bar > previous->bar)
+            ++movedWithoutALine;
         previous = &sample;
     }
     ASSERT_FALSE(percents.empty()) << "the status line never showed a percentage";
     EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+    EXPECT_TRUE(std::is_sorted(titled.begin(), titled.end()));
     std::set<int> between;
     for (int p : percents)
         if (p > 0 && p < 100) between.insert(p);
     EXPECT_GE(between.size(), 5u) << "too few steps of progress were seen";
     EXPECT_GE(movedWithoutALine, 3) << "the bar did not move while the tool read without writing";
 
-    ASSERT_EQ(probe::messageBoxText(box), kSplitSuccess);
+    // The steps in plain words, in order, each seen; the times and what
+    // Cancel leaves behind while the tool works, and Cancel on the button
+    // until its work is done.
+    std::vector<int> steps;
+    for (const Sample& sample : samples)
+        if (const int step = stepIn(sample.status); step != 0 && (steps.empty() || steps.back() != step))
+            steps.push_back(step);
+    EXPECT_EQ(steps, (std::vector<int>{1, 2, 3}));
+    int working = 0;
+    for (const Sample& sample : samples) {
+        if (!sample.toolRuns || percentIn(sample.status) == 100 || stepIn(sample.status) == 0) continue;
+        ++working;
+        EXPECT_NE(sample.times.find(L" elapsed"), std::wstring::npos) << shown(sample.times);
+        EXPECT_TRUE(sample.hint.starts_with(L"Cancel stops")) << shown(sample.hint);
+        EXPECT_EQ(sample.button, L"Cancel") << shown(sample.status);
+    }
+    EXPECT_GT(working, 10);
+    // Once the time left could be judged, it is said, with the rate.
+    EXPECT_TRUE(std::any_of(samples.begin(), samples.end(), [](const Sample& s) {
+        return s.times.find(L" left, ") != std::wstring::npos && s.times.ends_with(L" MB/s");
+    }));
+
+    ASSERT_EQ(probe::messageBoxText(box), protectedText(L"archive.zip", folder));
     EXPECT_EQ(probe::progressPosition(dialog), 100);
-    EXPECT_EQ(probe::controlText(dialog, probe::kStatusLine), L"Completed with success. Great!");
+    EXPECT_EQ(probe::controlText(dialog, probe::kStatusLine), L"archive.zip is protected");
+    EXPECT_EQ(probe::controlText(dialog, probe::kCloseButton), L"Close");
     EXPECT_TRUE(cleanLog(probe::controlText(dialog, probe::kLogBox)));
     closeAll(box);
+}
+
+// The tool's work is done and it only pauses before it ends: closing then
+// asks nothing (there is nothing left to stop), the button already reads
+// Close, and the whole share set stays.
+TEST_F(FrontEnd, ClosingOnceTheWorkIsDoneAsksNothing) {
+    makeFile(L"archive.zip", 20u << 20, 23);
+    ASSERT_NO_FATAL_FAILURE(open(quoted(folder / L"archive.zip"), folder));
+    std::vector<probe::Process> tools = waitForTheToolToTalk();
+    ASSERT_EQ(tools.size(), 1u) << "the share tool is not running";
+    ASSERT_TRUE(probe::waitUntil([&] { return probe::controlText(dialog, probe::kCloseButton) == L"Close"; }, 180s))
+        << "the button never read Close";
+    ASSERT_TRUE(tools.front().running()) << "the tool ended before the test could close during its last pause";
+    EXPECT_EQ(probe::controlText(dialog, probe::kHintLine), L"");
+    EXPECT_EQ(probe::controlText(dialog, probe::kStatusLine), L"100%  Finishing");
+    probe::click(dialog, probe::kCloseButton);
+    const auto code = app.waitForExit(30s);
+    ASSERT_TRUE(code.has_value()) << "the front-end did not end";
+    EXPECT_EQ(*code, 0u);
+    const auto toolCode = tools.front().waitForExit(30s);
+    ASSERT_TRUE(toolCode.has_value());
+    EXPECT_EQ(*toolCode, 0u);
+    for (int n = 1; n <= 3; ++n)
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder / (L"Vesk" + std::to_wstring(n) + L"_archive_zip")),
+                                fs::directory_iterator()),
+                  2);
 }
 
 TEST_F(FrontEnd, ClosingDuringASplitAsksAndAYesStopsTheToolCleanly) {
@@ -624,20 +785,43 @@ TEST_F(FrontEnd, ClosingDuringASplitAsksAndAYesStopsTheToolCleanly) {
     std::vector<probe::Process> tools = waitForTheToolToTalk();
     ASSERT_EQ(tools.size(), 1u) << "the share tool is not running";
 
+    // The tool, a console program, runs without a console window (not even
+    // a hidden one).
+    FreeConsole();
+    ASSERT_TRUE(AttachConsole(tools.front().id())) << "the tool has no console at all: " << GetLastError();
+    EXPECT_EQ(GetConsoleWindow(), nullptr);
+    FreeConsole();
+
     // Enter alone does not end a run, nor ask.
     probe::command(dialog, IDOK);
     EXPECT_EQ(waitForQuestion(2s), nullptr);
     EXPECT_TRUE(IsWindow(dialog));
 
-    // Esc asks; No keeps the dialog and the run.
-    probe::command(dialog, IDCANCEL);
+    // The question says what a stop leaves behind at that moment: before the
+    // shares are placed, their folders go; after, they stay.
+    const std::wstring asked = L"Tessaron is still protecting archive.zip. Stop it?\n";
+    const std::wstring removed = L"The share folders made so far will be removed; archive.zip itself stays as it is.";
+    const std::wstring kept =
+        L"Its shares are written, but not every pair of them is checked yet: the share folders stay, unchecked.";
+    const auto saysWhatIsLeft = [&](const std::wstring& text) { return text == asked + removed || text == asked + kept; };
+
+    // The Cancel button asks, and says beside it what Cancel removes; No
+    // keeps the dialog and the run.
+    EXPECT_TRUE(probe::controlText(dialog, probe::kHintLine).starts_with(L"Cancel stops"));
+    probe::click(dialog, probe::kCloseButton);
     HWND question = waitForQuestion();
-    ASSERT_NE(question, nullptr) << "closing during the run did not ask";
-    EXPECT_EQ(probe::messageBoxText(question), L"Tessaron is still protecting archive.zip. Stop it?");
+    ASSERT_NE(question, nullptr) << "Cancel during the run did not ask";
+    EXPECT_TRUE(saysWhatIsLeft(probe::messageBoxText(question))) << shown(probe::messageBoxText(question));
     EXPECT_EQ(iconOf(question, StockIcon::Question), StockIcon::Question);
     ASSERT_NO_FATAL_FAILURE(answer(question, IDNO));
     EXPECT_TRUE(IsWindow(dialog));
     EXPECT_TRUE(tools.front().running()) << "No stopped the tool";
+
+    // Esc asks too.
+    probe::command(dialog, IDCANCEL);
+    question = waitForQuestion();
+    ASSERT_NE(question, nullptr) << "Esc during the run did not ask";
+    ASSERT_NO_FATAL_FAILURE(answer(question, IDNO));
 
     // The close button asks again; Yes stops the tool, which cleans up,
     // and then the dialog closes and the program ends.
@@ -646,13 +830,31 @@ TEST_F(FrontEnd, ClosingDuringASplitAsksAndAYesStopsTheToolCleanly) {
     ASSERT_NE(question, nullptr);
     ASSERT_TRUE(tools.front().running()) << "the run ended before the test could stop it";
     ASSERT_NO_FATAL_FAILURE(answer(question, IDYES));
-    const auto code = app.waitForExit(120s);
+    // A stop after the shares were placed leaves the share folders: a box
+    // names them before the dialog closes.
+    std::optional<DWORD> code;
+    HWND stoppedBox = nullptr;
+    probe::waitUntil(
+        [&] {
+            if (stoppedBox == nullptr && (stoppedBox = probe::findWindow(app.id(), L"Tessaron", dialog)) != nullptr) {
+                EXPECT_TRUE(probe::messageBoxText(stoppedBox).starts_with(
+                    L"Protecting archive.zip was stopped\nIts shares had been written, so these share folders stay, "
+                    L"though not every pair of them was checked:\n" +
+                    (folder / L"Vesk1_archive_zip").wstring()))
+                    << shown(probe::messageBoxText(stoppedBox));
+                EXPECT_EQ(iconOf(stoppedBox, StockIcon::Warning), StockIcon::Warning);
+                probe::command(stoppedBox, IDOK);
+            }
+            return (code = app.waitForExit(0ms)).has_value();
+        },
+        120s);
     ASSERT_TRUE(code.has_value()) << "the front-end did not end after the stop";
     EXPECT_EQ(*code, 0u);
     const auto toolCode = tools.front().waitForExit(1s);
     ASSERT_TRUE(toolCode.has_value()) << "the front-end ended before the tool";
     EXPECT_GE(*toolCode, 20u);
     EXPECT_LE(*toolCode, 22u);
+    EXPECT_EQ(stoppedBox != nullptr, *toolCode == 22u) << "tool ended with " << *toolCode;
     // No temporary file is left and the file is as it was. Stopped while
     // it made the shares (21 and before), the split leaves no share folder;
     // stopped while it read them back to verify them (22), it keeps the six
@@ -681,7 +883,8 @@ TEST_F(FrontEnd, ClosingDuringARestoreAsksAndAYesStopsTheToolCleanly) {
     probe::command(dialog, IDCANCEL);
     HWND question = waitForQuestion();
     ASSERT_NE(question, nullptr) << "closing during the run did not ask";
-    EXPECT_EQ(probe::messageBoxText(question), L"Tessaron is still restoring archive.zip. Stop it?");
+    EXPECT_EQ(probe::messageBoxText(question), L"Tessaron is still restoring archive.zip. Stop it?\nNothing will be "
+                                               L"written, and a file already named archive.zip stays as it is.");
     ASSERT_TRUE(tools.front().running()) << "the run ended before the test could stop it";
     ASSERT_NO_FATAL_FAILURE(answer(question, IDYES));
 
@@ -706,8 +909,7 @@ TEST_F(FrontEnd, ClosingTheDialogAtOtherMomentsEndsTheProgram) {
             if (entry != L"memo.txt") fs::remove_all(folder / entry);
         ASSERT_NO_FATAL_FAILURE(open(quoted(folder / L"memo.txt"), folder));
         if (waitForTheOutcome) {
-            std::wstring caption;
-            ASSERT_NE(waitForOutcome(caption), nullptr);
+            ASSERT_NE(waitForBox(), nullptr);
         }
         probe::command(dialog, IDCANCEL);
         // A tool that had started is asked about; stopping it is the answer.
@@ -776,10 +978,10 @@ TEST_F(FrontEnd, RestoringOverAnExistingFileAsksFirst) {
             EXPECT_EQ(probe::readBytes(file), "a newer version");
             continue;
         }
-        std::wstring caption;
-        HWND box = waitForOutcome(caption);
+        HWND box = waitForBox();
         ASSERT_NE(box, nullptr);
-        EXPECT_EQ(probe::messageBoxText(box), kCombineSuccess);
+        EXPECT_EQ(probe::messageBoxText(box), restoredText(L"report.pdf", folder)) << shown(probe::messageBoxText(box));
+        EXPECT_EQ(iconOf(box, StockIcon::Information), StockIcon::Information);
         EXPECT_TRUE(probe::readBytes(file) == original) << "the file was not replaced";
         closeAll(box);
     }
@@ -809,14 +1011,15 @@ TEST_F(FrontEnd, ASplitOverEarlierShareFoldersSaysWhichAndStartsNothing) {
         L"Vesk2_report_pdf already exists: move or delete the share folders of the earlier protection first";
     EXPECT_EQ(probe::messageBoxText(box), text);
     EXPECT_EQ(iconOf(box, StockIcon::Warning), StockIcon::Warning);
+    EXPECT_EQ(GetWindow(box, GW_OWNER), dialog);
     EXPECT_TRUE(probe::childShareTools(app.id()).empty());
     EXPECT_EQ(contentsOf(folder), (std::set<std::wstring>{L"report.pdf", L"Vesk2_report_pdf\\"}));
+    // Nothing ran, and there is nothing more to show: once the box is read,
+    // the dialog closes.
     probe::command(box, IDOK);
-    ASSERT_TRUE(probe::waitUntil([&] { return !IsWindow(box); }, 20s));
-    // The dialog keeps the reason; nothing runs, so closing works at once.
-    EXPECT_EQ(probe::controlText(dialog, probe::kStatusLine), text);
-    EXPECT_EQ(probe::progressPosition(dialog), 0);
-    closeAll(nullptr);
+    const auto code = app.waitForExit(30s);
+    ASSERT_TRUE(code.has_value()) << "the dialog stayed after the box";
+    EXPECT_EQ(*code, 0u);
     EXPECT_EQ(contentsOf(folder), (std::set<std::wstring>{L"report.pdf", L"Vesk2_report_pdf\\"}));
 }
 
@@ -837,11 +1040,10 @@ TEST_F(FrontEnd, RestoresFromShareFoldersListedWithWith) {
     ASSERT_NO_FATAL_FAILURE(open(quoted(folder / L"here" / L"Vesk1_budget_xlsx") + L" /with " +
                                      quoted(drive / L"old stuff") + L" /WITH kept",
                                  folder));
-    std::wstring caption;
-    HWND box = waitForOutcome(caption);
+    HWND box = waitForBox();
     ASSERT_NE(box, nullptr);
-    ASSERT_EQ(caption, L"Status") << shown(probe::messageBoxText(box));
-    EXPECT_EQ(probe::messageBoxText(box), kCombineSuccess) << shown(probe::messageBoxText(box));
+    EXPECT_EQ(probe::messageBoxText(box), restoredText(L"budget.xlsx", folder / L"here"))
+        << shown(probe::messageBoxText(box));
     const std::wstring log = probe::controlText(dialog, probe::kLogBox);
     // The shares were read where they are.
     EXPECT_TRUE(contains(log, L"Read Key Share 2 from disk successfully: " + (drive / L"old stuff").wstring()))
@@ -909,10 +1111,10 @@ TEST_F(FrontEnd, AShareFolderListInTheProgramsOwnEnvironmentDoesNotReachTheTool)
     ASSERT_NO_FATAL_FAILURE(open(quoted(folder / L"Vesk1_notes_txt"), folder));
     SetEnvironmentVariableW(L"veskShareFolders", nullptr);
     ASSERT_NO_FATAL_FAILURE(cancelPicker(L"notes.txt"));
-    std::wstring caption;
-    HWND box = waitForOutcome(caption);
+    HWND box = waitForBox();
     ASSERT_NE(box, nullptr);
-    EXPECT_TRUE(probe::messageBoxText(box).starts_with(L"Completed with errors.\nAt Least Two Key Shares"))
+    EXPECT_TRUE(probe::messageBoxText(box).starts_with(
+        L"notes.txt could not be restored\nThe share tool said: At Least Two Key Shares"))
         << shown(probe::messageBoxText(box));
     EXPECT_FALSE(fs::exists(folder / L"notes.txt"));
     closeAll(box);
@@ -932,15 +1134,63 @@ TEST_F(FrontEnd, AFolderChosenInThePickerRestoresTheFile) {
     fs::remove_all(drive / L"Vesk2_photo_jpg");
     fs::remove_all(drive / L"Vesk3_photo_jpg");
 
+    startFolder = drive;
     ASSERT_NO_FATAL_FAILURE(open(quoted(drive / L"Vesk1_photo_jpg"), folder));
     ASSERT_NO_FATAL_FAILURE(chooseInPicker(L"photo.jpg"));
-    std::wstring caption;
-    HWND box = waitForOutcome(caption);
+    HWND box = waitForBox();
     ASSERT_NE(box, nullptr) << "status " << shown(probe::controlText(dialog, probe::kStatusLine)) << "\nlog "
                             << shown(probe::controlText(dialog, probe::kLogBox));
-    EXPECT_EQ(probe::messageBoxText(box), kCombineSuccess) << shown(probe::messageBoxText(box));
-    EXPECT_EQ(probe::progressBarColour(dialog), kGreen);
+    // Share folder 3 is gone: the file is back, and the box says what is
+    // missing, in yellow rather than a failure's red.
+    EXPECT_EQ(probe::messageBoxText(box), restoredText(L"photo.jpg", drive) +
+                                              L"\nShare folder 3 is missing or cannot be read: " +
+                                              (drive / L"Vesk3_photo_jpg").wstring() + mendAdvice(L"photo.jpg"))
+        << shown(probe::messageBoxText(box));
+    EXPECT_EQ(probe::progressBarColour(dialog), kYellow);
     EXPECT_TRUE(probe::readBytes(drive / L"photo.jpg") == original) << "the restored file differs";
+    closeAll(box);
+}
+
+// The picker takes a folder as the user may choose it: one that holds no
+// share of the set is refused in words, and the picker asks again; the
+// folder that holds a share folder of the set counts as that share folder.
+TEST_F(FrontEnd, ThePickerTakesTheFolderThatHoldsAShareFolderAndRefusesOneWithout) {
+    makeFile(L"notes.txt", 6000, 79);
+    const std::string original = probe::readBytes(folder / L"notes.txt");
+    ASSERT_EQ(probe::runDuonel(L"SPLIT", L"notes.txt", folder), 0u);
+    fs::remove(folder / L"notes.txt");
+    fs::remove_all(folder / L"Vesk3_notes_txt");
+    const fs::path kept = folder / L"backup drive";
+    const fs::path empty = folder / L"holiday photos";
+    fs::create_directories(kept);
+    fs::create_directories(empty);
+    probe::writeBytes(empty / L"beach.jpg", "not a share");
+    fs::rename(folder / L"Vesk2_notes_txt", kept / L"Vesk2_notes_txt");
+
+    ASSERT_NO_FATAL_FAILURE(open(quoted(folder / L"Vesk1_notes_txt"), folder));
+    ASSERT_NO_FATAL_FAILURE(chooseInPicker(L"notes.txt", empty));
+    HWND refusal = waitForBox(60s);
+    ASSERT_NE(refusal, nullptr) << "a folder without shares was taken";
+    EXPECT_EQ(probe::messageBoxText(refusal),
+              empty.wstring() +
+                  L"\nholds no share of notes.txt. Choose one of its share folders (Vesk1_notes_txt, Vesk2_notes_txt or "
+                  L"Vesk3_notes_txt), or the folder that holds one.");
+    EXPECT_EQ(iconOf(refusal, StockIcon::Warning), StockIcon::Warning);
+    EXPECT_EQ(probe::childShareTools(app.id()).size(), 0u) << "the tool ran again for nothing";
+    probe::command(refusal, IDOK);
+    ASSERT_TRUE(probe::waitUntil([&] { return !IsWindow(refusal); }, 20s));
+
+    // Asked again (this is still the first request), the parent of share
+    // folder 2 restores the file.
+    ASSERT_NO_FATAL_FAILURE(chooseInPicker(L"notes.txt", kept));
+    HWND box = waitForBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(probe::messageBoxText(box).starts_with(restoredText(L"notes.txt", folder)))
+        << shown(probe::messageBoxText(box));
+    EXPECT_TRUE(contains(probe::controlText(dialog, probe::kLogBox),
+                         L"Read Key Share 2 from disk successfully: " + (kept / L"Vesk2_notes_txt").wstring()))
+        << shown(probe::controlText(dialog, probe::kLogBox));
+    EXPECT_TRUE(probe::readBytes(folder / L"notes.txt") == original) << "the restored file differs";
     closeAll(box);
 }
 
@@ -996,6 +1246,11 @@ TEST_P(CheckVerb, TellsWhichSharesAreDamagedAndWhatToDo) {
     ASSERT_NE(box, nullptr) << "no outcome";
     EXPECT_EQ(probe::messageBoxText(box), c.text) << shown(probe::messageBoxText(box));
     EXPECT_EQ(iconOf(box, c.icon), c.icon);
+    // The bar tells the verdict too: a set that can still be restored is not
+    // shown in a failure's red.
+    EXPECT_EQ(probe::progressBarColour(dialog), c.icon == StockIcon::Information ? kGreen
+                                                : c.icon == StockIcon::Warning   ? kYellow
+                                                                                 : kRed);
     EXPECT_EQ(contentsOf(folder), before);
     closeAll(box);
 }

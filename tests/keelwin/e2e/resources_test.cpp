@@ -149,19 +149,30 @@ protected:
     HMODULE module = nullptr;
 };
 
+// The step, the bar, the times and what Cancel leaves behind, one under the
+// other; Details and Cancel below them; the log box under the buttons,
+// where folding it away shortens the dialog. Centred on the screen.
 TEST_F(Resources, TheProgressDialogTemplate) {
     const Dialog d = readDialog(module, 102);
     EXPECT_EQ(d.caption, L"Tessaron");
-    EXPECT_EQ(d.style, 0x90CA00CCu);
+    EXPECT_EQ(d.style, 0x90CA08CCu);
+    EXPECT_EQ(d.style & DS_CENTER, static_cast<DWORD>(DS_CENTER));
     EXPECT_EQ(d.exStyle, 0x00040200u);
     EXPECT_EQ(d.cx, 328);
-    EXPECT_EQ(d.cy, 170);
+    EXPECT_EQ(d.cy, 190);
     EXPECT_EQ(d.font, L"MS Shell Dlg");
     EXPECT_EQ(d.pointSize, 8);
+    // Static lines: no prefix (names may hold "&"), cut with an ellipsis.
+    const DWORD line = WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS;
+    const DWORD button = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
     const std::vector<Control> expected = {
-        {L"msctls_progress32", L"", 1003, 0x50800000, WS_EX_CLIENTEDGE, 7, 149, 314, 14},
-        {L"edit", L"", 1004, 0x50B10804, WS_EX_CLIENTEDGE, 7, 7, 314, 115},
-        {L"edit", L"", 1002, 0x50810800, WS_EX_CLIENTEDGE, 7, 127, 314, 16},
+        {L"static", L"", 1002, line, 0, 7, 8, 314, 9},
+        {L"msctls_progress32", L"", 1003, 0x50800000, WS_EX_CLIENTEDGE, 7, 20, 314, 13},
+        {L"static", L"", 1005, line, 0, 7, 37, 314, 9},
+        {L"static", L"", 1006, line, 0, 7, 48, 314, 9},
+        {L"button", L"Show details", 1007, button, 0, 7, 62, 64, 14},
+        {L"button", L"Cancel", IDCANCEL, button, 0, 271, 62, 50, 14},
+        {L"edit", L"", 1004, 0x50B10804, WS_EX_CLIENTEDGE, 7, 83, 314, 100},
     };
     EXPECT_EQ(d.controls, expected);
 }

@@ -1,8 +1,9 @@
 // Screenshots of the front-end for the README: the dialog during a run (its
-// bar partly filled, the share done in the status line, the newest line in
-// view), the question on closing it then, after success, after a failure,
-// and the About box. Written as BMP files; the screenshots script turns them
-// into PNG.
+// bar partly filled, the step and the share done in the status line, the
+// times, Cancel), the same with its details shown (the tool's newest line in
+// view), the question on closing it then, after success, the folder picker,
+// after a failure, and the About box. Written as BMP files; the screenshots
+// script turns them into PNG.
 #include "screenshots.h"
 
 #include "ui_probe.h"
@@ -58,11 +59,11 @@ void saveMoving(const std::vector<HWND>& windows, const fs::path& file) {
     std::printf("wrote %ls\n", file.c_str());
 }
 
-HWND outcome(const probe::Process& app) { return probe::waitForWindow(app.id(), L"Status", 180s); }
+// The box that ends a run: the dialog's, with the product's name.
+HWND outcome(const probe::Process& app, HWND dialog) { return probe::waitForWindow(app.id(), L"Tessaron", 180s, dialog); }
 
-// The progress dialog: a window of its own, whose caption the product's
-// message boxes share.
-HWND progressDialog(const probe::Process& app) { return probe::waitForWindow(app.id(), L"Tessaron", 60s, nullptr); }
+// The progress dialog: the window of its own, whose title follows the run.
+HWND progressDialog(const probe::Process& app) { return probe::waitForMainDialog(app.id()); }
 
 // The share done, from the head of the status line ("42%  ..."), or -1.
 int percentShown(HWND dialog) {
@@ -95,8 +96,8 @@ int takeScreenshots(const fs::path& out) {
         probe::writeBytes(folder / L"Quarterly report.pdf", bytes);
     }
 
-    // A split: during the run, the question on closing it (answered No),
-    // then its success.
+    // A split: during the run, with its details, the question on closing
+    // it (answered No), then its success.
     {
         probe::Process app = probe::startTessaron(L"\"" + (folder / L"Quarterly report.pdf").wstring() + L"\"", folder);
         HWND dialog = progressDialog(app);
@@ -104,18 +105,29 @@ int takeScreenshots(const fs::path& out) {
         require(probe::waitUntil(
                     [&] {
                         const int percent = percentShown(dialog);
-                        return percent >= 25 && percent <= 45 && probe::logView(dialog).lines > 12;
+                        return percent >= 12 && percent <= 20 &&
+                               probe::controlText(dialog, probe::kTimeLine).find(L" left") != std::wstring::npos;
                     },
                     120s),
-                "no progress between 25% and 45% with the log filled");
+                "no progress between 12% and 20% with the time left");
         saveMoving({dialog}, out / L"during-run.bmp");
-        probe::command(dialog, IDCANCEL);
+        probe::click(dialog, probe::kDetailsButton);
+        require(probe::waitUntil(
+                    [&] {
+                        const int percent = percentShown(dialog);
+                        return percent >= 30 && percent <= 45 && probe::controlShown(dialog, probe::kLogBox) &&
+                               probe::logView(dialog).lines > 12;
+                    },
+                    120s),
+                "no progress between 30% and 45% with the log filled");
+        saveMoving({dialog}, out / L"details.bmp");
+        probe::click(dialog, probe::kCloseButton);
         HWND question = probe::waitForWindow(app.id(), L"Tessaron", 30s, dialog);
         require(question != nullptr, "no question on closing");
         placeBeside(dialog, question);
         saveMoving({dialog, question}, out / L"close-question.bmp");
         probe::command(question, IDNO);
-        HWND box = outcome(app);
+        HWND box = outcome(app, dialog);
         require(box != nullptr, "no outcome");
         placeBeside(dialog, box);
         save({dialog, box}, out / L"success.bmp");
@@ -137,7 +149,7 @@ int takeScreenshots(const fs::path& out) {
         // Where the system puts it, over the dialog.
         save({dialog, picker}, out / L"picker.bmp");
         probe::command(picker, IDCANCEL);
-        HWND box = outcome(app);
+        HWND box = outcome(app, dialog);
         require(box != nullptr, "no outcome");
         placeBeside(dialog, box);
         save({dialog, box}, out / L"failure.bmp");

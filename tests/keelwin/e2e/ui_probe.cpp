@@ -178,6 +178,66 @@ HWND findOwnedWindow(DWORD processId, HWND owner) {
     return search.found;
 }
 
+namespace {
+
+std::wstring classOf(HWND window) {
+    wchar_t name[128] = {};
+    GetClassNameW(window, name, 128);
+    return name;
+}
+
+struct MainDialogSearch {
+    DWORD processId;
+    HWND found;
+};
+
+BOOL CALLBACK matchMainDialog(HWND window, LPARAM param) {
+    auto* s = reinterpret_cast<MainDialogSearch*>(param);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner != s->processId || !IsWindowVisible(window) || GetWindow(window, GW_OWNER) != nullptr ||
+        classOf(window) != L"#32770")
+        return TRUE;
+    s->found = window;
+    return FALSE;
+}
+
+struct TitleSearch {
+    const std::wstring* caption;
+    HWND found;
+};
+
+BOOL CALLBACK matchTitle(HWND window, LPARAM param) {
+    auto* s = reinterpret_cast<TitleSearch*>(param);
+    if (!IsWindowVisible(window) || textOf(window) != *s->caption) return TRUE;
+    s->found = window;
+    return FALSE;
+}
+
+}  // namespace
+
+HWND findMainDialog(DWORD processId) {
+    MainDialogSearch search{processId, nullptr};
+    EnumWindows(matchMainDialog, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+HWND waitForMainDialog(DWORD processId, std::chrono::milliseconds limit) {
+    HWND found = nullptr;
+    waitUntil([&] { return (found = findMainDialog(processId)) != nullptr; }, limit);
+    return found;
+}
+
+HWND findWindowTitled(const std::wstring& caption) {
+    TitleSearch search{&caption, nullptr};
+    EnumWindows(matchTitle, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+bool controlShown(HWND dialog, int id) { return IsWindowVisible(GetDlgItem(dialog, id)) != FALSE; }
+
+void click(HWND dialog, int id) { PostMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
+
 std::wstring textOf(HWND window) {
     DWORD_PTR length = 0;
     if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length)) return L"<no answer>";
@@ -386,12 +446,30 @@ const char* nameOf(StockIcon icon) {
 }
 
 std::wstring messageBoxText(HWND box) {
+    std::wstring text;
     for (HWND child : children(box))
-        if (isStatic(child) && !isIconStatic(child)) {
-            std::wstring text = textOf(child);
-            if (!text.empty()) return text;
+        if (isStatic(child) && !isIconStatic(child) && IsWindowVisible(child)) {
+            const std::wstring part = textOf(child);
+            if (part.empty()) continue;
+            if (!text.empty()) text += L"\n";
+            text += part;
         }
-    return L"";
+    return text;
+}
+
+std::vector<std::wstring> buttonTexts(HWND box) {
+    std::vector<std::wstring> texts;
+    for (HWND child : children(box))
+        if (_wcsicmp(classOf(child).c_str(), L"Button") == 0 && IsWindowVisible(child)) texts.push_back(textOf(child));
+    return texts;
+}
+
+void chooseFolder(HWND picker, const fs::path& folder) {
+    // The picker's name box (the common dialogs' edit1).
+    constexpr int kNameBox = 1152;
+    SendMessageTimeoutW(GetDlgItem(picker, kNameBox), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(folder.c_str()),
+                        SMTO_ABORTIFHUNG, 5000, nullptr);
+    command(picker, IDOK);
 }
 
 StockIcon messageBoxIcon(HWND box) {

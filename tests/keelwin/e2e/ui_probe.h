@@ -73,10 +73,29 @@ HWND waitForWindow(DWORD processId, const std::wstring& caption, std::chrono::mi
 // whatever its caption (the system's folder picker, say).
 HWND findOwnedWindow(DWORD processId, HWND owner);
 
+// The process's main dialog: its visible top-level dialog that no window
+// owns, whatever its caption (the progress dialog's title follows the run).
+HWND findMainDialog(DWORD processId);
+HWND waitForMainDialog(DWORD processId, std::chrono::milliseconds limit = 60s);
+
+// A visible top-level window of any process with this caption (the
+// system's file manager showing a folder, say).
+HWND findWindowTitled(const std::wstring& caption);
+
 // The progress dialog's controls.
 constexpr int kStatusLine = 1002;
 constexpr int kProgressBar = 1003;
 constexpr int kLogBox = 1004;
+constexpr int kTimeLine = 1005;
+constexpr int kHintLine = 1006;
+constexpr int kDetailsButton = 1007;
+constexpr int kCloseButton = IDCANCEL;  // Cancel while the tool works, else Close
+
+// Whether a control of the dialog is shown.
+bool controlShown(HWND dialog, int id);
+// Clicks a button of a dialog as the mouse does (the button sends its
+// command), without waiting for what the click opens.
+void click(HWND dialog, int id);
 
 std::wstring textOf(HWND window);
 
@@ -99,12 +118,19 @@ COLORREF progressBarColour(HWND dialog);
 // screen, 0 to 1.
 double shareOnScreen(HWND window, COLORREF colour);
 
-// A message box: its text (the static text beside the icon) and which of
-// the system's icons it shows, judged from the screen.
+// A message box or a task dialog: its text (its static texts beside the
+// icon, a task dialog's heading and the text below it, one a line), its
+// buttons' texts, and which of the system's icons it shows, judged from the
+// screen.
 enum class StockIcon { None, Error, Information, Warning, Question };
 const char* nameOf(StockIcon icon);
 std::wstring messageBoxText(HWND box);
+std::vector<std::wstring> buttonTexts(HWND box);
 StockIcon messageBoxIcon(HWND box);
+
+// Chooses a folder in the system's folder picker: its path typed as the
+// name, then the picker's OK.
+void chooseFolder(HWND picker, const fs::path& folder);
 
 // The system's message text for an error number, as the front-end asks for it.
 std::wstring systemText(DWORD error);

@@ -1,0 +1,27 @@
+#pragma once
+// A box the front-end shows over its dialog: a heading that says what
+// happened in a few words, the text below it (paths, what to do, a detail
+// for whoever helps), its icon, and the folder an "Open folder" choice opens.
+#include <string>
+#include <string_view>
+
+namespace keelwin {
+
+// The caption of every box: the product's name.
+inline constexpr std::u16string_view kBoxCaption = u"Tessaron";
+
+enum class Severity { Information, Warning, Error };
+
+struct Box {
+    Severity severity = Severity::Information;
+    std::u16string heading;
+    std::u16string body;
+    std::u16string openFolder;  // empty: no "Open folder" choice
+};
+
+// The box's words as one text: the heading, then the body on the next line.
+inline std::u16string TextOf(const Box& box) {
+    return box.body.empty() ? box.heading : box.heading + u"\n" + box.body;
+}
+
+}  // namespace keelwin

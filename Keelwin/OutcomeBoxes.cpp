@@ -1,0 +1,154 @@
+#include "OutcomeBoxes.h"
+
+#include "RunnerTexts.h"
+#include "ShareNames.h"
+#include "ToolSentences.h"
+#include "messages/messages.h"
+#include "WorkingFolder.h"
+
+#include <algorithm>
+
+namespace keelwin {
+
+namespace {
+
+bool IsFullPath(std::u16string_view path) {
+    return (path.size() >= 2 && path[1] == u':') || path.starts_with(u"\\") || path.starts_with(u"/");
+}
+
+std::u16string FolderPart(std::u16string_view path) {
+    const std::size_t slash = path.find_last_of(u"/\\");
+    return std::u16string(slash == std::u16string_view::npos ? path : path.substr(0, slash));
+}
+
+std::u16string Number(int n) { return std::u16string(1, static_cast<char16_t>(u'0' + n)); }
+
+std::u16string Lines(std::u16string_view workingFolder, const std::vector<std::u16string>& folders) {
+    std::u16string text;
+    for (const std::u16string& folder : folders) text += u"\n" + ShownPath(workingFolder, folder);
+    return text;
+}
+
+// What a restore that gave back the file found wrong with the set, a line a
+// share folder; empty when nothing.
+std::u16string RestoreProblems(const ShareReport& report, std::u16string_view workingFolder) {
+    std::u16string text;
+    for (int n = 1; n <= 3; ++n) {
+        const RestoreNote key = report.Note(0, n), file = report.Note(1, n);
+        if (key.state == RestoreNote::Fine && file.state == RestoreNote::Fine) continue;
+        const auto said = [](RestoreNote::State state) {
+            return state == RestoreNote::NotRead ? u" is missing or cannot be read: " : u" is damaged: ";
+        };
+        if (key.state == file.state) {
+            text += u"\nShare folder " + Number(n) + said(key.state) + ShownPath(workingFolder, FolderPart(key.path));
+            continue;
+        }
+        for (const auto& [note, kind] : {std::pair{key, u"key"}, std::pair{file, u"file"}}) {
+            if (note.state == RestoreNote::Fine) continue;
+            text += u"\nThe " + std::u16string(kind) + u" share of share folder " + Number(n) + said(note.state) +
+                    ShownPath(workingFolder, note.path);
+        }
+    }
+    return text;
+}
+
+std::u16string UsedShares(const ShareReport& report) {
+    const SharePair& key = report.KeyPairThatPassed();
+    const SharePair& file = report.FilePairThatPassed();
+    if (key == file) return u"Restored from share folders " + Number(key[0]) + u" and " + Number(key[1]) + u".";
+    return u"Restored from the key shares of share folders " + Number(key[0]) + u" and " + Number(key[1]) +
+           u" and the file shares of share folders " + Number(file[0]) + u" and " + Number(file[1]) + u".";
+}
+
+}  // namespace
+
+std::u16string ShownPath(std::u16string_view workingFolder, std::u16string_view toolPath) {
+    std::u16string path(toolPath);
+    std::replace(path.begin(), path.end(), u'/', u'\\');
+    return IsFullPath(path) ? path : PathInFolder(workingFolder, path);
+}
+
+RunEnd ProtectEnd(unsigned long exitCode, const ShareReport& report, std::u16string_view lastMessage,
+                  std::u16string_view fileName, std::u16string_view workingFolder,
+                  const std::vector<std::u16string>& foldersLeft) {
+    const std::u16string name(fileName);
+    if (exitCode == 0) {
+        // The folders as the tool named them; they are the set's own names.
+        const std::array<std::u16string, 3> expected = ShareFolderNames(fileName);
+        std::vector<std::u16string> folders;
+        for (int n = 0; n < 3; ++n)
+            folders.push_back(report.FoldersMade()[n].empty() ? expected[n] : report.FoldersMade()[n]);
+        Box box{Severity::Information, name + u" is protected",
+                u"It is encrypted and split into three share folders, and every pair of them was checked to restore "
+                u"it:" +
+                    Lines(workingFolder, folders) +
+                    u"\nMove them now to three different places, such as two USB drives and a cloud folder: kept side "
+                    u"by side, one lost drive loses them all.",
+                std::u16string(workingFolder)};
+        return {Outcome::Success, box.heading, box};
+    }
+    std::u16string body;
+    switch (exitCode) {
+    case 20: body = u"Its share folders could not be made in " + std::u16string(workingFolder) + u".\n"; break;
+    case 21: body = u"Its shares could not be written.\n"; break;
+    case 1:
+    case 22: body = u"A pair of its shares did not give it back, so they cannot be trusted.\n"; break;
+    default: break;
+    }
+    body += FailureText(lastMessage, u"");
+    if (foldersLeft.empty())
+        body += u"\nNo share folder was left behind, and " + name + u" is unchanged.";
+    else
+        body += u"\nThese share folders were left behind:" + Lines(workingFolder, foldersLeft) +
+                u"\nDelete them before you protect " + name + u" again.";
+    const std::u16string words = name + u" could not be protected";
+    return {Outcome::Failure, words, Box{Severity::Error, words, body, {}}};
+}
+
+RunEnd RestoreEnd(unsigned long exitCode, const ShareReport& report, std::u16string_view lastMessage,
+                  std::u16string_view fileName, std::u16string_view shareFolder, std::u16string_view workingFolder) {
+    if (exitCode == 0) {
+        const std::u16string name = report.Restored().empty() ? std::u16string(fileName) : report.Restored();
+        std::u16string body = ShownPath(workingFolder, name);
+        if (report.KeyPairThatPassed()[0] != 0) body += u"\n" + UsedShares(report);
+        const std::u16string problems = RestoreProblems(report, workingFolder);
+        body += problems;
+        if (!problems.empty())
+            body += u"\nUntil this is mended, one more lost share folder loses " + name +
+                    u". Check with Tessaron tells which shares of the set are intact, and Repair makes a missing or "
+                    u"damaged share again from the others.";
+        Box box{problems.empty() ? Severity::Information : Severity::Warning, name + u" is restored", body,
+                std::u16string(workingFolder)};
+        return {problems.empty() ? Outcome::Success : Outcome::Warning, box.heading, box};
+    }
+    const std::u16string words = std::u16string(fileName) + u" could not be restored";
+    return {Outcome::Failure, words, Box{Severity::Error, words, FailureText(lastMessage, shareFolder), {}}};
+}
+
+RunEnd CheckEnd(unsigned long exitCode, const ShareReport& report, std::u16string_view lastMessage,
+                std::u16string_view fileName) {
+    const CheckOutcome outcome = CheckOutcomeText(exitCode, report, fileName, lastMessage);
+    const std::size_t lineEnd = outcome.text.find(u'\n');
+    Box box{outcome.severity, outcome.text.substr(0, lineEnd),
+            lineEnd == std::u16string::npos ? std::u16string() : outcome.text.substr(lineEnd + 1), {}};
+    const std::u16string name(fileName);
+    const bool judged = report.HasVerdicts() && (exitCode == 0 || exitCode == 23 || exitCode == 24) &&
+                        !IsSentence(lastMessage, messages::kStopped);
+    if (!judged) return {outcome.severity == Severity::Warning ? Outcome::Warning : Outcome::Failure,
+                         u"The shares of " + name + u" could not be checked", box};
+    if (exitCode == 0) return {Outcome::Success, u"All six shares of " + name + u" are intact", box};
+    if (exitCode == 24)
+        return {Outcome::Warning, name + u" can be restored, but not every share folder is intact", box};
+    return {Outcome::Failure, name + u" cannot be restored from these share folders", box};
+}
+
+Box StoppedBox(std::u16string_view fileName, std::u16string_view workingFolder,
+               const std::vector<std::u16string>& foldersLeft) {
+    return Box{Severity::Warning, u"Protecting " + std::u16string(fileName) + u" was stopped",
+               u"Its shares had been written, so these share folders stay, though not every pair of them was "
+               u"checked:" +
+                   Lines(workingFolder, foldersLeft) + u"\nDelete them, or check them with Check with Tessaron.",
+               std::u16string(workingFolder)};
+}
+
+}  // namespace keelwin

@@ -1,0 +1,50 @@
+#pragma once
+// How long a run has taken, how long it has left and how fast it goes, from
+// the tool's reports of the share done. Times are milliseconds from any
+// fixed point, handed in by the caller: this only does the arithmetic. The
+// estimate comes from the reports themselves (the share done since the first
+// report, over the time since), so the tool's pauses and slower passes count
+// as they come; the rate is the file's size over the time the whole run
+// takes at that pace, so that size over rate is the run's length.
+#include <cstdint>
+#include <string>
+
+namespace keelwin {
+
+class RunClock {
+public:
+    // The size of the file the run is about (for a restore or a check, of a
+    // file share, which is as large); 0 when unknown: no rate is shown.
+    explicit RunClock(std::uint64_t fileBytes) : fileBytes_(fileBytes) {}
+
+    void Start(std::uint64_t now);
+    // A report of the share done, 0 to 1000.
+    void Report(int permille, std::uint64_t now);
+
+    // While the run goes on: "0:12 elapsed, about 0:20 left, 48 MB/s", or
+    // "0:01 elapsed, calculating the time left" before there is a basis for
+    // an estimate.
+    std::u16string Running(std::uint64_t now) const;
+    // Once it has ended: "Took 0:09, 48 MB/s" (without the rate when there
+    // was no basis for one).
+    std::u16string Ended(std::uint64_t now) const;
+
+private:
+    // Per mille a millisecond since the first report, when enough has been
+    // seen to judge; else 0.
+    double Pace() const;
+
+    std::uint64_t fileBytes_;
+    std::uint64_t start_ = 0;
+    bool reported_ = false;
+    int firstPermille_ = 0, lastPermille_ = 0;
+    std::uint64_t firstAt_ = 0, lastAt_ = 0;
+};
+
+// A duration as a clock shows it: "0:05", "12:40", "1:02:03".
+std::u16string ClockText(std::uint64_t seconds);
+// A rate in MB/s (2^20 bytes, as Windows counts them): "8.5 MB/s" below 10,
+// "48 MB/s" from 10 on.
+std::u16string RateText(double bytesPerSecond);
+
+}  // namespace keelwin

@@ -1,0 +1,279 @@
+// How a run ends in the user's words: the words of the status line and the
+// title, the bar's colour, and the box, which names the file and where
+// things are; from the tool's exit code and its own lines.
+#include "OutcomeBoxes.h"
+
+#include "RunnerTexts.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using keelwin::Outcome;
+using keelwin::Severity;
+
+const std::u16string kFolder = u"C:\\Users\\ann\\Documents";
+
+keelwin::ShareReport reportOf(const std::vector<std::u16string>& messages) {
+    keelwin::ShareReport report;
+    for (const std::u16string& m : messages) report.Take(m);
+    return report;
+}
+
+std::string Narrow(const std::u16string& text) {
+    std::string out;
+    for (char16_t c : text) out += static_cast<char>(c < 128 ? c : '?');
+    return out;
+}
+
+TEST(OutcomeBoxes, PathsAreShownFullWithBackslashes) {
+    EXPECT_EQ(keelwin::ShownPath(kFolder, u"Vesk1_report_pdf"), kFolder + u"\\Vesk1_report_pdf");
+    EXPECT_EQ(keelwin::ShownPath(kFolder, u"Vesk1_report_pdf/S110_report.pdf"),
+              kFolder + u"\\Vesk1_report_pdf\\S110_report.pdf");
+    EXPECT_EQ(keelwin::ShownPath(kFolder, u"E:\\old/F210_report.pdf"), u"E:\\old\\F210_report.pdf");
+    EXPECT_EQ(keelwin::ShownPath(u"D:\\", u"Vesk2_a_pdf"), u"D:\\Vesk2_a_pdf");
+    EXPECT_EQ(keelwin::ShownPath(kFolder, u"\\\\server\\share/F110_a.pdf"), u"\\\\server\\share\\F110_a.pdf");
+}
+
+TEST(OutcomeBoxes, AProtectionNamesTheFileItsThreeFoldersAndTheReminderToMoveThem) {
+    const auto report = reportOf({u"Created Share Folder 1 successfully: Vesk1_report_pdf",
+                                  u"Created Share Folder 2 successfully: Vesk2_report_pdf",
+                                  u"Created Share Folder 3 successfully: Vesk3_report_pdf"});
+    const keelwin::RunEnd end = keelwin::ProtectEnd(0, report, u"Great!", u"report.pdf", kFolder, {});
+    EXPECT_EQ(end.outcome, Outcome::Success);
+    EXPECT_EQ(end.words, u"report.pdf is protected");
+    EXPECT_EQ(end.box.severity, Severity::Information);
+    EXPECT_EQ(Narrow(keelwin::TextOf(end.box)),
+              "report.pdf is protected\nIt is encrypted and split into three share folders, and every pair of them "
+              "was checked to restore it:\nC:\\Users\\ann\\Documents\\Vesk1_report_pdf\n"
+              "C:\\Users\\ann\\Documents\\Vesk2_report_pdf\nC:\\Users\\ann\\Documents\\Vesk3_report_pdf\nMove them now "
+              "to three different places, such as two USB drives and a cloud folder: kept side by side, one lost "
+              "drive loses them all.");
+    EXPECT_EQ(end.box.openFolder, kFolder);
+}
+
+struct FailedProtection {
+    const char* what;
+    unsigned long exitCode;
+    std::u16string lastMessage;
+    std::vector<std::u16string> foldersLeft;
+    std::string body;
+};
+
+class FailedProtectionTest : public ::testing::TestWithParam<FailedProtection> {};
+
+TEST_P(FailedProtectionTest, SaysWhichStepFailedInWhichFolderAndWhatIsLeft) {
+    const FailedProtection& c = GetParam();
+    const keelwin::RunEnd end =
+        keelwin::ProtectEnd(c.exitCode, keelwin::ShareReport(), c.lastMessage, u"report.pdf", kFolder, c.foldersLeft);
+    EXPECT_EQ(end.outcome, Outcome::Failure);
+    EXPECT_EQ(end.words, u"report.pdf could not be protected");
+    EXPECT_EQ(end.box.severity, Severity::Error);
+    EXPECT_EQ(end.box.heading, u"report.pdf could not be protected");
+    EXPECT_EQ(Narrow(end.box.body), c.body) << c.what;
+    EXPECT_TRUE(end.box.openFolder.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, FailedProtectionTest,
+    ::testing::Values(
+        FailedProtection{"no folder could be made", 20, u"Folder creation failure:  Access is denied.", {},
+                         "Its share folders could not be made in C:\\Users\\ann\\Documents.\nThe share tool said: "
+                         "Folder creation failure:  Access is denied.\nNo share folder was left behind, and report.pdf "
+                         "is unchanged."},
+        FailedProtection{"the file changed while it was read", 21,
+                         u"ReadFile failure:  the file changed while it was read", {},
+                         "Its shares could not be written.\nThe share tool said: ReadFile failure:  the file changed "
+                         "while it was read\nNo share folder was left behind, and report.pdf is unchanged."},
+        FailedProtection{"a pair failed the verification, the shares stay", 22, u"Decrypt failure",
+                         {u"Vesk1_report_pdf", u"Vesk2_report_pdf", u"Vesk3_report_pdf"},
+                         "A pair of its shares did not give it back, so they cannot be trusted.\nThe share tool said: "
+                         "Decrypt failure\nThese share folders were left behind:\nC:\\Users\\ann\\Documents\\"
+                         "Vesk1_report_pdf\nC:\\Users\\ann\\Documents\\Vesk2_report_pdf\nC:\\Users\\ann\\Documents\\"
+                         "Vesk3_report_pdf\nDelete them before you protect report.pdf again."},
+        FailedProtection{"an exit code of no step, and no word", 3, u"", {},
+                         "The share tool gave no reason.\nNo share folder was left behind, and report.pdf is "
+                         "unchanged."}),
+    [](const ::testing::TestParamInfo<FailedProtection>& row) { return "case" + std::to_string(row.index); });
+
+// The tool's lines of a restore, and what its box says below the file's path.
+struct RestoreCase {
+    const char* what;
+    std::vector<std::u16string> messages;
+    Outcome outcome;
+    std::string below;  // the body after the restored file's path
+};
+
+class RestoreEndTest : public ::testing::TestWithParam<RestoreCase> {};
+
+TEST_P(RestoreEndTest, NamesTheFileWhereItIsAndWhatWasWrongWithTheSet) {
+    const RestoreCase& c = GetParam();
+    const keelwin::RunEnd end = keelwin::RestoreEnd(0, reportOf(c.messages), u"Great!", u"report.pdf",
+                                                    u"Vesk2_report_pdf", kFolder);
+    EXPECT_EQ(end.outcome, c.outcome) << c.what;
+    EXPECT_EQ(end.box.severity, c.outcome == Outcome::Success ? Severity::Information : Severity::Warning);
+    EXPECT_EQ(end.box.heading, u"report.pdf is restored");
+    EXPECT_EQ(Narrow(end.box.body), "C:\\Users\\ann\\Documents\\report.pdf\n" + c.below) << c.what;
+    EXPECT_EQ(end.box.openFolder, kFolder);
+}
+
+const std::u16string kRead[2][3] = {
+    {u"Read Key Share 1 from disk successfully: Vesk1_report_pdf/S110_report.pdf",
+     u"Read Key Share 2 from disk successfully: Vesk2_report_pdf/S210_report.pdf",
+     u"Read Key Share 3 from disk successfully: E:\\kept/S310_report.pdf"},
+    {u"Read File Share 1 from disk successfully: Vesk1_report_pdf/F110_report.pdf",
+     u"Read File Share 2 from disk successfully: Vesk2_report_pdf/F210_report.pdf",
+     u"Read File Share 3 from disk successfully: E:\\kept/F310_report.pdf"}};
+const std::u16string kNotRead[2][3] = {
+    {u"Could not read Key Share 1 from disk: Vesk1_report_pdf/S110_report.pdf",
+     u"Could not read Key Share 2 from disk: Vesk2_report_pdf/S210_report.pdf",
+     u"Could not read Key Share 3 from disk: Vesk3_report_pdf/S310_report.pdf"},
+    {u"Could not read File Share 1 from disk: Vesk1_report_pdf/F110_report.pdf",
+     u"Could not read File Share 2 from disk: Vesk2_report_pdf/F210_report.pdf",
+     u"Could not read File Share 3 from disk: Vesk3_report_pdf/F310_report.pdf"}};
+const std::u16string kPasses = u"Verified that Original File can be re-created using 2 shares";
+const std::u16string kRestored = u"Re-created the original file successfully: report.pdf";
+const std::string kMend =
+    "\nUntil this is mended, one more lost share folder loses report.pdf. Check with Tessaron tells which shares of "
+    "the set are intact, and Repair makes a missing or damaged share again from the others.";
+
+std::u16string digit(int n) { return std::u16string(1, static_cast<char16_t>(u'0' + n)); }
+std::u16string keys(int a, int b) {
+    return u"Combined Key Share " + digit(a) + u" and Key Share " + digit(b) + u" successfully";
+}
+std::u16string files(int a, int b) {
+    return u"Combined File Share " + digit(a) + u" and File Share " + digit(b) + u" successfully";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Restores, RestoreEndTest,
+    ::testing::Values(
+        RestoreCase{"an intact set",
+                    {kRead[0][0], kRead[0][1], kRead[0][2], kRead[1][0], kRead[1][1], kRead[1][2], keys(1, 2),
+                     files(1, 2), kPasses, kRestored},
+                    Outcome::Success,
+                    "Restored from share folders 1 and 2."},
+        RestoreCase{"share folder 1 missing",
+                    {kNotRead[0][0], kRead[0][1], kRead[0][2], kNotRead[1][0], kRead[1][1], kRead[1][2], keys(2, 3),
+                     files(2, 3), kPasses, kRestored},
+                    Outcome::Warning,
+                    "Restored from share folders 2 and 3.\nShare folder 1 is missing or cannot be read: "
+                    "C:\\Users\\ann\\Documents\\Vesk1_report_pdf" + kMend},
+        // The tool tries the pairs 1-2, 2-3, 3-1. File pairs 1-2 and 2-3 fail
+        // under the key pair that passes, 3-1 passes: the file share outside
+        // it is at fault.
+        RestoreCase{"file share 2 damaged",
+                    {kRead[0][0], kRead[0][1], kRead[0][2], kRead[1][0], kRead[1][1], kRead[1][2], keys(1, 2),
+                     files(1, 2), u"EncryptedFileHash mismatch!", files(2, 3), u"EncryptedFileHash mismatch!",
+                     files(3, 1), kPasses, kRestored},
+                    Outcome::Warning,
+                    "Restored from the key shares of share folders 1 and 2 and the file shares of share folders 1 and "
+                    "3.\nThe file share of share folder 2 is damaged: C:\\Users\\ann\\Documents\\Vesk2_report_pdf\\"
+                    "F210_report.pdf" + kMend},
+        // Every file pair fails under key pairs 1-2 and 2-3, and the first
+        // passes under 3-1: key share 2 is at fault, not the file shares;
+        // share 3 was read from elsewhere.
+        RestoreCase{"key share 2 damaged",
+                    {kRead[0][0], kRead[0][1], kRead[0][2], kRead[1][0], kRead[1][1], kRead[1][2], keys(1, 2),
+                     files(1, 2), u"EncryptedFileHash mismatch!", files(2, 3), u"EncryptedFileHash mismatch!",
+                     files(3, 1), u"EncryptedFileHash mismatch!", keys(2, 3), files(1, 2), u"Decrypt failure: x",
+                     files(2, 3), u"EncryptedFileHash mismatch!", files(3, 1), u"EncryptedFileHash mismatch!",
+                     keys(3, 1), files(1, 2), kPasses, kRestored},
+                    Outcome::Warning,
+                    "Restored from the key shares of share folders 1 and 3 and the file shares of share folders 1 and "
+                    "2.\nThe key share of share folder 2 is damaged: C:\\Users\\ann\\Documents\\Vesk2_report_pdf\\"
+                    "S210_report.pdf" + kMend},
+        // Refused pairs count as tried; a share read elsewhere is named where
+        // it was read.
+        RestoreCase{"key share 3 refused, file share 3 missing",
+                    {kRead[0][0], kRead[0][1], kRead[0][2], kRead[1][0], kRead[1][1], kNotRead[1][2],
+                     u"Could not combine Key Share 1 and Key Share 2", u"Could not combine Key Share 2 and Key Share 3",
+                     keys(3, 1), files(1, 2), kPasses, kRestored},
+                    Outcome::Warning,
+                    "Restored from the key shares of share folders 1 and 3 and the file shares of share folders 1 and "
+                    "2.\nThe key share of share folder 2 is damaged: C:\\Users\\ann\\Documents\\Vesk2_report_pdf\\"
+                    "S210_report.pdf\nThe file share of share folder 3 is missing or cannot be read: "
+                    "C:\\Users\\ann\\Documents\\Vesk3_report_pdf\\F310_report.pdf" + kMend},
+        // Share 3 was there but never needed: nothing is known against it.
+        RestoreCase{"a share never tried is not judged",
+                    {kRead[0][0], kRead[0][1], kRead[0][2], kRead[1][0], kRead[1][1], kRead[1][2], keys(1, 2),
+                     files(1, 2), kPasses, kRestored},
+                    Outcome::Success,
+                    "Restored from share folders 1 and 2."}),
+    [](const ::testing::TestParamInfo<RestoreCase>& row) { return "case" + std::to_string(row.index); });
+
+TEST(OutcomeBoxes, ARestoreNamesTheFileTheToolWroteAndAFailureGivesTheToolsWord) {
+    const auto report = reportOf({keys(1, 2), files(1, 2), kPasses,
+                                  u"Re-created the original file successfully: my_notes.txt"});
+    const keelwin::RunEnd restored = keelwin::RestoreEnd(0, report, u"Great!", u"my.notes.txt", u"Vesk1_my_notes_txt",
+                                                         u"D:\\");
+    EXPECT_EQ(restored.box.heading, u"my_notes.txt is restored");
+    EXPECT_TRUE(restored.box.body.starts_with(u"D:\\my_notes.txt\n"));
+
+    const keelwin::RunEnd failed = keelwin::RestoreEnd(
+        23, keelwin::ShareReport(), u"At Least Two Key Shares are required to re-generate original file", u"notes.txt",
+        u"Vesk2_notes_txt", kFolder);
+    EXPECT_EQ(failed.outcome, Outcome::Failure);
+    EXPECT_EQ(failed.words, u"notes.txt could not be restored");
+    EXPECT_EQ(Narrow(keelwin::TextOf(failed.box)),
+              "notes.txt could not be restored\nThe share tool said: At Least Two Key Shares are required to "
+              "re-generate original file\nPut at least two of the share folders Vesk1_notes_txt, Vesk2_notes_txt, "
+              "Vesk3_notes_txt side by side in one folder and choose one of them");
+    EXPECT_TRUE(failed.box.openFolder.empty());
+}
+
+std::vector<std::u16string> verdicts(const char* states) {
+    std::vector<std::u16string> lines;
+    for (int i = 0; i < 6; ++i) {
+        const std::u16string n(1, static_cast<char16_t>(u'1' + i % 3));
+        const std::u16string state = states[i] == 'I' ? u"is intact" : states[i] == 'M' ? u"is missing" : u"is damaged";
+        lines.push_back((i < 3 ? u"Key" : u"File") + std::u16string(u" Share ") + n + u" " + state + u": Vesk" + n +
+                        u"_a_pdf/" + (i < 3 ? u"S" : u"F") + n + u"10_a.pdf");
+    }
+    return lines;
+}
+
+TEST(OutcomeBoxes, ACheckEndsInWordsAndAColourThatFollowItsVerdict) {
+    const struct {
+        unsigned long exitCode;
+        const char* states;
+        std::u16string last;
+        Outcome outcome;
+        std::u16string words;
+    } cases[] = {
+        {0, "IIIIII", u"All six shares are intact: any two share folders restore the file", Outcome::Success,
+         u"All six shares of a.pdf are intact"},
+        {24, "IIMIIM", u"The file can still be restored", Outcome::Warning,
+         u"a.pdf can be restored, but not every share folder is intact"},
+        {23, "DMMDMM", u"The file cannot be restored from these shares", Outcome::Failure,
+         u"a.pdf cannot be restored from these share folders"},
+        {23, "", u"Folder Name should start with Vesk but it is: x", Outcome::Failure,
+         u"The shares of a.pdf could not be checked"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::u16string> messages = c.states[0] ? verdicts(c.states) : std::vector<std::u16string>{};
+        messages.push_back(c.last);
+        const keelwin::RunEnd end = keelwin::CheckEnd(c.exitCode, reportOf(messages), c.last, u"a.pdf");
+        EXPECT_EQ(end.outcome, c.outcome) << c.exitCode;
+        EXPECT_EQ(end.words, c.words);
+        // The box is the check's own text, its first line the heading.
+        const keelwin::CheckOutcome text = keelwin::CheckOutcomeText(c.exitCode, reportOf(messages), u"a.pdf", c.last);
+        EXPECT_EQ(keelwin::TextOf(end.box), text.text);
+        EXPECT_EQ(end.box.severity, text.severity);
+    }
+}
+
+TEST(OutcomeBoxes, AStoppedProtectionThatLeftFoldersNamesThem) {
+    const keelwin::Box box = keelwin::StoppedBox(u"report.pdf", kFolder, {u"Vesk1_report_pdf", u"Vesk3_report_pdf"});
+    EXPECT_EQ(box.severity, Severity::Warning);
+    EXPECT_EQ(Narrow(keelwin::TextOf(box)),
+              "Protecting report.pdf was stopped\nIts shares had been written, so these share folders stay, though "
+              "not every pair of them was checked:\nC:\\Users\\ann\\Documents\\Vesk1_report_pdf\n"
+              "C:\\Users\\ann\\Documents\\Vesk3_report_pdf\nDelete them, or check them with Check with Tessaron.");
+    EXPECT_EQ(box.openFolder, kFolder);
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+// Elapsed time, time left and rate, from the share done and the times of its
+// reports; the times are handed in, so nothing here waits.
+#include "RunClock.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
+
+TEST(RunClock, ClockAndRateTexts) {
+    const std::pair<std::uint64_t, const char*> clocks[] = {
+        {0, "0:00"}, {5, "0:05"}, {59, "0:59"}, {60, "1:00"}, {760, "12:40"}, {3600, "1:00:00"}, {3723, "1:02:03"}};
+    for (const auto& [seconds, text] : clocks) EXPECT_EQ(Narrow(keelwin::ClockText(seconds)), text) << seconds;
+    const double mb = 1024.0 * 1024.0;
+    const std::pair<double, const char*> rates[] = {
+        {0.04 * mb, "0.0 MB/s"}, {0.4 * mb, "0.4 MB/s"}, {8.46 * mb, "8.5 MB/s"}, {9.94 * mb, "9.9 MB/s"},
+        {9.96 * mb, "10 MB/s"}, {10 * mb, "10 MB/s"}, {47.6 * mb, "48 MB/s"}, {1234.4 * mb, "1234 MB/s"}};
+    for (const auto& [rate, text] : rates) EXPECT_EQ(Narrow(keelwin::RateText(rate)), text) << rate;
+}
+
+// A run of a 100 MiB file that starts at t = 10 s, reports its first share
+// done a second later and goes on at 100 per mille a second.
+TEST(RunClock, EstimatesFromTheReportsOnceThereIsABasis) {
+    keelwin::RunClock clock(100u << 20);
+    clock.Start(10000);
+    EXPECT_EQ(Narrow(clock.Running(10400)), "0:00 elapsed, calculating the time left");
+    clock.Report(0, 11000);
+    EXPECT_EQ(Narrow(clock.Running(11500)), "0:01 elapsed, calculating the time left");
+    // Less than a second of reports is no basis yet.
+    clock.Report(90, 11900);
+    EXPECT_EQ(Narrow(clock.Running(11900)), "0:01 elapsed, calculating the time left");
+    // 200 per mille in 2 s: 8 s left; the file's size over the 10 s the run
+    // takes at that pace is 10 MiB/s.
+    clock.Report(200, 13000);
+    EXPECT_EQ(Narrow(clock.Running(13000)), "0:03 elapsed, about 0:08 left, 10 MB/s");
+    // Between two reports the time left counts down.
+    EXPECT_EQ(Narrow(clock.Running(14500)), "0:04 elapsed, about 0:07 left, 10 MB/s");
+    // A tool that pauses longer than its pace foretold: nothing is left to
+    // count down, not less than nothing.
+    EXPECT_EQ(Narrow(clock.Running(30000)), "0:20 elapsed, about 0:00 left, 10 MB/s");
+    // The work is done: nothing is said to be left.
+    clock.Report(1000, 21000);
+    EXPECT_EQ(Narrow(clock.Running(21500)), "0:11 elapsed, 10 MB/s");
+    EXPECT_EQ(Narrow(clock.Ended(23000)), "Took 0:13, 10 MB/s");
+}
+
+// The time left is rounded up, so that it does not promise too much: to the
+// second up to a minute, then to five seconds, which keeps it calm.
+TEST(RunClock, TheTimeLeftIsRoundedUp) {
+    const struct {
+        int permille;
+        std::uint64_t at;
+        const char* shown;
+    } cases[] = {{100, 6100, "0:06 elapsed, about 0:55 left"},   // 54.9 s
+                 {100, 6660, "0:06 elapsed, about 1:00 left"},   // 59.94 s
+                 {100, 7000, "0:07 elapsed, about 1:05 left"},   // 63 s
+                 {10, 1001, "0:01 elapsed, about 1:40 left"}};   // 99.1 s
+    for (const auto& c : cases) {
+        keelwin::RunClock clock(0);
+        clock.Start(0);
+        clock.Report(0, 0);
+        clock.Report(c.permille, c.at);
+        EXPECT_EQ(Narrow(clock.Running(c.at)), c.shown) << c.permille << " at " << c.at;
+    }
+}
+
+TEST(RunClock, WithoutReportsOrSizeThereIsNoRate) {
+    keelwin::RunClock clock(1 << 20);
+    clock.Start(0);
+    EXPECT_EQ(Narrow(clock.Ended(65000)), "Took 1:05");
+    keelwin::RunClock sizeless(0);
+    sizeless.Start(0);
+    sizeless.Report(0, 0);
+    sizeless.Report(500, 5000);
+    EXPECT_EQ(Narrow(sizeless.Running(5000)), "0:05 elapsed, about 0:05 left");
+    EXPECT_EQ(Narrow(sizeless.Ended(9000)), "Took 0:09");
+}
+
+}  // namespace
