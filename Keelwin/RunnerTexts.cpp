@@ -14,7 +14,10 @@ std::u16string UsageHintInLines() {
             u"Tessaron.exe <file>\r\n"
             u"Tessaron.exe <share folder> [/with <folder>]...\r\n"
             u"Tessaron.exe /check <share folder> [/with <folder>]...\r\n"
-            u"/with: the folder of another share (on another drive, say)";
+            u"Tessaron.exe /repair <share folder> [/with <folder>]...\r\n"
+            u"Tessaron.exe /places <file> [/to <folder>]...\r\n"
+            u"/with: the folder of another share (on another drive, say)\r\n"
+            u"/to: the place of a share folder (up to three, in order)";
     return text;
 }
 

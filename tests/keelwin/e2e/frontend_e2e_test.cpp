@@ -295,8 +295,9 @@ TEST_F(FrontEnd, WithoutAPathSaysHowToUseItAndOffersTheAboutBox) {
               L"Right-click a file and choose Protect with Tessaron,\r\nor a Vesk folder and choose Restore with "
               L"Tessaron,\r\nor choose Check with Tessaron to check its shares.\r\n\r\nFrom a command "
               L"line:\r\nTessaron.exe <file>\r\nTessaron.exe <share folder> [/with <folder>]...\r\nTessaron.exe "
-              L"/check <share folder> [/with <folder>]...\r\n/with: the folder of another share (on another drive, "
-              L"say)");
+              L"/check <share folder> [/with <folder>]...\r\nTessaron.exe /repair <share folder> [/with "
+              L"<folder>]...\r\nTessaron.exe /places <file> [/to <folder>]...\r\n/with: the folder of another share "
+              L"(on another drive, say)\r\n/to: the place of a share folder (up to three, in order)");
     EXPECT_EQ(probe::progressPosition(dialog), 0);
     // Only a run colours the bar.
     EXPECT_EQ(probe::progressBarColour(dialog), CLR_DEFAULT);
