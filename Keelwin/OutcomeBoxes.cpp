@@ -25,7 +25,10 @@ std::u16string Number(int n) { return std::u16string(1, static_cast<char16_t>(u'
 
 std::u16string Lines(std::u16string_view workingFolder, const std::vector<std::u16string>& folders) {
     std::u16string text;
-    for (const std::u16string& folder : folders) text += u"\n" + ShownPath(workingFolder, folder);
+    for (const std::u16string& folder : folders) {
+        text += u'\n';
+        text += ShownPath(workingFolder, folder);
+    }
     return text;
 }
 

@@ -1287,8 +1287,9 @@ TEST_F(FrontEnd, ProtectsToThreePlacesOneOnAnotherDrive) {
     for (int n = 0; n < 3; ++n) {
         const fs::path shareFolder = given[n] / (L"Vesk" + std::to_wstring(n + 1) + L"_report_pdf");
         EXPECT_TRUE(fs::is_directory(shareFolder)) << shareFolder;
-        if (fs::is_directory(shareFolder))
+        if (fs::is_directory(shareFolder)) {
             EXPECT_EQ(std::distance(fs::directory_iterator(shareFolder), fs::directory_iterator()), 2) << shareFolder;
+        }
         EXPECT_FALSE(fs::exists(folder / (L"Vesk" + std::to_wstring(n + 1) + L"_report_pdf")));
     }
     closeAll(box);
@@ -1424,8 +1425,9 @@ TEST_P(CheckVerb, TellsWhichSharesAreDamagedAndWhatToDo) {
                                                                                  : kRed);
     EXPECT_EQ(contentsOf(folder), before);
     // Only a set that can still be restored can be repaired.
-    EXPECT_EQ(probe::buttonTexts(box), c.icon == StockIcon::Warning ? std::vector<std::wstring>{L"Repair", L"OK"}
-                                                                     : std::vector<std::wstring>{L"OK"});
+    const std::vector<std::wstring> buttons = c.icon == StockIcon::Warning ? std::vector<std::wstring>{L"Repair", L"OK"}
+                                                                           : std::vector<std::wstring>{L"OK"};
+    EXPECT_EQ(probe::buttonTexts(box), buttons);
     closeAll(box);
 }
 
