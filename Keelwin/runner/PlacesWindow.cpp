@@ -25,7 +25,7 @@ std::wstring TextOf(HWND window, int id) {
     const int length = GetWindowTextLengthW(control);
     std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
     text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), length + 1)));
-    // Spaces around a pasted path are no part of it.
+    // Spaces around a pasted path do not belong to it.
     const std::size_t first = text.find_first_not_of(L" \t");
     if (first == std::wstring::npos) return {};
     return text.substr(first, text.find_last_not_of(L" \t") - first + 1);
