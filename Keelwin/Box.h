@@ -1,7 +1,8 @@
 #pragma once
 // A box the front-end shows over its dialog: a heading that says what
 // happened in a few words, the text below it (paths, what to do, a detail
-// for whoever helps), its icon, and the folder an "Open folder" choice opens.
+// for whoever helps), its icon, the folder an "Open folder" choice opens, and
+// whether it offers to repair the share set it tells of.
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,7 @@ struct Box {
     std::u16string heading;
     std::u16string body;
     std::u16string openFolder;  // empty: no "Open folder" choice
+    bool offersRepair = false;  // a "Repair" choice, which repairs the set in the same dialog
 };
 
 // The box's words as one text: the heading, then the body on the next line.

@@ -2,16 +2,24 @@
 
 #include "KeelwinDlg.h"
 #include "LaunchArguments.h"
+#include "RunnerLogic.h"
+#include "ThreePlaces.h"
 #include "framework/Handles.h"
+#include "runner/PlacesWindow.h"
+#include "runner/WideText.h"
 
 #include <commctrl.h>
 
+#include <array>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
-// The program's own switches, /check and /with <folder>, besides the target.
+// The program's own switches (/check, /repair, /places, /with <folder>,
+// /to <folder>) besides the target.
 class CKeelwinCommandLineInfo : public CCommandLineInfo {
 public:
     void ParseParam(LPCWSTR pszParam, BOOL bFlag, BOOL) override {
@@ -23,6 +31,28 @@ public:
 
     keelwin::LaunchArguments m_launch;
 };
+
+// The places of a protection to three places, as the user confirms them in
+// the places window: its rows start with the folders given with /to, then
+// the folder beside the file. Nothing when the user cancelled. Asked only
+// for a file: a folder is restored or checked as without places, and a path
+// that is not there is reported by the run.
+std::optional<std::vector<std::wstring>> ConfirmPlaces(const keelwin::Launch& launch) {
+    const std::wstring target(launch.target.begin(), launch.target.end());
+    const DWORD attributes = GetFileAttributesW(target.c_str());
+    if (!launch.places || target.empty() || attributes == INVALID_FILE_ATTRIBUTES ||
+        (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return std::vector<std::wstring>();
+    const keelwin::TargetLocation where = keelwin::SplitTargetPath(launch.target);
+    const std::wstring beside = FullFolderPath(where.changeFolder ? ToWide(where.folder) : L".");
+    std::vector<std::u16string> given;
+    for (const std::u16string& folder : launch.toFolders) given.push_back(ToU16(FullFolderPath(ToWide(folder))));
+    const std::array<std::u16string, 3> rows = keelwin::StartingPlaces(given, ToU16(beside));
+    const std::optional<Places> chosen =
+        AskForPlaces(nullptr, ToWide(where.name), {ToWide(rows[0]), ToWide(rows[1]), ToWide(rows[2])});
+    if (!chosen) return std::nullopt;
+    return std::vector<std::wstring>(chosen->begin(), chosen->end());
+}
 
 }  // namespace
 
@@ -55,10 +85,18 @@ BOOL CKeelwinApp::InitInstance() {
     CKeelwinCommandLineInfo cmdInfo;
     ParseCommandLine(cmdInfo);
 
-    // The taskbar button's progress is a shell object of the dialog's thread.
+    // The taskbar button's progress and the places window's folder picker
+    // are shell objects of this thread.
     const win::ComApartment apartment;
 
+    // A protection to three places runs only once the user has confirmed
+    // them; cancelled, nothing runs and the program ends.
+    const std::optional<std::vector<std::wstring>> places = ConfirmPlaces(cmdInfo.m_launch.Result());
+    if (!places) return FALSE;
+
     CKeelwinDlg dlg;
+    dlg.m_places = *places;
+    dlg.m_bRepair = cmdInfo.m_launch.Result().repair;
     dlg.m_strTargetPath = cmdInfo.m_strFileName;
     dlg.m_bCheck = cmdInfo.m_launch.Result().check;
     for (const std::u16string& folder : cmdInfo.m_launch.Result().shareFolders)

@@ -172,7 +172,7 @@ BOOL CKeelwinDlg::OnInitDialog() {
     auto pInputs = std::make_unique<RunnerInputs>(
         RunnerInputs{GetSafeHwnd(), m_pStatusLine->GetSafeHwnd(), GetDlgItem(IDC_TIME_LINE)->GetSafeHwnd(),
                      GetDlgItem(IDC_HINT_LINE)->GetSafeHwnd(), GetDlgItem(IDCANCEL)->GetSafeHwnd(), m_strTargetPath,
-                     m_bCheck, m_shareFolders, m_pRunnerLink});
+                     m_bCheck, m_shareFolders, m_pRunnerLink, m_bRepair, m_places});
     m_hWorkerThread.reset(CreateThread(nullptr, 0x100000, ToolRunnerThread, pInputs.get(), 0, nullptr));
     if (m_hWorkerThread) pInputs.release();
     return TRUE;

@@ -30,6 +30,11 @@ public:
     bool m_bCheck = false;
     // The folders after /with: where the tool also looks for shares.
     std::vector<std::wstring> m_shareFolders;
+    // /repair: the share set of the target folder is repaired.
+    bool m_bRepair = false;
+    // The three places the user confirmed for a protection (full paths);
+    // empty for a protection beside the file.
+    std::vector<std::wstring> m_places;
 
 protected:
     HICON m_hIcon;

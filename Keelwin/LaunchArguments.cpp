@@ -17,13 +17,17 @@ bool SameSwitch(std::u16string_view argument, std::u16string_view name) {
 
 void LaunchArguments::Take(std::u16string_view argument, bool isSwitch) {
     if (isSwitch) {
-        folderFollows_ = SameSwitch(argument, u"with");
+        folderFollows_ = SameSwitch(argument, u"with") ? &launch_.shareFolders
+                         : SameSwitch(argument, u"to") ? &launch_.toFolders
+                                                       : nullptr;
         if (SameSwitch(argument, u"check")) launch_.check = true;
+        if (SameSwitch(argument, u"repair")) launch_.repair = true;
+        if (SameSwitch(argument, u"places") || SameSwitch(argument, u"to")) launch_.places = true;
         return;
     }
     if (folderFollows_) {
-        launch_.shareFolders.emplace_back(argument);
-        folderFollows_ = false;
+        folderFollows_->emplace_back(argument);
+        folderFollows_ = nullptr;
     } else if (launch_.target.empty()) {
         launch_.target = argument;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // What the command line asks of the front-end: the target, whether to check
-// a share set rather than restore it, and further share folders to look in.
+// or repair a share set rather than restore it, further share folders to look
+// in, and whether a file is protected to three places of the user's choice.
 // Kept apart from the Win32 parser so that it can be tested on any platform.
 #include <string>
 #include <string_view>
@@ -17,12 +18,22 @@ struct Launch {
     // The folder after each /with, in order: where the share tool also looks
     // for the set's shares.
     std::vector<std::u16string> shareFolders;
+    // /repair: the damaged or lost shares of the target folder's set are
+    // rebuilt from the others.
+    bool repair = false;
+    // /places, or any /to: the file is protected to three places, which the
+    // user confirms in the places window first.
+    bool places = false;
+    // The folder after each /to, in order: the places the window's rows
+    // start with (a row without one starts beside the file; a fourth and
+    // later /to are ignored).
+    std::vector<std::u16string> toFolders;
 };
 
 // Takes the arguments one by one, as the framework's parser hands them on:
 // a switch without its "-" or "/", flagged as such. Switches compare without
-// regard to case; unknown ones are ignored, and so is a /with with no plain
-// argument after it.
+// regard to case; unknown ones are ignored, and so is a /with or a /to with
+// no plain argument after it.
 class LaunchArguments {
 public:
     void Take(std::u16string_view argument, bool isSwitch);
@@ -30,7 +41,8 @@ public:
 
 private:
     Launch launch_;
-    bool folderFollows_ = false;
+    // The list that the next plain argument goes to, after a /with or a /to.
+    std::vector<std::u16string>* folderFollows_ = nullptr;
 };
 
 }  // namespace keelwin

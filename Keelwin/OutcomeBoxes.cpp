@@ -25,7 +25,10 @@ std::u16string Number(int n) { return std::u16string(1, static_cast<char16_t>(u'
 
 std::u16string Lines(std::u16string_view workingFolder, const std::vector<std::u16string>& folders) {
     std::u16string text;
-    for (const std::u16string& folder : folders) text += u"\n" + ShownPath(workingFolder, folder);
+    for (const std::u16string& folder : folders) {
+        text += u'\n';
+        text += ShownPath(workingFolder, folder);
+    }
     return text;
 }
 
@@ -68,6 +71,34 @@ std::u16string ShownPath(std::u16string_view workingFolder, std::u16string_view 
     return IsFullPath(path) ? path : PathInFolder(workingFolder, path);
 }
 
+namespace {
+
+// What a failed protection's box says after its first line: what failed,
+// the tool's last word, and the share folders left behind, if any.
+RunEnd ProtectFailure(unsigned long exitCode, std::u16string_view lastMessage, std::u16string_view fileName,
+                      std::u16string_view workingFolder, std::u16string_view notMadeIn,
+                      const std::vector<std::u16string>& foldersLeft) {
+    const std::u16string name(fileName);
+    std::u16string body;
+    switch (exitCode) {
+    case 20: body = u"Its share folders could not be made in " + std::u16string(notMadeIn) + u".\n"; break;
+    case 21: body = u"Its shares could not be written.\n"; break;
+    case 1:
+    case 22: body = u"A pair of its shares did not give it back, so they cannot be trusted.\n"; break;
+    default: break;
+    }
+    body += FailureText(lastMessage, u"");
+    if (foldersLeft.empty())
+        body += u"\nNo share folder was left behind, and " + name + u" is unchanged.";
+    else
+        body += u"\nThese share folders were left behind:" + Lines(workingFolder, foldersLeft) +
+                u"\nDelete them before you protect " + name + u" again.";
+    const std::u16string words = name + u" could not be protected";
+    return {Outcome::Failure, words, Box{Severity::Error, words, body, {}}};
+}
+
+}  // namespace
+
 RunEnd ProtectEnd(unsigned long exitCode, const ShareReport& report, std::u16string_view lastMessage,
                   std::u16string_view fileName, std::u16string_view workingFolder,
                   const std::vector<std::u16string>& foldersLeft) {
@@ -87,22 +118,32 @@ RunEnd ProtectEnd(unsigned long exitCode, const ShareReport& report, std::u16str
                 std::u16string(workingFolder)};
         return {Outcome::Success, box.heading, box};
     }
-    std::u16string body;
-    switch (exitCode) {
-    case 20: body = u"Its share folders could not be made in " + std::u16string(workingFolder) + u".\n"; break;
-    case 21: body = u"Its shares could not be written.\n"; break;
-    case 1:
-    case 22: body = u"A pair of its shares did not give it back, so they cannot be trusted.\n"; break;
-    default: break;
+    return ProtectFailure(exitCode, lastMessage, fileName, workingFolder, workingFolder, foldersLeft);
+}
+
+RunEnd ProtectToPlacesEnd(unsigned long exitCode, const ShareReport& report, std::u16string_view lastMessage,
+                          std::u16string_view fileName, std::u16string_view workingFolder,
+                          const std::vector<std::u16string>& places, const std::vector<std::u16string>& foldersLeft) {
+    const std::u16string name(fileName);
+    if (exitCode == 0) {
+        // The folders as the tool named them, where it placed them.
+        const std::array<std::u16string, 3> expected = ShareFolderNames(fileName);
+        std::vector<std::u16string> folders;
+        for (int n = 0; n < 3; ++n)
+            folders.push_back(!report.FoldersMade()[n].empty() ? report.FoldersMade()[n]
+                              : n < static_cast<int>(places.size()) ? PathInFolder(places[n], expected[n])
+                                                                    : expected[n]);
+        // No one folder holds them all: nothing to open.
+        Box box{Severity::Information, name + u" is protected",
+                u"It is encrypted and split into three share folders, one in each place chosen, and every pair of "
+                u"them was checked to restore it:" +
+                    Lines(workingFolder, folders) +
+                    u"\nKeep them in these places, apart: any two of them restore " + name +
+                    u", and one alone tells nothing of it.",
+                {}};
+        return {Outcome::Success, box.heading, box};
     }
-    body += FailureText(lastMessage, u"");
-    if (foldersLeft.empty())
-        body += u"\nNo share folder was left behind, and " + name + u" is unchanged.";
-    else
-        body += u"\nThese share folders were left behind:" + Lines(workingFolder, foldersLeft) +
-                u"\nDelete them before you protect " + name + u" again.";
-    const std::u16string words = name + u" could not be protected";
-    return {Outcome::Failure, words, Box{Severity::Error, words, body, {}}};
+    return ProtectFailure(exitCode, lastMessage, fileName, workingFolder, u"the places chosen", foldersLeft);
 }
 
 RunEnd RestoreEnd(unsigned long exitCode, const ShareReport& report, std::u16string_view lastMessage,
@@ -137,9 +178,71 @@ RunEnd CheckEnd(unsigned long exitCode, const ShareReport& report, std::u16strin
     if (!judged) return {outcome.severity == Severity::Warning ? Outcome::Warning : Outcome::Failure,
                          u"The shares of " + name + u" could not be checked", box};
     if (exitCode == 0) return {Outcome::Success, u"All six shares of " + name + u" are intact", box};
-    if (exitCode == 24)
+    if (exitCode == 24) {
+        // Restorable is what a repair needs: it is offered in the same box.
+        box.body += u"\nOr choose Repair: it rebuilds the shares that are not intact from the intact ones, without "
+                    u"restoring " + name + u".";
+        box.offersRepair = true;
         return {Outcome::Warning, name + u" can be restored, but not every share folder is intact", box};
+    }
     return {Outcome::Failure, name + u" cannot be restored from these share folders", box};
+}
+
+RunEnd RepairEnd(unsigned long exitCode, const ShareReport& report, std::u16string_view lastMessage,
+                 std::u16string_view fileName, std::u16string_view shareFolder, std::u16string_view workingFolder) {
+    const std::u16string name(fileName);
+    if (exitCode == 0 && report.NothingToRepair()) {
+        Box box{Severity::Information, u"All six shares of " + name + u" are intact",
+                u"There was nothing to repair, and nothing was written.", {}};
+        return {Outcome::Success, box.heading, box};
+    }
+    if (exitCode == 0 && !report.Rebuilt().empty()) {
+        std::u16string body =
+            u"These shares were rebuilt from the intact ones, and every pair of shares was checked to restore " + name +
+            u":";
+        std::u16string openFolder;
+        for (int n = 1; n <= 3; ++n) {
+            const RebuiltShare* made[2] = {nullptr, nullptr};
+            for (const RebuiltShare& share : report.Rebuilt())
+                if (share.number == n) made[share.kind] = &share;
+            if (made[0] == nullptr && made[1] == nullptr) continue;
+            const RebuiltShare& any = made[0] != nullptr ? *made[0] : *made[1];
+            const std::u16string folder = ShownPath(workingFolder, FolderPart(any.path));
+            if (openFolder.empty()) openFolder = FolderPart(folder);
+            if (made[0] != nullptr && made[1] != nullptr)
+                body += u"\nShare folder " + Number(n) + u" (its key share and its file share): " + folder;
+            else
+                body += u"\nThe " + std::u16string(made[0] != nullptr ? u"key" : u"file") + u" share of share folder " +
+                        Number(n) + u": " + ShownPath(workingFolder, any.path);
+        }
+        body += u"\nMove each share folder named here back to its own place, apart from the other two (a share "
+                u"folder that was lost is made again beside the one the repair started from).";
+        body += u"\nA repair cannot revoke a share: a share that was lost or replaced still restores " + name +
+                u" with any one of the others. If it may be in someone else's hands, protect " + name +
+                u" again (a new key) and delete the old share folders.";
+        Box box{Severity::Information, u"The shares of " + name + u" are repaired", body, openFolder};
+        return {Outcome::Success, box.heading, box};
+    }
+    if (exitCode == 0) {
+        Box box{Severity::Information, u"The shares of " + name + u" are repaired", FailureText(lastMessage, u""), {}};
+        return {Outcome::Success, box.heading, box};
+    }
+    std::u16string body;
+    switch (exitCode) {
+    case 23:
+        body = u"Fewer than two intact shares of a kind were found, so nothing can be rebuilt, and nothing was "
+               u"written.\n";
+        break;
+    case 21: body = u"A rebuilt share could not be written; no share was left half-written.\n"; break;
+    case 22: body = u"The repaired shares did not pass the check of every pair.\n"; break;
+    default: break;
+    }
+    body += FailureText(lastMessage, shareFolder);
+    if (exitCode == 23)
+        body += u"\nLook for other copies of the share folders: any two intact ones restore the file.";
+    if (exitCode == 22) body += u"\nCheck with Tessaron tells which shares are intact now.";
+    const std::u16string words = name + (exitCode == 23 ? u" cannot be repaired" : u" could not be repaired");
+    return {Outcome::Failure, words, Box{Severity::Error, words, body, {}}};
 }
 
 Box StoppedBox(std::u16string_view fileName, std::u16string_view workingFolder,

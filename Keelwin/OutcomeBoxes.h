@@ -33,7 +33,20 @@ RunEnd ProtectEnd(unsigned long exitCode, const ShareReport& report, std::u16str
 RunEnd RestoreEnd(unsigned long exitCode, const ShareReport& report, std::u16string_view lastMessage,
                   std::u16string_view fileName, std::u16string_view shareFolder, std::u16string_view workingFolder);
 
-// After a check.
+// After a protection to three places: places are the three folders (full
+// paths) that share folders 1, 2 and 3 were to be made in. foldersLeft: the
+// share folders there after a failed run, by their full paths.
+RunEnd ProtectToPlacesEnd(unsigned long exitCode, const ShareReport& report, std::u16string_view lastMessage,
+                          std::u16string_view fileName, std::u16string_view workingFolder,
+                          const std::vector<std::u16string>& places, const std::vector<std::u16string>& foldersLeft);
+
+// After a repair of the share set of fileName, started from the share
+// folder named shareFolder.
+RunEnd RepairEnd(unsigned long exitCode, const ShareReport& report, std::u16string_view lastMessage,
+                 std::u16string_view fileName, std::u16string_view shareFolder, std::u16string_view workingFolder);
+
+// After a check. A set that can still be restored but is not intact gets
+// the offer to repair it.
 RunEnd CheckEnd(unsigned long exitCode, const ShareReport& report, std::u16string_view lastMessage,
                 std::u16string_view fileName);
 

@@ -14,6 +14,7 @@ std::u16string Doing(Operation operation) {
     case Operation::Protect: return u"Protecting ";
     case Operation::Restore: return u"Restoring ";
     case Operation::Check: return u"Checking ";
+    case Operation::Repair: return u"Repairing ";
     }
     return {};
 }

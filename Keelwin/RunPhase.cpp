@@ -45,6 +45,9 @@ void RunPhase::Take(std::u16string_view message) {
         }
         return;
     }
+    // A repair's verification reads the shares back as a split's does: its
+    // rebuilt shares are placed by then.
+    if (operation_ == Operation::Repair && IsSentence(message, messages::kVerificationKeyRead[0])) sharesPlaced_ = true;
     int pair[2];
     if (ReadPair(message, messages::kKeyPairCombined, pair)) {
         keyPair_[0] = pair[0];
@@ -76,6 +79,11 @@ std::u16string RunPhase::Words() const {
     }
     case Operation::Check:
         return u"Checking the shares of " + fileName_ + (keyPair_[0] == 0 ? u": reading them" : u": trying every pair");
+    case Operation::Repair:
+        return u"Repairing the shares of " + fileName_ +
+               (sharesPlaced_      ? u": checking every pair"
+                : keyPair_[0] == 0 ? u": reading them"
+                                   : u": judging and rebuilding them");
     }
     return {};
 }
@@ -86,6 +94,7 @@ StopLeaves RunPhase::Leaves() const {
     case Operation::Protect: return sharesPlaced_ ? StopLeaves::SharesUnchecked : StopLeaves::FoldersRemoved;
     case Operation::Restore: return StopLeaves::NothingWritten;
     case Operation::Check: return StopLeaves::CheckWritesNothing;
+    case Operation::Repair: return sharesPlaced_ ? StopLeaves::RepairUnchecked : StopLeaves::NoSharePlaced;
     }
     return StopLeaves::WorkDone;
 }

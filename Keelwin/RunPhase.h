@@ -28,7 +28,7 @@ private:
     Operation operation_;
     std::u16string fileName_;
     int step_ = 1;              // a protection's step, 1 to 3
-    bool sharesPlaced_ = false;  // a protection's pass is over: its shares are (being) placed
+    bool sharesPlaced_ = false;  // a protection's pass or a repair's rebuilding is over: shares are (being) placed
     bool done_ = false;
     int keyPair_[2] = {0, 0};   // the key pair being tried, once one combined
     int filePair_[2] = {0, 0};  // the file pair being tried under it

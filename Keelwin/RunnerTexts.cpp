@@ -14,13 +14,17 @@ std::u16string UsageHintInLines() {
             u"Tessaron.exe <file>\r\n"
             u"Tessaron.exe <share folder> [/with <folder>]...\r\n"
             u"Tessaron.exe /check <share folder> [/with <folder>]...\r\n"
-            u"/with: the folder of another share (on another drive, say)";
+            u"Tessaron.exe /repair <share folder> [/with <folder>]...\r\n"
+            u"Tessaron.exe /places <file> [/to <folder>]...\r\n"
+            u"/with: the folder of another share (on another drive, say)\r\n"
+            u"/to: the place of a share folder (up to three, in order)";
     return text;
 }
 
 std::u16string StopQuestion(Operation operation, std::u16string_view fileName, StopLeaves leaves) {
     std::u16string text = operation == Operation::Restore ? u"Tessaron is still restoring "
                           : operation == Operation::Check ? u"Tessaron is still checking "
+                          : operation == Operation::Repair ? u"Tessaron is still repairing the shares of "
                                                           : u"Tessaron is still protecting ";
     text += fileName;
     text += u". Stop it?";
@@ -40,6 +44,11 @@ std::u16string StopQuestion(Operation operation, std::u16string_view fileName, S
         text += u" stays as it is.";
         break;
     case StopLeaves::CheckWritesNothing: text += u"\nA check writes nothing."; break;
+    case StopLeaves::NoSharePlaced: text += u"\nNo rebuilt share has been placed yet: every share stays as it is."; break;
+    case StopLeaves::RepairUnchecked:
+        text += u"\nThe rebuilt shares are placed, but not every pair of shares is checked yet: they stay, "
+                u"unchecked.";
+        break;
     case StopLeaves::WorkDone: break;
     }
     return text;
@@ -51,6 +60,8 @@ std::u16string CancelHint(StopLeaves leaves, std::u16string_view fileName) {
     case StopLeaves::SharesUnchecked: return u"Cancel stops; the share folders stay, with not every pair checked.";
     case StopLeaves::NothingWritten: return u"Cancel stops without writing " + std::u16string(fileName) + u".";
     case StopLeaves::CheckWritesNothing: return u"Cancel stops the check, which writes nothing.";
+    case StopLeaves::NoSharePlaced: return u"Cancel stops without changing any share.";
+    case StopLeaves::RepairUnchecked: return u"Cancel stops; the rebuilt shares stay, with not every pair checked.";
     case StopLeaves::WorkDone: break;
     }
     return {};

@@ -22,7 +22,7 @@ inline constexpr std::u16string_view kUsageHint =
 std::u16string UsageHintInLines();
 
 // What a run does to the named file.
-enum class Operation { Protect, Restore, Check };
+enum class Operation { Protect, Restore, Check, Repair };
 
 // What stopping the run now leaves behind.
 enum class StopLeaves {
@@ -30,6 +30,8 @@ enum class StopLeaves {
     SharesUnchecked,     // a protection whose shares are placed: the folders stay, not every pair checked
     NothingWritten,      // a restore: the file is only written once it is whole
     CheckWritesNothing,  // a check
+    NoSharePlaced,       // a repair before its rebuilt shares are placed: every share stays as it is
+    RepairUnchecked,     // a repair whose rebuilt shares are placed: they stay, not every pair checked
     WorkDone,            // the tool has done its work and only pauses before it ends: nothing to stop
 };
 

@@ -52,6 +52,20 @@ void ShareReport::Take(std::u16string_view message) {
             foldersMade_[n - 1] = name->front();
             return;
         }
+    if (const auto values = MatchSentence(message, messages::kRebuilt)) {
+        const int kind = KindOf((*values)[0]);
+        const int n = NumberOf((*values)[1]);
+        if (kind >= 0 && n != 0) rebuilt_.push_back({kind, n, (*values)[2]});
+        return;
+    }
+    if (IsSentence(message, messages::kNothingToRepair)) {
+        nothingToRepair_ = true;
+        return;
+    }
+    if (IsSentence(message, messages::kRepairCannotRevoke)) {
+        saidCannotRevoke_ = true;
+        return;
+    }
     if (const auto name = MatchSentence(message, messages::kRestored)) {
         restored_ = name->front();
         return;

@@ -31,6 +31,15 @@ struct RestoreNote {
     std::u16string path;  // as the tool named it: where it read or looked for it
 };
 
+// A share that a repair rebuilt: its kind (0 key, 1 file), its number and
+// where it is now, as the tool named it.
+struct RebuiltShare {
+    int kind = 0;
+    int number = 0;
+    std::u16string path;
+    bool operator==(const RebuiltShare&) const = default;
+};
+
 // Share numbers of a pair, 0 for none.
 using SharePair = std::array<int, 2>;
 
@@ -68,6 +77,13 @@ public:
     // and otherwise nothing is known against it.
     RestoreNote Note(int kind, int n) const;
 
+    // A repair's last entries: the shares it rebuilt, in the tool's order;
+    // whether it found nothing to repair; whether it said that a repair
+    // cannot revoke a share.
+    const std::vector<RebuiltShare>& Rebuilt() const { return rebuilt_; }
+    bool NothingToRepair() const { return nothingToRepair_; }
+    bool SaidCannotRevoke() const { return saidCannotRevoke_; }
+
 private:
     // A key pair tried (combined or refused) and the file pairs tried under it.
     struct KeyAttempt {
@@ -83,6 +99,9 @@ private:
     std::vector<KeyAttempt> attempts_;
     SharePair passedKey_{}, passedFile_{};
     std::size_t passedAttempt_ = 0;  // the index of the key attempt that passed
+    std::vector<RebuiltShare> rebuilt_;
+    bool nothingToRepair_ = false;
+    bool saidCannotRevoke_ = false;
 };
 
 // How often the user is asked for another share folder after a run that

@@ -8,6 +8,7 @@
 namespace {
 
 constexpr int kOpenFolder = 100;
+constexpr int kRepair = 101;
 
 using TaskDialogIndirectCall = HRESULT(WINAPI*)(const TASKDIALOGCONFIG*, int*, int*, BOOL*);
 
@@ -41,11 +42,14 @@ UINT BoxIcon(keelwin::Severity severity) {
 
 }  // namespace
 
-bool ShowBox(HWND owner, const keelwin::Box& box) {
+BoxChoice ShowBox(HWND owner, const keelwin::Box& box) {
     const std::wstring caption = ToWide(keelwin::kBoxCaption);
     if (const TaskDialogIndirectCall taskDialog = FindTaskDialog()) {
         const std::wstring heading = ToWide(box.heading), body = ToWide(box.body);
-        const TASKDIALOG_BUTTON openFolder{kOpenFolder, L"Open folder"};
+        TASKDIALOG_BUTTON buttons[2];
+        UINT count = 0;
+        if (box.offersRepair) buttons[count++] = {kRepair, L"Repair"};
+        if (!box.openFolder.empty()) buttons[count++] = {kOpenFolder, L"Open folder"};
         TASKDIALOGCONFIG config{};
         config.cbSize = sizeof config;
         config.hwndParent = owner;
@@ -57,16 +61,24 @@ bool ShowBox(HWND owner, const keelwin::Box& box) {
         config.pszMainIcon = TaskIcon(box.severity);
         config.pszMainInstruction = heading.c_str();
         config.pszContent = body.empty() ? nullptr : body.c_str();
-        if (!box.openFolder.empty()) {
-            config.pButtons = &openFolder;
-            config.cButtons = 1;
+        if (count != 0) {
+            config.pButtons = buttons;
+            config.cButtons = count;
         }
         config.nDefaultButton = IDOK;
         int pressed = 0;
-        if (SUCCEEDED(taskDialog(&config, &pressed, nullptr, nullptr))) return pressed == kOpenFolder;
+        if (SUCCEEDED(taskDialog(&config, &pressed, nullptr, nullptr)))
+            return pressed == kOpenFolder ? BoxChoice::OpenFolder : pressed == kRepair ? BoxChoice::Repair : BoxChoice::Ok;
+    }
+    // Without the task dialog a repair is offered as a question.
+    if (box.offersRepair) {
+        const std::wstring text = ToWide(keelwin::TextOf(box)) + L"\n\nRepair the share set now?";
+        return MessageBoxW(owner, text.c_str(), caption.c_str(), MB_YESNO | BoxIcon(box.severity)) == IDYES
+                   ? BoxChoice::Repair
+                   : BoxChoice::Ok;
     }
     MessageBoxW(owner, ToWide(keelwin::TextOf(box)).c_str(), caption.c_str(), MB_OK | BoxIcon(box.severity));
-    return false;
+    return BoxChoice::Ok;
 }
 
 bool OpenFolder(const std::wstring& folder) {

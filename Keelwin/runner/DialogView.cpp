@@ -121,8 +121,10 @@ void DialogView::Apply(const keelwin::Shown& shown) {
     }
 }
 
-void DialogView::ShowBox(const keelwin::Box& box) {
-    if (::ShowBox(dialog_, box)) OpenFolder(ToWide(box.openFolder));
+bool DialogView::ShowBox(const keelwin::Box& box) {
+    const BoxChoice choice = ::ShowBox(dialog_, box);
+    if (choice == BoxChoice::OpenFolder) OpenFolder(ToWide(box.openFolder));
+    return choice == BoxChoice::Repair;
 }
 
 std::optional<std::wstring> DialogView::PickFolder(const std::u16string& title, const std::wstring& startFolder) {

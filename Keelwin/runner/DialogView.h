@@ -48,8 +48,8 @@ public:
     bool ShowEnd(const keelwin::RunEnd& end);
 
     // A box over the dialog, waited for; its "Open folder" choice opens the
-    // folder.
-    void ShowBox(const keelwin::Box& box);
+    // folder. True when the user chose the box's "Repair".
+    bool ShowBox(const keelwin::Box& box);
     // The system's folder picker over the dialog; the folder chosen, or
     // nothing when the user cancelled.
     std::optional<std::wstring> PickFolder(const std::u16string& title, const std::wstring& startFolder);

@@ -17,6 +17,7 @@
 #include "runner/ToolProcess.h"
 #include "runner/WideText.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -143,6 +144,18 @@ std::vector<std::u16string> ShareFoldersThere(const std::wstring& workingFolder,
     return there;
 }
 
+// The share folders of a protection to three places that are there: share
+// folder n in place n, by its full path.
+std::vector<std::u16string> PlacedFoldersThere(const std::vector<std::wstring>& places, const std::u16string& name) {
+    std::vector<std::u16string> there;
+    const std::array<std::u16string, 3> names = keelwin::ShareFolderNames(name);
+    for (std::size_t n = 0; n < places.size() && n < names.size(); ++n) {
+        const std::wstring folder = InFolder(places[n], names[n]);
+        if (GetFileAttributesW(folder.c_str()) != INVALID_FILE_ATTRIBUTES) there.push_back(ToU16(folder));
+    }
+    return there;
+}
+
 // The file a run is about: the one a protection protects, or the one a
 // restore or a check of the named share folder would write (for a folder
 // that is no share folder, its own name: the tool then says what is wrong).
@@ -174,16 +187,20 @@ enum class Checked { Start, DoNotStart };
 // fail after making the folders it could); a restore that would replace an
 // existing file asks first.
 Checked CheckBeforeStart(DialogView& view, keelwin::Operation operation, const std::wstring& workingFolder,
-                         const std::u16string& name, const std::u16string& about) {
+                         const std::vector<std::wstring>& places, const std::u16string& name,
+                         const std::u16string& about) {
     if (operation == keelwin::Operation::Protect) {
-        const std::vector<std::u16string> there = ShareFoldersThere(workingFolder, name);
+        const std::vector<std::u16string> there =
+            places.empty() ? ShareFoldersThere(workingFolder, name) : PlacedFoldersThere(places, name);
         if (there.empty()) return Checked::Start;
         view.Ask(keelwin::ShareFolderExists(there.front()), MB_OK | MB_ICONWARNING);
         return Checked::DoNotStart;
     }
-    // A check writes nothing; a folder that is no share folder writes
-    // nothing either (the tool says so itself).
-    if (operation == keelwin::Operation::Check || !keelwin::RestoredFileName(name, DiskView(workingFolder)))
+    // A check writes nothing, and a repair never writes the file; a folder
+    // that is no share folder writes nothing either (the tool says so
+    // itself).
+    if (operation == keelwin::Operation::Check || operation == keelwin::Operation::Repair ||
+        !keelwin::RestoredFileName(name, DiskView(workingFolder)))
         return Checked::Start;
     const std::optional<std::wstring> changed = ChangedOf(InFolder(workingFolder, about));
     if (!changed) return Checked::Start;
@@ -294,9 +311,15 @@ DWORD RunTool(const RunnerInputs& in) {
         return cannotBegin(ReportProblem(in.dialog, keelwin::TargetProblem(error), in.targetPath,
                                          L"GetFileAttributes", error));
     }
-    const keelwin::Operation operation = in.check ? keelwin::Operation::Check
-                                         : (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? keelwin::Operation::Restore
-                                                                                         : keelwin::Operation::Protect;
+    // A check's box may offer a repair, which then runs in its place.
+    keelwin::Operation operation = in.check                                     ? keelwin::Operation::Check
+                                   : in.repair                                  ? keelwin::Operation::Repair
+                                   : (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? keelwin::Operation::Restore
+                                                                                : keelwin::Operation::Protect;
+    // Places are for a protection; a folder given with them is restored as
+    // without.
+    const std::vector<std::wstring> places =
+        operation == keelwin::Operation::Protect ? in.places : std::vector<std::wstring>();
 
     std::vector<std::u16string> shareFolders;
     for (const std::wstring& folder : in.shareFolders) shareFolders.push_back(ToU16(FullPath(folder)));
@@ -313,26 +336,29 @@ DWORD RunTool(const RunnerInputs& in) {
     const ToolLocation tool = FindShareTool(in.dialog);
     if (tool.toolPath.empty()) return cannotBegin(tool.error);
 
-    if (CheckBeforeStart(*view, operation, folder.path, where.name, about) == Checked::DoNotStart)
+    if (CheckBeforeStart(*view, operation, folder.path, places, where.name, about) == Checked::DoNotStart)
         return cannotBegin(0);
 
     // The folder picker is one of the shell's dialogs.
     const win::ComApartment apartment;
     for (int asked = 0;;) {
-        // Only a restore and a check look for shares; the front-end alone
-        // decides which further folders the tool gets, whatever its own
-        // environment holds.
-        const std::u16string listed = keelwin::JoinShareFolders(shareFolders);
+        // A restore, a check and a repair look for shares in the further
+        // folders; a protection to three places makes its share folders in
+        // the places. The front-end alone decides which folders the tool
+        // gets, whatever its own environment holds.
+        std::vector<std::u16string> placed;
+        for (const std::wstring& place : places) placed.push_back(ToU16(place));
+        const std::u16string listed =
+            keelwin::JoinShareFolders(operation == keelwin::Operation::Protect ? placed : shareFolders);
         const Launch launch{
             tool.toolPath,
             folder.path,
             {{u"VESKOPERATION", operation == keelwin::Operation::Check     ? u"CHECK"
+                                : operation == keelwin::Operation::Repair  ? u"REPAIR"
                                 : operation == keelwin::Operation::Restore ? u"COMBINE"
                                                                            : u"SPLIT"},
              {u"VESKFILELIST", where.name},
-             {u"VESKSHAREFOLDERS", operation == keelwin::Operation::Protect || listed.empty()
-                                       ? std::nullopt
-                                       : std::optional<std::u16string>(listed)}}};
+             {u"VESKSHAREFOLDERS", listed.empty() ? std::nullopt : std::optional<std::u16string>(listed)}}};
         const ToolRun run = RunOnce(in, view, launch);
         if (run.end == ToolRun::End::Failed) return cannotBegin(run.error);
         if (run.end == ToolRun::End::Gone) return 0;
@@ -341,7 +367,8 @@ DWORD RunTool(const RunnerInputs& in) {
         // naming the share folders a protection stopped late leaves.
         if (run.end == ToolRun::End::Stopped && run.exitCode != 0) {
             if (operation == keelwin::Operation::Protect) {
-                const std::vector<std::u16string> left = ShareFoldersThere(folder.path, where.name);
+                const std::vector<std::u16string> left =
+                    places.empty() ? ShareFoldersThere(folder.path, where.name) : PlacedFoldersThere(places, where.name);
                 if (!left.empty()) view->ShowBox(keelwin::StoppedBox(about, ToU16(folder.path), left));
             }
             view->Finish();
@@ -359,15 +386,27 @@ DWORD RunTool(const RunnerInputs& in) {
         }
         const std::u16string wf = ToU16(folder.path);
         const keelwin::RunEnd end =
-            operation == keelwin::Operation::Protect
+            operation == keelwin::Operation::Protect && !places.empty()
+                ? keelwin::ProtectToPlacesEnd(run.exitCode, run.report, run.relay.Latest(), about, wf, placed,
+                                              run.exitCode != 0 ? PlacedFoldersThere(places, where.name)
+                                                                : std::vector<std::u16string>())
+            : operation == keelwin::Operation::Protect
                 ? keelwin::ProtectEnd(run.exitCode, run.report, run.relay.Latest(), about, wf,
                                       run.exitCode != 0 ? ShareFoldersThere(folder.path, where.name)
                                                         : std::vector<std::u16string>())
             : operation == keelwin::Operation::Restore
                 ? keelwin::RestoreEnd(run.exitCode, run.report, run.relay.Latest(), about, where.name, wf)
+            : operation == keelwin::Operation::Repair
+                ? keelwin::RepairEnd(run.exitCode, run.report, run.relay.Latest(), about, where.name, wf)
                 : keelwin::CheckEnd(run.exitCode, run.report, run.relay.Latest(), about);
         if (!view->ShowEnd(end)) return 0;
-        view->ShowBox(end.box);
+        // The check's box offers a repair of the set it found damaged: it
+        // runs in this dialog, with the folders the check looked in.
+        if (view->ShowBox(end.box) && operation == keelwin::Operation::Check) {
+            operation = keelwin::Operation::Repair;
+            if (!view->ShowRun(operation, about, sizeForRate)) return 0;
+            continue;
+        }
         return 0;
     }
 }

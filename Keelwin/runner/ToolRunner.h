@@ -27,6 +27,10 @@ struct RunnerInputs {
     std::vector<std::wstring> shareFolders;  // further folders to look for shares in
     // The runner changes the controls only inside its gate.
     std::shared_ptr<RunnerLink> link;
+    bool repair;  // repair the share set of the target folder
+    // A protection to three places: the folders (full paths) that share
+    // folders 1, 2 and 3 are made in; empty for a protection beside the file.
+    std::vector<std::wstring> places;
 };
 
 // Sent by the runner to the dialog, inside the gate: add the text that

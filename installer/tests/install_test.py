@@ -35,6 +35,8 @@ INSTALL_KEY = r"HKLM\SOFTWARE\Orvane Inc.\Tessaron"
 PROTECT_KEY = r"HKLM\SOFTWARE\Classes\*\shell\TessaronProtect"
 RESTORE_KEY = r"HKLM\SOFTWARE\Classes\Directory\shell\TessaronRestore"
 CHECK_KEY = r"HKLM\SOFTWARE\Classes\Directory\shell\TessaronCheck"
+REPAIR_KEY = r"HKLM\SOFTWARE\Classes\Directory\shell\TessaronRepair"
+PLACES_KEY = r"HKLM\SOFTWARE\Classes\*\shell\TessaronProtectPlaces"
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall"
 # Where each package installs, and the registry view its values land in (on
 # 64-bit Windows a 32-bit package writes "InstallPath" under WOW6432Node).
@@ -242,6 +244,8 @@ class PackageTest(unittest.TestCase):
             self.assertIsNone(self.wine.reg_values(PROTECT_KEY, view))
             self.assertIsNone(self.wine.reg_values(RESTORE_KEY, view))
             self.assertIsNone(self.wine.reg_values(CHECK_KEY, view))
+            self.assertIsNone(self.wine.reg_values(REPAIR_KEY, view))
+            self.assertIsNone(self.wine.reg_values(PLACES_KEY, view))
             return
         front_end = self.install_dir + r"\Tessaron.exe"
         command = {"": ("REG_SZ", f'"{front_end}" "%1"')}
@@ -257,6 +261,15 @@ class PackageTest(unittest.TestCase):
             "AppliesTo": ("REG_SZ", 'System.FileName:~<"Vesk"')})
         self.assertEqual(self.wine.reg_values(CHECK_KEY + r"\command", view),
                          {"": ("REG_SZ", f'"{front_end}" /check "%1"')})
+        self.assertEqual(self.wine.reg_values(REPAIR_KEY, view), {
+            "": ("REG_SZ", "Repair with Tessaron"), "Icon": ("REG_SZ", front_end + ",0"),
+            "AppliesTo": ("REG_SZ", 'System.FileName:~<"Vesk"')})
+        self.assertEqual(self.wine.reg_values(REPAIR_KEY + r"\command", view),
+                         {"": ("REG_SZ", f'"{front_end}" /repair "%1"')})
+        self.assertEqual(self.wine.reg_values(PLACES_KEY, view), {
+            "": ("REG_SZ", "Protect to three places..."), "Icon": ("REG_SZ", front_end + ",0")})
+        self.assertEqual(self.wine.reg_values(PLACES_KEY + r"\command", view),
+                         {"": ("REG_SZ", f'"{front_end}" /places "%1"')})
 
     # -- using the installed programs ----------------------------------------
 

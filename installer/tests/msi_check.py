@@ -23,6 +23,8 @@ INSTALL_KEY = r"SOFTWARE\Orvane Inc.\Tessaron"
 PROTECT_KEY = r"SOFTWARE\Classes\*\shell\TessaronProtect"
 RESTORE_KEY = r"SOFTWARE\Classes\Directory\shell\TessaronRestore"
 CHECK_KEY = r"SOFTWARE\Classes\Directory\shell\TessaronCheck"
+REPAIR_KEY = r"SOFTWARE\Classes\Directory\shell\TessaronRepair"
+PLACES_KEY = r"SOFTWARE\Classes\*\shell\TessaronProtectPlaces"
 HKLM = "2"
 COMPONENT_64BIT = 0x100
 UPGRADE_ONLY_DETECT = 0x2
@@ -200,7 +202,10 @@ class Checker:
         plain = f'"[#{front_end_key}]" "%1"'
         for key, text, command in [(PROTECT_KEY, "Protect with Tessaron", plain),
                                    (RESTORE_KEY, "Restore with Tessaron", plain),
-                                   (CHECK_KEY, "Check with Tessaron", f'"[#{front_end_key}]" /check "%1"')]:
+                                   (CHECK_KEY, "Check with Tessaron", f'"[#{front_end_key}]" /check "%1"'),
+                                   (REPAIR_KEY, "Repair with Tessaron", f'"[#{front_end_key}]" /repair "%1"'),
+                                   (PLACES_KEY, "Protect to three places...",
+                                    f'"[#{front_end_key}]" /places "%1"')]:
             verb, cmd = self.values(key), self.values(key + "\\command")
             self.expect(verb.get("", {}).get("Value") == text, rf"HKLM\{key} does not read {text!r}: {verb}")
             self.expect(cmd.get("", {}).get("Value") == command,
@@ -208,14 +213,16 @@ class Checker:
             for row in list(verb.values()) + list(cmd.values()):
                 self.expect(row["Component_"] == self.files[front_end_key]["Component_"],
                             f"{key} is not installed and removed with Tessaron.exe")
-        for key in (RESTORE_KEY, CHECK_KEY):
+        for key in (RESTORE_KEY, CHECK_KEY, REPAIR_KEY):
             applies = self.values(key).get("AppliesTo", {}).get("Value")
             self.expect(applies == 'System.FileName:~<"Vesk"',
                         f"{key} applies to {applies!r}, not to folders named Vesk*")
-        self.expect("AppliesTo" not in self.values(PROTECT_KEY), "Protect verb is limited by AppliesTo")
+        for key in (PROTECT_KEY, PLACES_KEY):
+            self.expect("AppliesTo" not in self.values(key), f"{key} is limited by AppliesTo")
         keys = {r["Key"] for r in verb_rows}
         self.expect(keys == {PROTECT_KEY, PROTECT_KEY + "\\command", RESTORE_KEY, RESTORE_KEY + "\\command",
-                             CHECK_KEY, CHECK_KEY + "\\command"},
+                             CHECK_KEY, CHECK_KEY + "\\command", REPAIR_KEY, REPAIR_KEY + "\\command",
+                             PLACES_KEY, PLACES_KEY + "\\command"},
                     f"unexpected class keys: {sorted(keys)}")
 
     def check_upgrades(self):

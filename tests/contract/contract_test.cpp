@@ -9,6 +9,7 @@
 #include "RunnerLogic.h"
 #include "RunnerTexts.h"
 #include "ShareReport.h"
+#include "platform/files.h"
 #include "share_fixture.h"
 
 #include <gtest/gtest.h>
@@ -150,6 +151,82 @@ TEST(Contract, TheStepsOfAProtectionAndItsFolders) {
     EXPECT_NE(end.box.body.find(u"D:\\Vesk1_report_pdf\nD:\\Vesk2_report_pdf\nD:\\Vesk3_report_pdf\n"),
               std::u16string::npos);
 }
+
+// The places as VESKSHAREFOLDERS lists them, with the platform's separator.
+std::string listOf(const std::vector<std::string>& places) {
+    std::string out;
+    for (const std::string& p : places) out += (out.empty() ? "" : std::string(1, platform::pathListSeparator())) + p;
+    return out;
+}
+
+// A real split to three places read as the front-end reads it: the box names
+// each share folder where the tool made it.
+TEST(Contract, AProtectionToThreePlacesNamesTheFoldersWhereTheyWereMade) {
+    ScratchDir dir;
+    writeFile(kName, pseudoRandomBytes(3000, 13));
+    for (const char* place : {"one", "two", "three"}) fs::create_directory(place);
+    const ToolRun split = runTool("SPLIT", kName, {}, {{"VESKSHAREFOLDERS", listOf({"one", "two", "three"})}});
+    ASSERT_EQ(split.exitCode, 0) << dump(split);
+    const Seen seen = seenBy(split, keelwin::Operation::Protect);
+    const keelwin::RunEnd end = keelwin::ProtectToPlacesEnd(0, seen.report, seen.lastMessage, u"report.pdf", u"D:\\",
+                                                            {u"D:\\one", u"D:\\two", u"D:\\three"}, {});
+    EXPECT_NE(end.box.body.find(u"\nD:\\one\\Vesk1_report_pdf\nD:\\two\\Vesk2_report_pdf\nD:\\three\\Vesk3_report_pdf\n"),
+              std::u16string::npos)
+        << std::string(end.box.body.begin(), end.box.body.end()) << dump(split);
+}
+
+// A real repair read as the front-end reads it: which shares it rebuilt and
+// where, its last word, the steps and what a stop would leave behind, and
+// the box that names them.
+struct RepairContractCase {
+    const char* what;
+    std::function<void()> change;  // done to an intact set
+    std::vector<keelwin::RebuiltShare> rebuilt;
+    const char* boxSays;
+};
+
+class RepairContract : public ::testing::TestWithParam<RepairContractCase> {};
+
+TEST_P(RepairContract, TheFrontEndReadsWhatTheRepairRebuilt) {
+    const RepairContractCase& c = GetParam();
+    ScratchDir dir;
+    splitFile(kName, pseudoRandomBytes(3000, 17));
+    c.change();
+    const ToolRun repair = runTool("REPAIR", folder(1, kName));
+    ASSERT_EQ(repair.exitCode, 0) << dump(repair);
+    const Seen seen = seenBy(repair, keelwin::Operation::Repair);
+    EXPECT_EQ(seen.report.Rebuilt(), c.rebuilt) << dump(repair);
+    EXPECT_EQ(seen.report.NothingToRepair(), c.rebuilt.empty());
+    EXPECT_EQ(seen.report.SaidCannotRevoke(), !c.rebuilt.empty());
+    const keelwin::RunEnd end =
+        keelwin::RepairEnd(0, seen.report, seen.lastMessage, u"report.pdf", u16(folder(1, kName)), u"D:\\");
+    EXPECT_NE(end.box.body.find(u16(c.boxSays)), std::u16string::npos)
+        << std::string(end.box.body.begin(), end.box.body.end());
+    if (!c.rebuilt.empty()) {
+        EXPECT_EQ(seen.leaves, (std::vector<keelwin::StopLeaves>{keelwin::StopLeaves::NoSharePlaced,
+                                                                 keelwin::StopLeaves::RepairUnchecked}));
+        EXPECT_EQ(seen.steps.back(), u"Repairing the shares of report.pdf: checking every pair");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Repairs, RepairContract,
+    ::testing::Values(
+        RepairContractCase{"an intact set", [] {}, {}, "There was nothing to repair"},
+        RepairContractCase{"file share 2 damaged",
+                           [] { flipByte(filePath(2, kName), 100); },
+                           {{1, 2, u16(filePath(2, kName))}},
+                           "The file share of share folder 2: D:\\Vesk2_report_pdf\\F210_report.pdf"},
+        RepairContractCase{"share folder 3 missing",
+                           [] { fs::remove_all(folder(3, kName)); },
+                           {{0, 3, u16(keyPath(3, kName))}, {1, 3, u16(filePath(3, kName))}},
+                           "Share folder 3 (its key share and its file share): D:\\Vesk3_report_pdf\n"}),
+    [](const ::testing::TestParamInfo<RepairContractCase>& param) {
+        std::string name;
+        for (const char* p = param.param.what; *p; ++p)
+            if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+        return name;
+    });
 
 const auto removeFolder = [](int n) { return [n] { fs::remove_all(folder(n, kName)); }; };
 

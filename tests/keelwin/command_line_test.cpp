@@ -1,6 +1,8 @@
 // The command line: the target is the first plain argument (one that does
-// not begin with "-" or "/") that is not the folder of a /with; /check asks
-// for a check; each /with names a further share folder.
+// not begin with "-" or "/") that is not the folder of a /with or a /to;
+// /check asks for a check, /repair for a repair; each /with names a further
+// share folder; /places, or any /to, asks for the places window, and each
+// /to names the place a row of it starts with.
 #include "LaunchArguments.h"
 #include "framework/CommandLineRule.h"
 
@@ -30,6 +32,9 @@ struct LaunchCase {
     std::u16string target;
     bool check;
     Folders folders;
+    bool repair = false;
+    bool places = false;
+    Folders to = {};
 };
 
 class LaunchArgumentsTest : public ::testing::TestWithParam<LaunchCase> {};
@@ -40,6 +45,9 @@ TEST_P(LaunchArgumentsTest, NamesTheTargetTheCheckAndTheFurtherFolders) {
     EXPECT_EQ(got.target, c.target) << c.what;
     EXPECT_EQ(got.check, c.check) << c.what;
     EXPECT_EQ(got.shareFolders, c.folders) << c.what;
+    EXPECT_EQ(got.repair, c.repair) << c.what;
+    EXPECT_EQ(got.places, c.places) << c.what;
+    EXPECT_EQ(got.toFolders, c.to) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -61,7 +69,21 @@ INSTANTIATE_TEST_SUITE_P(
         LaunchCase{"a /with followed by a switch takes nothing",
                    {u"/with", u"/check", u"E:\\Vesk1_a_pdf", u"/with"},
                    u"E:\\Vesk1_a_pdf", true, {}},
-        LaunchCase{"only a further folder", {u"/with", u"F:\\backup"}, u"", false, {u"F:\\backup"}}));
+        LaunchCase{"only a further folder", {u"/with", u"F:\\backup"}, u"", false, {u"F:\\backup"}},
+        LaunchCase{"a repair", {u"/repair", u"E:\\Vesk2_a_pdf"}, u"E:\\Vesk2_a_pdf", false, {}, true},
+        LaunchCase{"a repair after its target, any case, with a further folder",
+                   {u"E:\\Vesk2_a_pdf", u"-Repair", u"/with", u"F:\\old"},
+                   u"E:\\Vesk2_a_pdf", false, {u"F:\\old"}, true},
+        LaunchCase{"the places window without places", {u"/places", u"D:\\a.pdf"}, u"D:\\a.pdf", false, {},
+                   false, true},
+        LaunchCase{"three places, before and after the target",
+                   {u"/to", u"E:\\", u"D:\\a.pdf", u"/TO", u"F:\\keep", u"-to", u"G:\\"},
+                   u"D:\\a.pdf", false, {}, false, true, {u"E:\\", u"F:\\keep", u"G:\\"}},
+        LaunchCase{"a /to and a /with each take their own folder",
+                   {u"/with", u"F:\\old", u"/to", u"E:\\", u"a.pdf"},
+                   u"a.pdf", false, {u"F:\\old"}, false, true, {u"E:\\"}},
+        LaunchCase{"a /to followed by a switch takes nothing, but asks for the window",
+                   {u"/to", u"/check", u"a.pdf"}, u"a.pdf", true, {}, false, true}));
 
 TEST(CommandLineRule, SwitchesBeginWithDashOrSlash) {
     EXPECT_TRUE(framework::IsSwitchArgument(std::u16string_view(u"-nologo")));

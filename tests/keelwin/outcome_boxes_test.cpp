@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -259,12 +260,156 @@ TEST(OutcomeBoxes, ACheckEndsInWordsAndAColourThatFollowItsVerdict) {
         const keelwin::RunEnd end = keelwin::CheckEnd(c.exitCode, reportOf(messages), c.last, u"a.pdf");
         EXPECT_EQ(end.outcome, c.outcome) << c.exitCode;
         EXPECT_EQ(end.words, c.words);
-        // The box is the check's own text, its first line the heading.
+        // The box is the check's own text, its first line the heading; a set
+        // that can still be restored is offered a repair, and told what it
+        // does.
         const keelwin::CheckOutcome text = keelwin::CheckOutcomeText(c.exitCode, reportOf(messages), u"a.pdf", c.last);
-        EXPECT_EQ(keelwin::TextOf(end.box), text.text);
+        const bool repairable = c.outcome == Outcome::Warning;
+        EXPECT_EQ(keelwin::TextOf(end.box),
+                  text.text + (repairable ? u"\nOr choose Repair: it rebuilds the shares that are not intact from the "
+                                            u"intact ones, without restoring a.pdf."
+                                          : u""));
         EXPECT_EQ(end.box.severity, text.severity);
+        EXPECT_EQ(end.box.offersRepair, repairable) << c.exitCode;
     }
 }
+
+// A protection to three places names the share folders where the tool made
+// them, in whatever form it named them, and opens no one folder; a failure
+// says that the places were at fault and names what is left in them.
+TEST(OutcomeBoxes, AProtectionToThreePlacesNamesEachFolderWhereItWasMade) {
+    const std::vector<std::u16string> places{u"E:\\", u"F:\\keep", u"C:\\Users\\ann\\Documents"};
+    const auto report = reportOf({u"Created Share Folder 1 successfully: E:\\Vesk1_report_pdf",
+                                  u"Created Share Folder 2 successfully: F:\\keep/Vesk2_report_pdf",
+                                  u"Created Share Folder 3 successfully: C:\\Users\\ann\\Documents\\Vesk3_report_pdf"});
+    const keelwin::RunEnd end =
+        keelwin::ProtectToPlacesEnd(0, report, u"Great!", u"report.pdf", kFolder, places, {});
+    EXPECT_EQ(end.outcome, Outcome::Success);
+    EXPECT_EQ(end.box.severity, Severity::Information);
+    EXPECT_EQ(Narrow(keelwin::TextOf(end.box)),
+              "report.pdf is protected\nIt is encrypted and split into three share folders, one in each place "
+              "chosen, and every pair of them was checked to restore it:\nE:\\Vesk1_report_pdf\n"
+              "F:\\keep\\Vesk2_report_pdf\nC:\\Users\\ann\\Documents\\Vesk3_report_pdf\nKeep them in these places, "
+              "apart: any two of them restore report.pdf, and one alone tells nothing of it.");
+    EXPECT_TRUE(end.box.openFolder.empty());
+    EXPECT_FALSE(end.box.offersRepair);
+
+    // Without the tool's words, the folders are named as they were asked for.
+    const keelwin::RunEnd quiet = keelwin::ProtectToPlacesEnd(0, reportOf({}), u"", u"report.pdf", kFolder, places, {});
+    EXPECT_NE(keelwin::TextOf(quiet.box).find(u"\nF:\\keep\\Vesk2_report_pdf\n"), std::u16string::npos);
+
+    const keelwin::RunEnd refused = keelwin::ProtectToPlacesEnd(
+        20, reportOf({}), u"Folder creation failure:  F:\\keep is not a folder", u"report.pdf", kFolder, places, {});
+    EXPECT_EQ(refused.outcome, Outcome::Failure);
+    EXPECT_EQ(Narrow(keelwin::TextOf(refused.box)),
+              "report.pdf could not be protected\nIts share folders could not be made in the places chosen.\nThe share "
+              "tool said: Folder creation failure:  F:\\keep is not a folder\nNo share folder was left behind, and "
+              "report.pdf is unchanged.");
+    const keelwin::RunEnd failed = keelwin::ProtectToPlacesEnd(
+        21, reportOf({}), u"WriteFile failure: disk full", u"report.pdf", kFolder, places, {u"E:\\Vesk1_report_pdf"});
+    EXPECT_EQ(Narrow(keelwin::TextOf(failed.box)),
+              "report.pdf could not be protected\nIts shares could not be written.\nThe share tool said: WriteFile "
+              "failure: disk full\nThese share folders were left behind:\nE:\\Vesk1_report_pdf\nDelete them before you "
+              "protect report.pdf again.");
+}
+
+const std::u16string kCannotRevoke =
+    u"A repair cannot revoke a share: the share it replaced still restores the file with any one of the others. If "
+    u"that share may be in someone else's hands, protect the file again (a new key) and delete the old shares";
+
+// A repair's box names the shares rebuilt (a share folder whose two shares
+// were both rebuilt as one), the folders to move, and that a repair cannot
+// revoke a share; a failure gets an error box with the tool's word.
+struct RepairCase {
+    const char* what;
+    unsigned long exitCode;
+    std::vector<std::u16string> messages;  // the last is the tool's last word
+    Outcome outcome;
+    Severity severity;
+    std::string text;
+    std::u16string openFolder = {};
+};
+
+class RepairEndTest : public ::testing::TestWithParam<RepairCase> {};
+
+TEST_P(RepairEndTest, NamesWhatWasRebuiltAndWhere) {
+    const RepairCase& c = GetParam();
+    const keelwin::RunEnd end = keelwin::RepairEnd(c.exitCode, reportOf(c.messages), c.messages.back(), u"report.pdf",
+                                                   u"Vesk2_report_pdf", kFolder);
+    EXPECT_EQ(end.outcome, c.outcome) << c.what;
+    EXPECT_EQ(end.box.severity, c.severity) << c.what;
+    EXPECT_EQ(Narrow(keelwin::TextOf(end.box)), c.text) << c.what;
+    EXPECT_EQ(Narrow(end.words), Narrow(end.box.heading)) << c.what;
+    EXPECT_EQ(end.box.openFolder, c.openFolder) << c.what;
+    EXPECT_FALSE(end.box.offersRepair) << c.what;
+}
+
+const std::string kRevokeAdvice =
+    "\nMove each share folder named here back to its own place, apart from the other two (a share folder that was "
+    "lost is made again beside the one the repair started from).\nA repair cannot revoke a share: a share that was "
+    "lost or replaced still restores report.pdf with any one of the others. If it may be in someone else's hands, "
+    "protect report.pdf again (a new key) and delete the old share folders.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Repairs, RepairEndTest,
+    ::testing::Values(
+        RepairCase{"a lost share folder made again",
+                   0,
+                   {u"Rebuilt Key Share 1: Vesk1_report_pdf/S110_report.pdf",
+                    u"Rebuilt File Share 1: Vesk1_report_pdf/F110_report.pdf", kCannotRevoke},
+                   Outcome::Success,
+                   Severity::Information,
+                   "The shares of report.pdf are repaired\nThese shares were rebuilt from the intact ones, and every "
+                   "pair of shares was checked to restore report.pdf:\nShare folder 1 (its key share and its file "
+                   "share): C:\\Users\\ann\\Documents\\Vesk1_report_pdf" + kRevokeAdvice,
+                   kFolder},
+        RepairCase{"one file share in a further folder, one key share here",
+                   0,
+                   {u"Rebuilt File Share 3: E:\\old/F310_report.pdf",
+                    u"Rebuilt Key Share 2: Vesk2_report_pdf/S210_report.pdf", kCannotRevoke},
+                   Outcome::Success,
+                   Severity::Information,
+                   "The shares of report.pdf are repaired\nThese shares were rebuilt from the intact ones, and every "
+                   "pair of shares was checked to restore report.pdf:\nThe key share of share folder 2: "
+                   "C:\\Users\\ann\\Documents\\Vesk2_report_pdf\\S210_report.pdf\nThe file share of share folder 3: "
+                   "E:\\old\\F310_report.pdf" + kRevokeAdvice,
+                   kFolder},
+        RepairCase{"nothing to repair",
+                   0,
+                   {u"All six shares are intact: nothing to repair"},
+                   Outcome::Success,
+                   Severity::Information,
+                   "All six shares of report.pdf are intact\nThere was nothing to repair, and nothing was written."},
+        RepairCase{"two shares of a kind bad",
+                   23,
+                   {u"The file cannot be restored from these shares: nothing can be repaired"},
+                   Outcome::Failure,
+                   Severity::Error,
+                   "report.pdf cannot be repaired\nFewer than two intact shares of a kind were found, so nothing can "
+                   "be rebuilt, and nothing was written.\nThe share tool said: The file cannot be restored from these "
+                   "shares: nothing can be repaired\nLook for other copies of the share folders: any two intact ones "
+                   "restore the file."},
+        RepairCase{"a failed write",
+                   21,
+                   {u"WriteFile failure: No space left on device"},
+                   Outcome::Failure,
+                   Severity::Error,
+                   "report.pdf could not be repaired\nA rebuilt share could not be written; no share was left "
+                   "half-written.\nThe share tool said: WriteFile failure: No space left on device"},
+        RepairCase{"a failed verification",
+                   22,
+                   {u"Could not combine File Share 1 and File Share 3"},
+                   Outcome::Failure,
+                   Severity::Error,
+                   "report.pdf could not be repaired\nThe repaired shares did not pass the check of every pair.\nThe "
+                   "share tool said: Could not combine File Share 1 and File Share 3\nCheck with Tessaron tells which "
+                   "shares are intact now."}),
+    [](const ::testing::TestParamInfo<RepairCase>& row) {
+        std::string name;
+        for (const char* p = row.param.what; *p; ++p)
+            if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+        return name;
+    });
 
 TEST(OutcomeBoxes, AStoppedProtectionThatLeftFoldersNamesThem) {
     const keelwin::Box box = keelwin::StoppedBox(u"report.pdf", kFolder, {u"Vesk1_report_pdf", u"Vesk3_report_pdf"});

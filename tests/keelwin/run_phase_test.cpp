@@ -121,7 +121,35 @@ INSTANTIATE_TEST_SUITE_P(
                     u"Checking the shares of report.pdf: reading them", StopLeaves::CheckWritesNothing},
                    {u"Combined Key Share 1 and Key Share 2 successfully",
                     u"Checking the shares of report.pdf: trying every pair", StopLeaves::CheckWritesNothing},
-                   {u"", u"Finishing", StopLeaves::WorkDone}}}),
+                   {u"", u"Finishing", StopLeaves::WorkDone}}},
+        // A repair judges the shares as a check does, rebuilds, places, and
+        // then reads every share back as a split's verification does: only
+        // from then on does a stop leave rebuilt shares behind.
+        PhaseCase{"a repair",
+                  Operation::Repair,
+                  u"Repairing the shares of report.pdf: reading them",
+                  StopLeaves::NoSharePlaced,
+                  {{u"Read Key Share 1 from disk successfully: Vesk1_report_pdf/S110_report.pdf",
+                    u"Repairing the shares of report.pdf: reading them", StopLeaves::NoSharePlaced},
+                   {u"Combined Key Share 1 and Key Share 2 successfully",
+                    u"Repairing the shares of report.pdf: judging and rebuilding them", StopLeaves::NoSharePlaced},
+                   {u"File Share 3 is damaged: Vesk3_report_pdf/F310_report.pdf",
+                    u"Repairing the shares of report.pdf: judging and rebuilding them", StopLeaves::NoSharePlaced},
+                   {u"Rebuilt File Share 3 written to disk successfully: Vesk3_report_pdf/F310_report.pdf",
+                    u"Repairing the shares of report.pdf: judging and rebuilding them", StopLeaves::NoSharePlaced},
+                   {u"Read Key Share 1 from disk successfully", u"Repairing the shares of report.pdf: checking every pair",
+                    StopLeaves::RepairUnchecked},
+                   {u"Combined Key Share 1 and Key Share 3 successfully",
+                    u"Repairing the shares of report.pdf: checking every pair", StopLeaves::RepairUnchecked},
+                   {u"", u"Finishing", StopLeaves::WorkDone}}},
+        // The same verification line means nothing to a check, which places
+        // nothing.
+        PhaseCase{"a check is not moved on by a verification line",
+                  Operation::Check,
+                  u"Checking the shares of report.pdf: reading them",
+                  StopLeaves::CheckWritesNothing,
+                  {{u"Read Key Share 1 from disk successfully", u"Checking the shares of report.pdf: reading them",
+                    StopLeaves::CheckWritesNothing}}}),
     [](const ::testing::TestParamInfo<PhaseCase>& row) {
         std::string name;
         for (const char* p = row.param.what; *p; ++p)

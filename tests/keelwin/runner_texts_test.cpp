@@ -25,6 +25,12 @@ TEST(RunnerTexts, Questions) {
               u"already named Gr\u00f6\u00dfe.pdf stays as it is.");
     EXPECT_EQ(keelwin::StopQuestion(Operation::Check, u"report.pdf", StopLeaves::CheckWritesNothing),
               u"Tessaron is still checking report.pdf. Stop it?\nA check writes nothing.");
+    EXPECT_EQ(keelwin::StopQuestion(Operation::Repair, u"report.pdf", StopLeaves::NoSharePlaced),
+              u"Tessaron is still repairing the shares of report.pdf. Stop it?\nNo rebuilt share has been placed yet: "
+              u"every share stays as it is.");
+    EXPECT_EQ(keelwin::StopQuestion(Operation::Repair, u"report.pdf", StopLeaves::RepairUnchecked),
+              u"Tessaron is still repairing the shares of report.pdf. Stop it?\nThe rebuilt shares are placed, but "
+              u"not every pair of shares is checked yet: they stay, unchecked.");
     EXPECT_EQ(keelwin::AnotherShareRequest(u"report.pdf"),
               u"Only one share of report.pdf was found here. Choose the folder of another share (for example on "
               u"another drive).");
@@ -44,6 +50,8 @@ TEST(RunnerTexts, CancelSaysWhatItLeavesBehind) {
         {StopLeaves::SharesUnchecked, u"Cancel stops; the share folders stay, with not every pair checked."},
         {StopLeaves::NothingWritten, u"Cancel stops without writing report.pdf."},
         {StopLeaves::CheckWritesNothing, u"Cancel stops the check, which writes nothing."},
+        {StopLeaves::NoSharePlaced, u"Cancel stops without changing any share."},
+        {StopLeaves::RepairUnchecked, u"Cancel stops; the rebuilt shares stay, with not every pair checked."},
         {StopLeaves::WorkDone, u""}};
     for (const auto& [leaves, hint] : cases) EXPECT_EQ(keelwin::CancelHint(leaves, u"report.pdf"), hint);
 }

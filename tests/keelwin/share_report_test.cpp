@@ -145,3 +145,44 @@ TEST(ShareReport, FurtherFoldersAreJoinedBySemicolons) {
 }
 
 }  // namespace
+
+namespace {
+
+// A repair's last entries: the shares it rebuilt, by kind, number and path
+// (a path may hold spaces, colons and the words of the sentence), that it
+// found nothing to repair, and that it said a repair cannot revoke a share.
+// Its progress entries, which name the same shares in other words, count for
+// nothing.
+TEST(RepairReport, ReadsTheRebuiltSharesAndTheLastWords) {
+    const ShareReport report = reportOf({
+        u"File Share 3 is damaged: Vesk3_report_pdf/F310_report.pdf",
+        u"Rebuilding File Share 3 from File Share 1 and File Share 2",
+        u"Rebuilt File Share 3 written to disk successfully: Vesk3_report_pdf/F310_report.pdf",
+        u"Successfully verified all combinations to re-generate the original file",
+        u"Rebuilt Key Share 1: E:\\Rebuilt Key Share 2: x/S110_report.pdf",
+        u"Rebuilt File Share 3: Vesk3_report_pdf/F310_report.pdf",
+        u"Rebuilt Disk Share 2: Vesk2_report_pdf/F210_report.pdf",
+        u"Rebuilt File Share 4: Vesk4_report_pdf/F410_report.pdf",
+        u"A repair cannot revoke a share: the share it replaced still restores the file with any one of the others. "
+        u"If that share may be in someone else's hands, protect the file again (a new key) and delete the old shares",
+    });
+    const std::vector<keelwin::RebuiltShare> expected{{0, 1, u"E:\\Rebuilt Key Share 2: x/S110_report.pdf"},
+                                                      {1, 3, u"Vesk3_report_pdf/F310_report.pdf"}};
+    EXPECT_EQ(report.Rebuilt(), expected);
+    EXPECT_TRUE(report.SaidCannotRevoke());
+    EXPECT_FALSE(report.NothingToRepair());
+    // A rebuilt share is no verdict of a check's.
+    EXPECT_FALSE(report.HasVerdicts());
+}
+
+TEST(RepairReport, AnIntactSetHasNothingToRepair) {
+    const ShareReport intact = reportOf({u"All six shares are intact: nothing to repair"});
+    EXPECT_TRUE(intact.NothingToRepair());
+    EXPECT_TRUE(intact.Rebuilt().empty());
+    EXPECT_FALSE(intact.SaidCannotRevoke());
+    // Only the whole sentence counts.
+    EXPECT_FALSE(reportOf({u"All six shares are intact"}).NothingToRepair());
+    EXPECT_FALSE(reportOf({u"A repair cannot revoke a share"}).SaidCannotRevoke());
+}
+
+}  // namespace

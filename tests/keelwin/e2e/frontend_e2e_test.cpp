@@ -50,6 +50,15 @@ std::wstring mendAdvice(const std::wstring& name) {
            L"share again from the others.";
 }
 
+// What a repair's box says after naming the shares it rebuilt.
+std::wstring repairAdvice(const std::wstring& name) {
+    return L"\nMove each share folder named here back to its own place, apart from the other two (a share folder "
+           L"that was lost is made again beside the one the repair started from).\nA repair cannot revoke a share: a "
+           L"share that was lost or replaced still restores " + name +
+           L" with any one of the others. If it may be in someone else's hands, protect " + name +
+           L" again (a new key) and delete the old share folders.";
+}
+
 // The detail an error box keeps: the call, its error number and the
 // system's text for it.
 std::wstring detailOf(const wchar_t* call, DWORD error);
@@ -286,8 +295,9 @@ TEST_F(FrontEnd, WithoutAPathSaysHowToUseItAndOffersTheAboutBox) {
               L"Right-click a file and choose Protect with Tessaron,\r\nor a Vesk folder and choose Restore with "
               L"Tessaron,\r\nor choose Check with Tessaron to check its shares.\r\n\r\nFrom a command "
               L"line:\r\nTessaron.exe <file>\r\nTessaron.exe <share folder> [/with <folder>]...\r\nTessaron.exe "
-              L"/check <share folder> [/with <folder>]...\r\n/with: the folder of another share (on another drive, "
-              L"say)");
+              L"/check <share folder> [/with <folder>]...\r\nTessaron.exe /repair <share folder> [/with "
+              L"<folder>]...\r\nTessaron.exe /places <file> [/to <folder>]...\r\n/with: the folder of another share "
+              L"(on another drive, say)\r\n/to: the place of a share folder (up to three, in order)");
     EXPECT_EQ(probe::progressPosition(dialog), 0);
     // Only a run colours the bar.
     EXPECT_EQ(probe::progressBarColour(dialog), CLR_DEFAULT);
@@ -1215,6 +1225,168 @@ TEST_F(FrontEnd, ThePickerIsOfferedAtMostTwice) {
     closeAll(box);
 }
 
+// "Protect to three places": the places window opens with the folders given
+// with /to, asks before share folders go to one drive twice (drive letters
+// are not what it compares: here two places share Z: while the third is on
+// a drive of its own), runs nothing until the user agrees, and the box names
+// the three share folders where they were made. The spread set restores.
+TEST_F(FrontEnd, ProtectsToThreePlacesOneOnAnotherDrive) {
+    const fs::path file = makeFile(L"report.pdf", 120000, 71);
+    const std::string original = probe::readBytes(file);
+    const fs::path first = folder / L"first";
+    const fs::path second = fs::path(probe::scratchDrive() + L"\\") / L"keep";
+    const fs::path third = folder / L"third";
+    for (const fs::path& place : {first, second, third}) fs::create_directories(place);
+
+    app = probe::startTessaron(L"/to " + quoted(first) + L" /to " + quoted(second) + L" " + quoted(file) + L" /to " +
+                                   quoted(third),
+                               folder);
+    HWND places = probe::waitForWindow(app.id(), L"Protect report.pdf to three places" + kTitleEnd, 60s);
+    ASSERT_NE(places, nullptr) << "no places window";
+    const int rows[] = {1011, 1012, 1013}, browse[] = {1021, 1022, 1023};
+    const fs::path given[] = {first, second, third};
+    for (int n = 0; n < 3; ++n) {
+        EXPECT_EQ(probe::controlText(places, rows[n]), given[n].wstring()) << "row " << n + 1;
+        EXPECT_EQ(probe::controlText(places, browse[n]), L"Browse\u2026");
+    }
+    EXPECT_TRUE(probe::childShareTools(app.id()).empty());
+
+    const std::wstring sameDrive =
+        L"Places 1 and 3 are on the same drive: whoever has that drive has two shares of report.pdf, enough to "
+        L"restore it, and one lost drive loses them together.\nProtect to these places all the same?";
+    // No: the window stays, and nothing runs.
+    probe::command(places, IDOK);
+    HWND question = probe::waitForWindow(app.id(), L"Tessaron", 30s, places);
+    ASSERT_NE(question, nullptr) << "no question about the drive";
+    EXPECT_EQ(probe::messageBoxText(question), sameDrive) << shown(probe::messageBoxText(question));
+    ASSERT_NO_FATAL_FAILURE(answer(question, IDNO));
+    EXPECT_TRUE(IsWindow(places));
+    EXPECT_TRUE(probe::childShareTools(app.id()).empty());
+    EXPECT_FALSE(fs::exists(first / L"Vesk1_report_pdf"));
+    // Yes: the protection runs.
+    probe::command(places, IDOK);
+    question = probe::waitForWindow(app.id(), L"Tessaron", 30s, places);
+    ASSERT_NE(question, nullptr) << "no question about the drive";
+    ASSERT_NO_FATAL_FAILURE(answer(question, IDYES));
+    ASSERT_TRUE(probe::waitUntil([&] { return !IsWindow(places); }, 20s)) << "the places window stayed";
+    dialog = probe::waitForMainDialog(app.id());
+    ASSERT_NE(dialog, nullptr) << "the progress dialog did not show";
+
+    HWND box = waitForBox();
+    ASSERT_NE(box, nullptr) << "no box after the run";
+    const std::wstring expected =
+        L"report.pdf is protected\nIt is encrypted and split into three share folders, one in each place chosen, and "
+        L"every pair of them was checked to restore it:\n" +
+        (first / L"Vesk1_report_pdf").wstring() + L"\n" + (second / L"Vesk2_report_pdf").wstring() + L"\n" +
+        (third / L"Vesk3_report_pdf").wstring() +
+        L"\nKeep them in these places, apart: any two of them restore report.pdf, and one alone tells nothing of it.";
+    EXPECT_EQ(probe::messageBoxText(box), expected) << shown(probe::messageBoxText(box));
+    EXPECT_EQ(iconOf(box, StockIcon::Information), StockIcon::Information);
+    EXPECT_EQ(probe::buttonTexts(box), std::vector<std::wstring>{L"OK"});
+    EXPECT_EQ(probe::progressBarColour(dialog), kGreen);
+    for (int n = 0; n < 3; ++n) {
+        const fs::path shareFolder = given[n] / (L"Vesk" + std::to_wstring(n + 1) + L"_report_pdf");
+        EXPECT_TRUE(fs::is_directory(shareFolder)) << shareFolder;
+        if (fs::is_directory(shareFolder)) {
+            EXPECT_EQ(std::distance(fs::directory_iterator(shareFolder), fs::directory_iterator()), 2) << shareFolder;
+        }
+        EXPECT_FALSE(fs::exists(folder / (L"Vesk" + std::to_wstring(n + 1) + L"_report_pdf")));
+    }
+    closeAll(box);
+
+    // The file gone and place 1 lost: places 2 and 3 restore it, on T:.
+    fs::remove(file);
+    fs::remove_all(first / L"Vesk1_report_pdf");
+    ASSERT_NO_FATAL_FAILURE(open(quoted(second / L"Vesk2_report_pdf") + L" /with " + quoted(third / L"Vesk3_report_pdf"),
+                                 folder));
+    box = waitForBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(probe::messageBoxText(box).starts_with(L"report.pdf is restored\n" + (second / L"report.pdf").wstring()))
+        << shown(probe::messageBoxText(box));
+    EXPECT_TRUE(probe::readBytes(second / L"report.pdf") == original) << "the restored file differs";
+    closeAll(box);
+}
+
+// "Repair with Tessaron" on a set whose share folder 1 is gone: the folder
+// is made again beside the others, the box names it and says that a repair
+// cannot revoke a share; the set then checks intact and restores from the
+// rebuilt folder with any other.
+TEST_F(FrontEnd, RepairsASetWithAShareFolderDeletedThenRestores) {
+    const fs::path file = makeFile(L"notes.txt", 90000, 73);
+    const std::string original = probe::readBytes(file);
+    ASSERT_EQ(probe::runDuonel(L"SPLIT", L"notes.txt", folder), 0u);
+    fs::remove_all(folder / L"Vesk1_notes_txt");
+    const auto before = contentsOf(folder);
+
+    ASSERT_NO_FATAL_FAILURE(open(L"/repair " + quoted(folder / L"Vesk2_notes_txt"), folder));
+    HWND box = waitForBox();
+    ASSERT_NE(box, nullptr) << "no box after the repair";
+    EXPECT_EQ(probe::messageBoxText(box),
+              L"The shares of notes.txt are repaired\nThese shares were rebuilt from the intact ones, and every pair of "
+              L"shares was checked to restore notes.txt:\nShare folder 1 (its key share and its file share): " +
+                  (folder / L"Vesk1_notes_txt").wstring() + repairAdvice(L"notes.txt"))
+        << shown(probe::messageBoxText(box));
+    EXPECT_EQ(iconOf(box, StockIcon::Information), StockIcon::Information);
+    EXPECT_EQ(probe::buttonTexts(box), (std::vector<std::wstring>{L"Open folder", L"OK"}));
+    EXPECT_EQ(probe::textOf(dialog), L"The shares of notes.txt are repaired" + kTitleEnd);
+    EXPECT_EQ(probe::progressBarColour(dialog), kGreen);
+    // The tool's own last word says it too.
+    const std::vector<std::wstring> lines = linesOf(probe::controlText(dialog, probe::kLogBox));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(lines.back().starts_with(L"A repair cannot revoke a share")) << shown(lines.back());
+    closeAll(box);
+    // The share folder made again, its two shares, and nothing else: no
+    // file restored on the way, no share of the others touched.
+    std::set<std::wstring> made;
+    for (const std::wstring& name : contentsOf(folder))
+        if (!before.contains(name)) made.insert(name);
+    ASSERT_EQ(made.size(), 3u);
+    EXPECT_TRUE(made.contains(L"Vesk1_notes_txt\\"));
+    for (const std::wstring& name : made) EXPECT_TRUE(name.starts_with(L"Vesk1_notes_txt\\")) << shown(name);
+    EXPECT_EQ(probe::runDuonel(L"CHECK", L"Vesk1_notes_txt", folder), 0u);
+    fs::remove(file);
+    fs::remove_all(folder / L"Vesk2_notes_txt");
+    ASSERT_EQ(probe::runDuonel(L"COMBINE", L"Vesk1_notes_txt", folder), 0u);
+    EXPECT_TRUE(probe::readBytes(file) == original) << "the file restored through the rebuilt share differs";
+}
+
+// A check of a damaged set offers Repair; chosen, the repair runs in the same
+// dialog, rebuilds the damaged share and keeps the one it replaced.
+TEST_F(FrontEnd, ACheckOfADamagedSetOffersRepairWhichRunsInTheSameDialog) {
+    makeFile(L"report.pdf", 40000, 79);
+    ASSERT_EQ(probe::runDuonel(L"SPLIT", L"report.pdf", folder), 0u);
+    const fs::path damaged = folder / L"Vesk2_report_pdf" / L"F210_report.pdf";
+    std::string bytes = probe::readBytes(damaged);
+    bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 0x20);
+    probe::writeBytes(damaged, bytes);
+
+    ASSERT_NO_FATAL_FAILURE(open(L"/check " + quoted(folder / L"Vesk3_report_pdf"), folder));
+    HWND box = waitForQuestion(180s);
+    ASSERT_NE(box, nullptr) << "no outcome";
+    ASSERT_EQ(probe::buttonTexts(box), (std::vector<std::wstring>{L"Repair", L"OK"}));
+    probe::click(box, 101);
+    ASSERT_TRUE(probe::waitUntil([&] { return !IsWindow(box); }, 20s)) << "the box stayed";
+
+    HWND repaired = waitForBox();
+    ASSERT_NE(repaired, nullptr) << "no box after the repair";
+    EXPECT_EQ(probe::findMainDialog(app.id()), dialog);
+    EXPECT_EQ(probe::messageBoxText(repaired),
+              L"The shares of report.pdf are repaired\nThese shares were rebuilt from the intact ones, and every pair "
+              L"of shares was checked to restore report.pdf:\nThe file share of share folder 2: " +
+                  damaged.wstring() + repairAdvice(L"report.pdf"))
+        << shown(probe::messageBoxText(repaired));
+    EXPECT_EQ(probe::textOf(dialog), L"The shares of report.pdf are repaired" + kTitleEnd);
+    EXPECT_TRUE(probe::readBytes(fs::path(damaged.wstring() + L".replaced")) == bytes) << "the replaced share is lost";
+    closeAll(repaired);
+    EXPECT_EQ(probe::runDuonel(L"CHECK", L"Vesk3_report_pdf", folder), 0u);
+}
+
+// What a check's box adds for a set that can still be restored: the offer
+// of a repair.
+const std::wstring kRepairOffer =
+    L"\nOr choose Repair: it rebuilds the shares that are not intact from the intact ones, without restoring "
+    L"report.pdf.";
+
 // Tessaron.exe /check: the box names the share folders that are not intact
 // and says what to do, with the icon of the tool's exit code; nothing in
 // the folder changes.
@@ -1252,6 +1424,10 @@ TEST_P(CheckVerb, TellsWhichSharesAreDamagedAndWhatToDo) {
                                                 : c.icon == StockIcon::Warning   ? kYellow
                                                                                  : kRed);
     EXPECT_EQ(contentsOf(folder), before);
+    // Only a set that can still be restored can be repaired.
+    const std::vector<std::wstring> buttons = c.icon == StockIcon::Warning ? std::vector<std::wstring>{L"Repair", L"OK"}
+                                                                           : std::vector<std::wstring>{L"OK"};
+    EXPECT_EQ(probe::buttonTexts(box), buttons);
     closeAll(box);
 }
 
@@ -1263,7 +1439,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"OneDamaged", {L"Vesk2_report_pdf\\F210_report.pdf"}, StockIcon::Warning,
                   L"report.pdf can still be restored, but not every share folder is intact:\nShare folder 2 is "
                   L"damaged: Vesk2_report_pdf\nRestore the file now and protect it again, then move the new share "
-                  L"folders to different places."},
+                  L"folders to different places." + kRepairOffer},
         CheckCase{"TwoDamaged",
                   {L"Vesk1_report_pdf\\F110_report.pdf", L"Vesk2_report_pdf\\F210_report.pdf"},
                   StockIcon::Error,
@@ -1277,7 +1453,7 @@ INSTANTIATE_TEST_SUITE_P(
                   StockIcon::Warning,
                   L"report.pdf can still be restored, but not every share folder is intact:\nShare folder 3 holds a "
                   L"copy of share folder 2's file share, not its own: Vesk3_report_pdf\nRestore the file now and protect "
-                  L"it again, then move the new share folders to different places.",
+                  L"it again, then move the new share folders to different places." + kRepairOffer,
                   {{L"Vesk2_report_pdf\\F210_report.pdf", L"Vesk3_report_pdf\\F310_report.pdf"}}}),
     [](const ::testing::TestParamInfo<CheckCase>& row) { return std::string(row.param.name); });
 
