@@ -18,5 +18,7 @@ using Places = std::array<std::wstring, 3>;
 std::optional<Places> AskForPlaces(HWND owner, const std::wstring& fileName, const Places& rows);
 
 // The full path of a folder given on the command line or typed in a row:
-// made full against the front-end's current folder, as the system does.
+// made full against the front-end's current folder, as the system does (a
+// path given on the command line means what it meant where the user typed
+// it, while the tool runs elsewhere).
 std::wstring FullFolderPath(const std::wstring& path);

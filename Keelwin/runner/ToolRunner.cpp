@@ -12,6 +12,7 @@
 #include "framework/Handles.h"
 #include "runner/DialogView.h"
 #include "runner/ErrorBox.h"
+#include "runner/PlacesWindow.h"
 #include "runner/Ticker.h"
 #include "runner/ToolLocation.h"
 #include "runner/ToolProcess.h"
@@ -26,19 +27,6 @@
 #include <vector>
 
 namespace {
-
-// A path made full as the system makes it, against the front-end's current
-// folder: given on the command line, it means what it meant where the user
-// typed it, while the tool runs elsewhere.
-std::wstring FullPath(const std::wstring& path) {
-    const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-    if (size == 0) return path;
-    std::wstring full(size, L'\0');
-    const DWORD length = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
-    if (length == 0 || length >= size) return path;
-    full.resize(length);
-    return full;
-}
 
 std::wstring CurrentFolder() {
     const DWORD size = GetCurrentDirectoryW(0, nullptr);
@@ -59,7 +47,7 @@ struct WorkingFolder {
 };
 
 WorkingFolder FindWorkingFolder(HWND owner, const keelwin::TargetLocation& where) {
-    const std::wstring folder = where.changeFolder ? FullPath(ToWide(where.folder)) : CurrentFolder();
+    const std::wstring folder = where.changeFolder ? FullFolderPath(ToWide(where.folder)) : CurrentFolder();
     if (folder.empty()) {
         const DWORD error = GetLastError();
         return {{}, ReportProblem(owner, keelwin::Problem::FolderUnusable, ToWide(where.folder),
@@ -322,7 +310,7 @@ DWORD RunTool(const RunnerInputs& in) {
         operation == keelwin::Operation::Protect ? in.places : std::vector<std::wstring>();
 
     std::vector<std::u16string> shareFolders;
-    for (const std::wstring& folder : in.shareFolders) shareFolders.push_back(ToU16(FullPath(folder)));
+    for (const std::wstring& folder : in.shareFolders) shareFolders.push_back(ToU16(FullFolderPath(folder)));
 
     // The tool works in the folder that holds the target, under the
     // target's name there.
