@@ -1,8 +1,9 @@
 // Screenshots of the front-end for the README: the dialog during a run (its
 // bar partly filled, the step and the share done in the status line, the
 // times, Cancel), the same with its details shown (the tool's newest line in
-// view), the question on closing it then, after success, the folder picker,
-// after a failure, and the About box. Written as BMP files; the screenshots
+// view), the question on closing it then, after success, after a repair, the
+// folder picker, after a failure, the About box, and the places window with
+// its question about a shared drive. Written as BMP files; the screenshots
 // script turns them into PNG.
 #include "screenshots.h"
 
@@ -134,6 +135,21 @@ int takeScreenshots(const fs::path& out) {
         closeAll(app, dialog, box);
     }
 
+    // A repair of the set after a share folder was lost: the box names the
+    // shares rebuilt and says a repair cannot revoke a share.
+    {
+        fs::remove_all(folder / L"Vesk3_Quarterly report_pdf");
+        probe::Process app =
+            probe::startTessaron(L"/repair \"" + (folder / L"Vesk1_Quarterly report_pdf").wstring() + L"\"", folder);
+        HWND dialog = progressDialog(app);
+        require(dialog != nullptr, "no progress dialog");
+        HWND box = outcome(app, dialog);
+        require(box != nullptr, "no outcome");
+        placeBeside(dialog, box);
+        save({dialog, box}, out / L"repair.bmp");
+        closeAll(app, dialog, box);
+    }
+
     // A restore from one share folder alone: the folder picker asks for
     // another share; cancelled, the restore fails.
     {
@@ -170,6 +186,25 @@ int takeScreenshots(const fs::path& out) {
         probe::command(about, IDCANCEL);
         probe::waitUntil([&] { return !IsWindow(about); }, 20s);
         closeAll(app, dialog, nullptr);
+    }
+    // Protect to three places: the window, all three rows beside the file,
+    // and the question Protect asks when rows share a drive.
+    {
+        // The restore above took the file away: the window asks for a file that is there.
+        probe::writeBytes(folder / L"Quarterly report.pdf", std::string(4096, 'q'));
+        probe::Process app =
+            probe::startTessaron(L"/places \"" + (folder / L"Quarterly report.pdf").wstring() + L"\"", folder);
+        HWND places = probe::waitForWindow(app.id(), L"Protect Quarterly report.pdf to three places \u2013 Tessaron", 60s);
+        require(places != nullptr, "no places window");
+        probe::command(places, IDOK);
+        HWND question = probe::waitForWindow(app.id(), L"Tessaron", 30s, places);
+        require(question != nullptr, "no question about the drive");
+        placeBeside(places, question);
+        save({places, question}, out / L"places.bmp");
+        probe::command(question, IDNO);
+        probe::waitUntil([&] { return !IsWindow(question); }, 20s);
+        probe::command(places, IDCANCEL);
+        app.waitForExit(30s);
     }
     return 0;
 }
