@@ -185,12 +185,30 @@ def make_cases(tool, work, original, shares, sanitized):
                 d = fresh(label, with_shares=restore, existing=existing if restore else None)
                 target = f"Vesk2_{SUFFIX}" if restore else NAME
                 # A stop is taken at the pass's next chunk however early it
-                # comes. A kill under Wine waits a moment for the pass to be
-                # under way, so that its staged files (named there) exist.
-                delay = 0.3 if tool.wine_run else 0
-                rc, log = run_until(tool, d, op, target, trigger, lambda p: (time.sleep(delay), os.killpg(p.pid, sig)))
+                # comes. Under Wine the signal comes once the pass is under
+                # way: its staged files exist (so that a kill has something to
+                # leave behind) and have had a moment to be marked for
+                # deletion (a kill between a file's creation and its mark, one
+                # system call, is the moment the README owns up to).
+                def kill(p):
+                    if tool.wine_run:
+                        if not left:
+                            staged = 1 if restore else 3  # the restored file, or the three file shares
+                            deadline = time.monotonic() + 60
+                            while len(temporaries(d)) < staged and p.poll() is None and time.monotonic() < deadline:
+                                time.sleep(0.02)
+                        time.sleep(0.3)
+                    os.killpg(p.pid, sig)
+                rc, log = run_until(tool, d, op, target, trigger, kill)
                 if sig == signal.SIGKILL:
                     check(rc in (-9, 137) or rc != 0, f"a killed run ended with {rc}")
+                    if tool.wine_run:
+                        # Files marked for deletion go when Wine's server has
+                        # seen the process die, a moment after it did (longer
+                        # under emulation): what counts is what stays.
+                        deadline = time.monotonic() + 20
+                        while temporaries(d) and time.monotonic() < deadline:
+                            time.sleep(0.1)
                 else:
                     check(rc == code, f"exit code {rc}, expected {code}; log ends {log[-2:]}")
                     check(log and log[-1] == STOPPED, f"last entry {log[-1:]!r}")
