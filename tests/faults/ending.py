@@ -62,6 +62,13 @@ def sha(path):
             h.update(b)
 
 
+def wait_until(done, seconds, step):
+    """Polls done() every step seconds until it holds or seconds have passed."""
+    deadline = time.monotonic() + seconds
+    while not done() and time.monotonic() < deadline:
+        time.sleep(step)
+
+
 def temporaries(root):
     out = []
     for dirpath, dirnames, filenames in os.walk(root):
@@ -194,9 +201,7 @@ def make_cases(tool, work, original, shares, sanitized):
                     if tool.wine_run:
                         if not left:
                             staged = 1 if restore else 3  # the restored file, or the three file shares
-                            deadline = time.monotonic() + 60
-                            while len(temporaries(d)) < staged and p.poll() is None and time.monotonic() < deadline:
-                                time.sleep(0.02)
+                            wait_until(lambda: len(temporaries(d)) >= staged or p.poll() is not None, 60, 0.02)
                         time.sleep(0.3)
                     os.killpg(p.pid, sig)
                 rc, log = run_until(tool, d, op, target, trigger, kill)
@@ -206,9 +211,7 @@ def make_cases(tool, work, original, shares, sanitized):
                         # Files marked for deletion go when Wine's server has
                         # seen the process die, a moment after it did (longer
                         # under emulation): what counts is what stays.
-                        deadline = time.monotonic() + 20
-                        while temporaries(d) and time.monotonic() < deadline:
-                            time.sleep(0.1)
+                        wait_until(lambda: not temporaries(d), 20, 0.1)
                 else:
                     check(rc == code, f"exit code {rc}, expected {code}; log ends {log[-2:]}")
                     check(log and log[-1] == STOPPED, f"last entry {log[-1:]!r}")
