@@ -34,7 +34,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from tessaron_support import (OtherUser, Tool, Unreachable, copy_share_set, entries, fresh_folder,  # noqa: E402
-                              is_temporary, make_share_set, operation, sha256, share_folder, shares_in,
+                              is_temporary, left_in, make_share_set, operation, sha256, share_folder, shares_in,
                               temporaries)
 
 NAME = "big.bin"
@@ -138,14 +138,23 @@ def make_cases(tool, work, original, shares, sanitized):
                 # leave behind) and have had a moment to be marked for
                 # deletion (a kill between a file's creation and its mark, one
                 # system call, is the moment the README owns up to).
+                staged = 1 if restore else 3  # the restored file, or the three file shares
+                seen, there = [], []  # the staged files before the signal, and all that was there
+
                 def kill(p):
                     if tool.wine_run:
                         if not left:
-                            staged = 1 if restore else 3  # the restored file, or the three file shares
                             wait_until(lambda: len(temporaries(d)) >= staged or p.poll() is not None, 60, 0.02)
+                            seen.extend(temporaries(d))
+                            there.extend(left_in(d))
                         time.sleep(0.3)
                     os.killpg(p.pid, sig)
                 rc, log = run_until(tool, d, op, target, trigger, kill)
+                if tool.wine_run and not left:
+                    # The names the tool gave its staged files are the ones
+                    # the checks below look for.
+                    check(len(seen) >= staged, f"{staged} staged files expected under temporary names, "
+                          f"found {seen} among {there}")
                 if sig == signal.SIGKILL:
                     check(rc in (-9, 137) or rc != 0, f"a killed run ended with {rc}")
                     if tool.wine_run:
