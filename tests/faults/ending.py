@@ -16,7 +16,7 @@ no temporary file, the original untouched, an existing file of the restored
 name intact, no share folder a stopped split made, no share outside the
 working folder. Then: a named pipe or a link to /dev/zero as the file to
 protect (nothing may hang), a restore as another user over a file it may not
-write, and a split under an address-space limit too small for a second
+write (from a copy of the tool in a scratch folder that user can reach), and a split under an address-space limit too small for a second
 thread (not under the sanitizers, which reserve far more).
 
 Through Wine the tool is stopped by a console Ctrl+C (Wine's form of SIGINT)

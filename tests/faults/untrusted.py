@@ -9,7 +9,8 @@ hostile caller would hand it (native):
   its flags, which the parent shares, stay as they were.
 - Shares that exist but that the user may not read: CHECK names the system's
   reason for each, rather than call the share missing (as root, run as
-  nobody).
+  nobody from a copy of the tool in a scratch folder nobody can reach,
+  wherever the build is; skipped, with the reason, where there is none).
 
   untrusted.py --duonel PATH --work DIR
 """
@@ -20,7 +21,8 @@ import re
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from tessaron_support import OtherUser, Tool, Unreachable, fresh_folder, make_share_set, operation  # noqa: E402
+from tessaron_support import (OtherUser, Tool, Unreachable, fresh_folder, make_share_set, operation,  # noqa: E402
+                              share_folder, share_paths)
 
 HASH = re.compile(rb"[0-9a-f]{64}")
 
@@ -117,9 +119,10 @@ def unreadable_shares(tool, work):
         rc, _ = make_share_set(tool, d, "a.bin")
         check(rc == 0, f"the split: exit {rc}")
         os.chmod(d, 0o755)
-        os.chmod(os.path.join(d, "Vesk1_a_bin", "S110_a.bin"), 0o600)
-        os.chmod(os.path.join(d, "Vesk3_a_bin", "F310_a.bin"), 0o600)
-        out = other.run(d, operation("CHECK", "Vesk2_a_bin"), timeout=300)
+        shares = share_paths("a.bin")
+        os.chmod(os.path.join(d, shares["S1"]), 0o600)
+        os.chmod(os.path.join(d, shares["F3"]), 0o600)
+        out = other.run(d, operation("CHECK", share_folder(2, "a.bin")), timeout=300)
     rc, log = out.returncode, messages(out.stdout)
     check(rc == 24, f"exit {rc}; log ends {log[-3:]}")
     reason = os.strerror(13)
