@@ -16,12 +16,15 @@ no temporary file, the original untouched, an existing file of the restored
 name intact, no share folder a stopped split made, no share outside the
 working folder. Then: a named pipe or a link to /dev/zero as the file to
 protect (nothing may hang), a restore as another user over a file it may not
-write (from a copy of the tool in a scratch folder that user can reach), and a split under an address-space limit too small for a second
-thread (not under the sanitizers, which reserve far more).
+write (from a copy of the tool in a scratch folder that user can reach), and
+a split under an address-space limit too small for a second thread (not
+under the sanitizers, which reserve far more).
 
 Through Wine the tool is stopped by a console Ctrl+C (Wine's form of SIGINT)
 and killed at the same moments: its temporary files are marked to be deleted
-when the process ends, so none may be left.
+when the process ends, so none may be left. Where a stop finds the pass's
+staged files, they must be there under the temporary names the support
+module knows, the names every check for leftovers looks for.
 """
 import argparse
 import os
