@@ -19,7 +19,6 @@ import concurrent.futures
 import itertools
 import os
 import re
-import shlex
 import shutil
 import subprocess
 import sys
@@ -27,6 +26,8 @@ import tempfile
 from dataclasses import dataclass, field
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "support"))
+from tessaron_support import Tool  # noqa: E402
 HEADER = re.compile(rb"^\d{4}/\d\d/\d\d \d\d:\d\d:\d\d $")
 ROLES = ("A", "B")
 ESCAPES = {"t": "\t", "n": "\n", "r": "\r", "\\": "\\", '"': '"'}
@@ -230,35 +231,16 @@ def message_pattern(expected):
 
 # ------------------------------------------------------------------ the runs
 
-class Tool:
-    def __init__(self, given):
-        label, eq, rest = given.partition("=")
-        path, _, wrapper = rest.partition(",wrapper=")
-        if not eq or not label or not path:
-            raise SystemExit(f"--tool wants LABEL=PATH[,wrapper=COMMAND], got {given!r}")
-        self.label = label
-        self.path = os.path.abspath(path)
-        self.wrapper = shlex.split(wrapper)
-        if self.wrapper and "/" in self.wrapper[0]:
-            self.wrapper[0] = os.path.abspath(self.wrapper[0])
-        if not os.path.isfile(self.path):
-            raise SystemExit(f"{label}: no share tool at {self.path} (build it first)")
-
-    def run(self, cwd, variables):
-        # The tool reads its settings from variables named VESK...: a run sees
-        # only the ones its step gives.
-        env = {k: v for k, v in os.environ.items() if not k.startswith("VESK")}
-        # "{;}" in a value is the tool's separator of path lists.
-        separator = ";" if self.path.lower().endswith(".exe") else ":"
-        env.update({k: v.replace("{;}", separator) for k, v in variables.items()})
-        try:
-            # Only a guard against a hung run, far beyond any real one.
-            p = subprocess.run(self.wrapper + [self.path], cwd=cwd, env=env, stdout=subprocess.PIPE,
-                               stderr=subprocess.PIPE, timeout=600)
-        except subprocess.TimeoutExpired as e:
-            raise Failure(f"{self.label} never ended; its output:\n" +
-                          (e.stdout or b"").decode("utf-8", "replace")) from None
-        return p.returncode, p.stdout, p.stderr
+def run_tool(tool, cwd, variables):
+    """Runs a scenario's step: "{;}" in a value is the tool's separator of
+    path lists. Returns the exit code, the output and the standard error."""
+    try:
+        # The time limit only guards against a hung run, far beyond any real one.
+        p = tool.run(cwd, {k: v.replace("{;}", tool.separator) for k, v in variables.items()}, timeout=600)
+    except subprocess.TimeoutExpired as e:
+        raise Failure(f"{tool.label} never ended; its output:\n" +
+                      (e.stdout or b"").decode("utf-8", "replace")) from None
+    return p.returncode, p.stdout, p.stderr
 
 
 def log_entries(out):
@@ -320,7 +302,7 @@ class Case:
         a = step.args
         c = step.command
         if c == "run":
-            code, out, err = self.tools[step.tool].run(d, step.env)
+            code, out, err = run_tool(self.tools[step.tool], d, step.env)
             try:
                 log = log_entries(out)
             except Failure as e:
@@ -403,7 +385,7 @@ def main():
     ap.add_argument("only", nargs="*", metavar="SCENARIO", help="run only these (file names without .txt)")
     a = ap.parse_args()
 
-    tools = [Tool(given) for given in a.tool]
+    tools = [Tool.from_argument(given) for given in a.tool]
     if len({t.label for t in tools}) != len(tools):
         raise SystemExit("each --tool needs a label of its own")
     try:

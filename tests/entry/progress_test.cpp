@@ -58,11 +58,28 @@ TEST(Progress, AChannelThatFailsIsLeftAlone) {
     EXPECT_EQ(c.reports, (std::vector<std::string>{"100\n"}));
 }
 
+// A run without a channel keeps the default meter, which has no clock: were
+// it to measure, its first reading would throw std::bad_function_call. A
+// meter handed a clock but no sink must not read the clock at all.
 TEST(Progress, WithoutAChannelNothingIsMeasured) {
-    progress::Meter m;
-    m.expect(10);
-    m.advance(10);
-    m.finish();  // nothing to report to, and nothing fails
+    progress::Meter none;
+    EXPECT_NO_THROW({
+        none.expect(10);
+        none.advance(4);
+        none.advance(6);
+        none.finish();
+    });
+
+    int readings = 0;
+    progress::Meter noSink(progress::Meter::Sink{}, [&readings] {
+        ++readings;
+        return std::uint64_t{0};
+    });
+    noSink.expect(10);
+    noSink.advance(4);
+    noSink.advance(6);
+    noSink.finish();
+    EXPECT_EQ(readings, 0);
 }
 
 }  // namespace

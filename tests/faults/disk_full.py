@@ -18,35 +18,27 @@ prefix of its own under DIR, so that no server outside can serve it) and ends
 it with wineserver -k before the namespace goes.
 """
 import argparse
-import hashlib
 import os
 import random
-import re
 import shlex
 import shutil
 import subprocess
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from tessaron_support import (Tool, copy_share_set, entries, fresh_folder, left_in, operation, sha256,  # noqa: E402
+                              sha256_of, share_folder, share_paths, temporaries)
+
 PAGE = os.sysconf("SC_PAGE_SIZE")
 NAME = "report.pdf"
-SUFFIX = "report_pdf"
 SIZE = 256 * PAGE  # the original: a whole number of pages
-TEMPORARY = re.compile(r"\.part-[0-9a-f]{12}$")
 
 
 def pages(n):
     return (n + PAGE - 1) // PAGE
 
 
-def share_paths():
-    out = {}
-    for n in (1, 2, 3):
-        folder = f"Vesk{n}_{SUFFIX}"
-        out[f"F{n}"] = f"{folder}/F{n}10_{NAME}"
-        out[f"S{n}"] = f"{folder}/S{n}10_{NAME}"
-    return out
-
-
+SHARES = share_paths(NAME)
 ORIGINAL_PAGES = pages(SIZE)
 FILE_SHARE_PAGES = pages(SIZE + 17)
 KEY_SHARE_PAGES = pages(512)
@@ -98,69 +90,39 @@ def scenarios(nospace):
 
 
 class Runner:
-    def __init__(self, args):
-        self.duonel = os.path.abspath(args.duonel)
-        self.work = os.path.abspath(args.work)
-        self.wine_run = os.path.abspath(args.wine_run) if args.wine_run else None
-        self.prefix = os.path.join(self.work, "wineprefix") if self.wine_run else None
+    """Runs the tool on a disk of a chosen size."""
 
-    def command(self):
-        if self.wine_run:
-            return f"{shlex.quote(self.wine_run)} --prefix {shlex.quote(self.prefix)} {shlex.quote(self.duonel)}"
-        return shlex.quote(self.duonel)
+    def __init__(self, tool, work):
+        self.tool = tool
+        self.work = work
 
-    def stop(self):
-        if self.wine_run:
-            return f"; {shlex.quote(self.wine_run)} --prefix {shlex.quote(self.prefix)} --stop"
-        return ""
-
-    def prepare(self):
-        if self.wine_run:
-            # Make the prefix once, outside any namespace, and end its server.
-            subprocess.run([self.wine_run, "--prefix", self.prefix, "cmd", "/c", "exit", "0"],
-                           check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            subprocess.run([self.wine_run, "--prefix", self.prefix, "--stop"], check=True)
-            env = dict(os.environ, WINEPREFIX=self.prefix)
-            subprocess.run(["/usr/lib/wine/wineserver", "-w"], env=env, check=False)
-
-    def run(self, stage, capacity_pages, operation, target, out):
+    def run(self, stage, capacity_pages, op, target, out):
         """Copies stage onto a fresh tmpfs of the given size, runs the tool
         there and copies what it left to out/after."""
         os.makedirs(out, exist_ok=True)
         mnt = os.path.join(out, "mnt")
         after = os.path.join(out, "after")
         os.makedirs(mnt, exist_ok=True)
+        stop = f"; {self.tool.stop_command()}" if self.tool.stop_command() else ""
         script = f"""
 set -e
 mount -t tmpfs -o size={capacity_pages * PAGE},mode=0755 tmpfs {shlex.quote(mnt)}
 cp -a {shlex.quote(stage)}/. {shlex.quote(mnt)}/
 cd {shlex.quote(mnt)}
 set +e
-VESKOPERATION={operation} VESKFILELIST={shlex.quote(target)} {self.command()} \
-  >{shlex.quote(out)}/stdout 2>{shlex.quote(out)}/stderr
-echo $? >{shlex.quote(out)}/rc{self.stop()}
+{self.tool.shell_command()} >{shlex.quote(out)}/stdout 2>{shlex.quote(out)}/stderr
+echo $? >{shlex.quote(out)}/rc{stop}
 cd /
 mkdir -p {shlex.quote(after)}
 cp -a {shlex.quote(mnt)}/. {shlex.quote(after)}/
 """
-        subprocess.run(["unshare", "-m", "--propagation", "private", "sh", "-c", script], check=True)
+        subprocess.run(["unshare", "-m", "--propagation", "private", "sh", "-c", script], check=True,
+                       env=self.tool.env(operation(op, target)))
         with open(os.path.join(out, "rc")) as f:
             rc = int(f.read())
         with open(os.path.join(out, "stdout"), "rb") as f:
-            entries = [line[20:].decode("utf-8", "replace").rstrip("\r") for line in f.read().split(b"\n") if line]
-        return rc, entries, after
-
-
-def sha(path):
-    with open(path, "rb") as f:
-        return hashlib.sha256(f.read()).hexdigest()
-
-
-def temporaries(root):
-    out = []
-    for dirpath, dirnames, filenames in os.walk(root):
-        out += [os.path.join(dirpath, n) for n in filenames + dirnames if TEMPORARY.search(n)]
-    return out
+            log = [e.rstrip("\r") for e in entries(f.read())]
+        return rc, log, after
 
 
 def main():
@@ -169,13 +131,18 @@ def main():
     ap.add_argument("--work", required=True)
     ap.add_argument("--wine-run")
     args = ap.parse_args()
-    runner = Runner(args)
-    shutil.rmtree(runner.work, ignore_errors=True)
-    os.makedirs(runner.work)
-    runner.prepare()
+    work = fresh_folder(os.path.abspath(args.work))
+    if args.wine_run:
+        # Each scenario starts the prefix's own server inside its namespace
+        # and ends it before the namespace goes.
+        tool = Tool.under_wine(args.duonel, args.wine_run, os.path.join(work, "wineprefix"))
+    else:
+        tool = Tool(args.duonel)
+    runner = Runner(tool, work)
+    tool.make_prefix()
     # The system's own text for the error: strerror(ENOSPC), or Wine's text
     # for ERROR_DISK_FULL (Windows itself words it differently).
-    nospace = "Disk full." if runner.wine_run else "No space left on device"
+    nospace = "Disk full." if tool.wine_run else "No space left on device"
 
     rng = random.Random(20240601)
     original = bytes(rng.getrandbits(8) for _ in range(SIZE))
@@ -185,15 +152,14 @@ def main():
         f.write(original)
 
     # The share set the restores start from: a split with room to spare.
-    rc, entries, made = runner.run(split_stage, ORIGINAL_PAGES + SHARE_SET_PAGES + 64, "SPLIT", NAME,
+    rc, log, made = runner.run(split_stage, ORIGINAL_PAGES + SHARE_SET_PAGES + 64, "SPLIT", NAME,
                                    os.path.join(runner.work, "make-shares"))
     if rc != 0:
-        print("disk_full: the split that makes the shares failed:", rc, entries[-1:] or "")
+        print("disk_full: the split that makes the shares failed:", rc, log[-1:] or "")
         return 1
     restore_stage = os.path.join(runner.work, "stage-restore")
     os.makedirs(restore_stage)
-    for n in (1, 2, 3):
-        shutil.copytree(os.path.join(made, f"Vesk{n}_{SUFFIX}"), os.path.join(restore_stage, f"Vesk{n}_{SUFFIX}"))
+    copy_share_set(made, restore_stage, NAME)
 
     failures = 0
     table = scenarios(nospace)
@@ -201,21 +167,21 @@ def main():
         out = os.path.join(runner.work, f"scenario-{i}")
         problems = []
         if sc["op"] == "SPLIT":
-            rc, entries, after = runner.run(split_stage, sc["capacity"], "SPLIT", NAME, out)
-            placed = sorted(k for k, p in share_paths().items() if os.path.isfile(os.path.join(after, p)))
+            rc, log, after = runner.run(split_stage, sc["capacity"], "SPLIT", NAME, out)
+            placed = sorted(k for k, p in SHARES.items() if os.path.isfile(os.path.join(after, p)))
             if placed != sorted(sc["placed"]):
                 problems.append(f"share files on disk {placed}, expected {sorted(sc['placed'])}")
-            if sha(os.path.join(after, NAME)) != hashlib.sha256(original).hexdigest():
+            if sha256(os.path.join(after, NAME)) != sha256_of(original):
                 problems.append("the original file changed")
             for k in placed:
-                if k.startswith("F") and os.path.getsize(os.path.join(after, share_paths()[k])) != SIZE + 17:
+                if k.startswith("F") and os.path.getsize(os.path.join(after, SHARES[k])) != SIZE + 17:
                     problems.append(f"file share {k} is not whole")
         else:
             stage = os.path.join(out, "stage")
             shutil.copytree(restore_stage, stage)
             if sc.get("damage"):
                 share, at = sc["damage"]
-                with open(os.path.join(stage, share_paths()[share]), "r+b") as f:
+                with open(os.path.join(stage, SHARES[share]), "r+b") as f:
                     f.seek(at)
                     b = f.read(1)
                     f.seek(at)
@@ -223,34 +189,35 @@ def main():
             if sc["existing"] is not None:
                 with open(os.path.join(stage, NAME), "wb") as f:
                     f.write(sc["existing"])
-            rc, entries, after = runner.run(stage, sc["capacity"], "COMBINE", f"Vesk2_{SUFFIX}", out)
+            rc, log, after = runner.run(stage, sc["capacity"], "COMBINE", share_folder(2, NAME), out)
             restored = os.path.join(after, NAME)
             if sc["exit"] == 0:
-                expected = hashlib.sha256(original).hexdigest()
+                expected = sha256_of(original)
             elif sc["existing"] is not None:
-                expected = hashlib.sha256(sc["existing"]).hexdigest()
+                expected = sha256_of(sc["existing"])
             else:
                 expected = None
-            got = sha(restored) if os.path.exists(restored) else None
+            got = sha256(restored) if os.path.exists(restored) else None
             if got != expected:
                 problems.append("restored name holds " + ("nothing" if got is None else "other bytes")
                                 + " (expected " + ("nothing" if expected is None else "the right bytes") + ")")
-            for k, p in share_paths().items():
-                if sha(os.path.join(after, p)) != sha(os.path.join(stage, p)):
+            for k, p in SHARES.items():
+                if sha256(os.path.join(after, p)) != sha256(os.path.join(stage, p)):
                     problems.append(f"share {k} changed")
         if rc != sc["exit"]:
             problems.append(f"exit code {rc}, expected {sc['exit']}")
-        if not entries or entries[-1] != sc["last"]:
-            problems.append(f"last entry {entries[-1:]!r}, expected {sc['last']!r}")
+        if not log or log[-1] != sc["last"]:
+            problems.append(f"last entry {log[-1:]!r}, expected {sc['last']!r}")
         left = temporaries(after)
         if left:
             problems.append(f"temporary files left: {left}")
         status = "ok" if not problems else "FAILED"
-        print(f"{status:6} {sc['name']} (tmpfs {sc['capacity']} pages): exit {rc}, last entry {entries[-1:]!r}")
+        print(f"{status:6} {sc['name']} (tmpfs {sc['capacity']} pages): exit {rc}, last entry {log[-1:]!r}")
         for p in problems:
             print("         " + p)
         if problems:
             failures += 1
+            print("         left on the disk: " + " ".join(left_in(after)))
             with open(os.path.join(out, "stdout"), "rb") as f:
                 sys.stdout.write(f.read().decode("utf-8", "replace"))
         else:

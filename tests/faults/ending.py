@@ -16,30 +16,32 @@ no temporary file, the original untouched, an existing file of the restored
 name intact, no share folder a stopped split made, no share outside the
 working folder. Then: a named pipe or a link to /dev/zero as the file to
 protect (nothing may hang), a restore as another user over a file it may not
-write, and a split under an address-space limit too small for a second
-thread (not under the sanitizers, which reserve far more).
+write (from a copy of the tool in a scratch folder that user can reach), and
+a split under an address-space limit too small for a second thread (not
+under the sanitizers, which reserve far more).
 
 Through Wine the tool is stopped by a console Ctrl+C (Wine's form of SIGINT)
 and killed at the same moments: its temporary files are marked to be deleted
-when the process ends, so none may be left.
+when the process ends, so none may be left. Where a stop finds the pass's
+staged files, they must be there under the temporary names the support
+module knows, the names every check for leftovers looks for.
 """
 import argparse
-import hashlib
 import os
-import pwd
-import re
 import resource
-import shlex
 import shutil
 import signal
 import subprocess
 import sys
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from tessaron_support import (OtherUser, Tool, Unreachable, copy_share_set, entries, fresh_folder,  # noqa: E402
+                              is_temporary, left_in, make_share_set, operation, sha256, share_folder, shares_in,
+                              temporaries)
+
 NAME = "big.bin"
-SUFFIX = "big_bin"
 SIZE = 192 << 20
-TEMPORARY = re.compile(r"\.part-")
 STOPPED = "\tStopped: interrupted"
 
 
@@ -47,19 +49,13 @@ class Failure(Exception):
     pass
 
 
+class Skipped(Exception):
+    """A case this machine cannot run: the reason."""
+
+
 def check(cond, what):
     if not cond:
         raise Failure(what)
-
-
-def sha(path):
-    h = hashlib.sha256()
-    with open(path, "rb") as f:
-        while True:
-            b = f.read(1 << 20)
-            if not b:
-                return h.hexdigest()
-            h.update(b)
 
 
 def wait_until(done, seconds, step):
@@ -69,64 +65,10 @@ def wait_until(done, seconds, step):
         time.sleep(step)
 
 
-def temporaries(root):
-    out = []
-    for dirpath, dirnames, filenames in os.walk(root):
-        out += [os.path.join(dirpath, n) for n in filenames + dirnames if TEMPORARY.search(n)]
-    return out
-
-
-def share_files(root):
-    out = []
-    for n in (1, 2, 3):
-        folder = os.path.join(root, f"Vesk{n}_{SUFFIX}")
-        for kind in ("F", "S"):
-            if os.path.isfile(os.path.join(folder, f"{kind}{n}10_{NAME}")):
-                out.append(f"{kind}{n}")
-    return sorted(out)
-
-
-class Tool:
-    def __init__(self, args):
-        self.duonel = os.path.abspath(args.duonel)
-        self.wine_run = os.path.abspath(args.wine_run) if args.wine_run else None
-        self.prefix = os.path.join(os.path.abspath(args.work), "wineprefix") if self.wine_run else None
-
-    def argv(self):
-        if self.wine_run:
-            return [self.wine_run, "--prefix", self.prefix, self.duonel]
-        return [self.duonel]
-
-    def env(self, operation, target, extra=None):
-        env = {k: v for k, v in os.environ.items() if not k.startswith("VESK")}
-        env.update(VESKOPERATION=operation, VESKFILELIST=target)
-        env.update(extra or {})
-        return env
-
-    def start(self, cwd, operation, target, **kw):
-        # A process group of its own, so that a signal reaches the tool and
-        # not only a wrapper that started it (Wine's).
-        return subprocess.Popen(self.argv(), cwd=cwd, env=self.env(operation, target), stdout=subprocess.PIPE,
-                                stderr=subprocess.PIPE, start_new_session=True, **kw)
-
-    def run(self, cwd, operation, target, timeout=600, **kw):
-        p = subprocess.run(self.argv(), cwd=cwd, env=self.env(operation, target), stdout=subprocess.PIPE,
-                           stderr=subprocess.PIPE, timeout=timeout, **kw)
-        return p.returncode, entries(p.stdout)
-
-    def stop_server(self):
-        if self.wine_run:
-            subprocess.run([self.wine_run, "--prefix", self.prefix, "--stop"], check=False)
-
-
-def entries(out):
-    return [line[20:].decode("utf-8", "replace") for line in out.split(b"\n") if line]
-
-
-def run_until(tool, cwd, operation, target, trigger, then):
+def run_until(tool, cwd, op, target, trigger, then):
     """Starts the tool, reads its log until an entry starts with trigger, does
     then(process), and returns the exit code and every entry."""
-    p = tool.start(cwd, operation, target)
+    p = tool.start(cwd, operation(op, target))
     seen = []
     while True:
         line = p.stdout.readline()
@@ -145,17 +87,20 @@ class Case:
         self.name, self.fn = name, fn
 
 
+def run(tool, cwd, op, target, timeout=600, **kw):
+    p = tool.run(cwd, operation(op, target), timeout=timeout, **kw)
+    return p.returncode, entries(p.stdout)
+
+
 def make_cases(tool, work, original, shares, sanitized):
     cases = []
-    digest = sha(original)
+    digest = sha256(original)
+    all_shares = ["F1", "F2", "F3", "S1", "S2", "S3"]
 
     def fresh(label, with_shares=False, existing=None):
-        d = os.path.join(work, label)
-        shutil.rmtree(d, ignore_errors=True)
-        os.makedirs(d)
+        d = fresh_folder(os.path.join(work, label))
         if with_shares:
-            for n in (1, 2, 3):
-                shutil.copytree(os.path.join(shares, f"Vesk{n}_{SUFFIX}"), os.path.join(d, f"Vesk{n}_{SUFFIX}"))
+            copy_share_set(shares, d, NAME)
             if existing is not None:
                 with open(os.path.join(d, NAME), "wb") as f:
                     f.write(existing)
@@ -165,15 +110,14 @@ def make_cases(tool, work, original, shares, sanitized):
 
     def common(d):
         check(not temporaries(d), f"temporary files left: {temporaries(d)}")
-        beside = [e for e in os.listdir(os.path.dirname(d)) if TEMPORARY.search(e) or e.startswith("Vesk")]
+        beside = [e for e in os.listdir(os.path.dirname(d)) if is_temporary(e) or e.startswith("Vesk")]
         check(not beside, f"written outside the working folder: {beside}")
 
     # Where a run is when the trigger entry appears, and what a stop there
     # must leave.
     moments = [
         ("SPLIT", "\tReading the original file", 21, "while the file is split", []),
-        ("SPLIT", "\tRead File Share 3 from disk successfully", 22, "while the shares are verified",
-         ["F1", "F2", "F3", "S1", "S2", "S3"]),
+        ("SPLIT", "\tRead File Share 3 from disk successfully", 22, "while the shares are verified", all_shares),
         # The restore's pass starts right after the key pair's hashes are told.
         ("COMBINE", "\tEncrypted File's hash:", 23, "while the file is restored", None),
     ]
@@ -190,21 +134,30 @@ def make_cases(tool, work, original, shares, sanitized):
             def case(op=op, trigger=trigger, code=code, left=left, sig=sig, label=label):
                 restore = op == "COMBINE"
                 d = fresh(label, with_shares=restore, existing=existing if restore else None)
-                target = f"Vesk2_{SUFFIX}" if restore else NAME
+                target = share_folder(2, NAME) if restore else NAME
                 # A stop is taken at the pass's next chunk however early it
                 # comes. Under Wine the signal comes once the pass is under
                 # way: its staged files exist (so that a kill has something to
                 # leave behind) and have had a moment to be marked for
                 # deletion (a kill between a file's creation and its mark, one
                 # system call, is the moment the README owns up to).
+                staged = 1 if restore else 3  # the restored file, or the three file shares
+                seen, there = [], []  # the staged files before the signal, and all that was there
+
                 def kill(p):
                     if tool.wine_run:
                         if not left:
-                            staged = 1 if restore else 3  # the restored file, or the three file shares
                             wait_until(lambda: len(temporaries(d)) >= staged or p.poll() is not None, 60, 0.02)
+                            seen.extend(temporaries(d))
+                            there.extend(left_in(d))
                         time.sleep(0.3)
                     os.killpg(p.pid, sig)
                 rc, log = run_until(tool, d, op, target, trigger, kill)
+                if tool.wine_run and not left:
+                    # The names the tool gave its staged files are the ones
+                    # the checks below look for.
+                    check(len(seen) >= staged, f"{staged} staged files expected under temporary names, "
+                          f"found {seen} among {there}")
                 if sig == signal.SIGKILL:
                     check(rc in (-9, 137) or rc != 0, f"a killed run ended with {rc}")
                     if tool.wine_run:
@@ -220,11 +173,11 @@ def make_cases(tool, work, original, shares, sanitized):
                 if restore:
                     with open(os.path.join(d, NAME), "rb") as f:
                         check(f.read() == existing, "the existing file changed")
-                    check(share_files(d) == ["F1", "F2", "F3", "S1", "S2", "S3"], "a share changed")
+                    check(shares_in(d, NAME) == all_shares, "a share changed")
                 else:
-                    check(sha(os.path.join(d, NAME)) == digest, "the original changed")
+                    check(sha256(os.path.join(d, NAME)) == digest, "the original changed")
                     if sig != signal.SIGKILL:
-                        check(share_files(d) == left, f"shares left {share_files(d)}, expected {left}")
+                        check(shares_in(d, NAME) == left, f"shares left {shares_in(d, NAME)}, expected {left}")
                         if not left:
                             folders = [e for e in os.listdir(d) if e.startswith("Vesk")]
                             check(not folders, f"share folders a stopped split made are left: {folders}")
@@ -235,15 +188,15 @@ def make_cases(tool, work, original, shares, sanitized):
 
     def reader_goes_away():
         d = fresh("sigpipe")
-        p = tool.start(d, "SPLIT", NAME)
+        p = tool.start(d, operation("SPLIT", NAME))
         for _ in range(2):
             p.stdout.readline()
         p.stdout.close()  # the reader goes away, as `| head -2` does
         p.wait(timeout=600)
         check(p.returncode == 0, f"the split ended with {p.returncode} when its log reader went away")
         os.rename(os.path.join(d, NAME), os.path.join(d, "original"))
-        rc, log = tool.run(d, "COMBINE", f"Vesk3_{SUFFIX}")
-        check(rc == 0 and sha(os.path.join(d, NAME)) == digest, "the shares made without a log reader do not restore")
+        rc, log = run(tool, d, "COMBINE", share_folder(3, NAME))
+        check(rc == 0 and sha256(os.path.join(d, NAME)) == digest, "the shares made without a log reader do not restore")
         common(d)
     cases.append(Case("SIGPIPE: the log's reader goes away", reader_goes_away))
 
@@ -253,7 +206,7 @@ def make_cases(tool, work, original, shares, sanitized):
             shutil.rmtree(d, ignore_errors=True)
             os.makedirs(d)
             make(os.path.join(d, "item"))
-            rc, log = tool.run(d, "SPLIT", "item", timeout=60)
+            rc, log = run(tool, d, "SPLIT", "item", timeout=60)
             check(rc == 21, f"exit code {rc}")
             check(log[-1] == "\tReadFile failure:  not a regular file: it is " + reason, f"last entry {log[-1:]!r}")
             common(d)
@@ -262,19 +215,25 @@ def make_cases(tool, work, original, shares, sanitized):
     cases.append(Case("a link to /dev/zero to protect", not_a_file(lambda p: os.symlink("/dev/zero", p), "a device")))
 
     def another_user():
-        d = fresh("another-user", with_shares=True)
-        os.chmod(d, 0o777)
-        with open(os.path.join(d, NAME), "wb") as f:
-            f.write(existing)
-        os.chmod(os.path.join(d, NAME), 0o644)  # root's, not writable by the user
-        nobody = pwd.getpwnam("nobody")
-        rc, log = tool.run(d, "COMBINE", f"Vesk1_{SUFFIX}",
-                           preexec_fn=lambda: (os.setgroups([]), os.setgid(nobody.pw_gid), os.setuid(nobody.pw_uid)))
-        check(rc == 23, f"exit code {rc}; log ends {log[-2:]}")
-        check(log[-1].startswith("\tWriteFile failure:  "), f"last entry {log[-1:]!r}")
-        with open(os.path.join(d, NAME), "rb") as f:
-            check(f.read() == existing, "the file the user may not write was replaced")
-        common(d)
+        # Run from a copy of the tool in a scratch folder the user can reach,
+        # wherever the build is.
+        try:
+            other = OtherUser(tool)
+        except Unreachable as e:
+            raise Skipped(str(e)) from None
+        with other:
+            d = other.folder("another-user", 0o777)
+            copy_share_set(shares, d, NAME)
+            with open(os.path.join(d, NAME), "wb") as f:
+                f.write(existing)
+            os.chmod(os.path.join(d, NAME), 0o644)  # root's, not writable by the user
+            p = other.run(d, operation("COMBINE", share_folder(1, NAME)))
+            rc, log = p.returncode, entries(p.stdout)
+            check(rc == 23, f"exit code {rc}; log ends {log[-2:]}")
+            check(log[-1].startswith("\tWriteFile failure:  "), f"last entry {log[-1:]!r}")
+            with open(os.path.join(d, NAME), "rb") as f:
+                check(f.read() == existing, "the file the user may not write was replaced")
+            common(d)
     if os.geteuid() == 0:
         cases.append(Case("a restore over a file the user may not write", another_user))
 
@@ -283,13 +242,13 @@ def make_cases(tool, work, original, shares, sanitized):
         # Room for the tool and its buffers (about 11 MiB here), not for a
         # second thread's stack (8 MiB more).
         limit = 14 << 20
-        rc, log = tool.run(d, "SPLIT", NAME,
-                           preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_AS, (limit, limit)))
+        rc, log = run(tool, d, "SPLIT", NAME,
+                      preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_AS, (limit, limit)))
         check(rc == 0, f"exit code {rc}; log ends {log[-2:]}")
         os.rename(os.path.join(d, NAME), os.path.join(d, "original"))
-        rc, log = tool.run(d, "COMBINE", f"Vesk1_{SUFFIX}",
-                           preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_AS, (limit, limit)))
-        check(rc == 0 and sha(os.path.join(d, NAME)) == digest, f"restore under the limit: exit {rc}")
+        rc, log = run(tool, d, "COMBINE", share_folder(1, NAME),
+                      preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_AS, (limit, limit)))
+        check(rc == 0 and sha256(os.path.join(d, NAME)) == digest, f"restore under the limit: exit {rc}")
     if not sanitized:
         cases.append(Case("too little memory for a second thread", no_second_thread))
     return cases
@@ -302,35 +261,37 @@ def main():
     ap.add_argument("--wine-run")
     ap.add_argument("--sanitized", action="store_true")
     args = ap.parse_args()
-    work = os.path.abspath(args.work)
-    shutil.rmtree(work, ignore_errors=True)
-    os.makedirs(work)
-    tool = Tool(args)
+    work = fresh_folder(os.path.abspath(args.work))
+    if args.wine_run:
+        tool = Tool.under_wine(args.duonel, args.wine_run, os.path.join(work, "wineprefix"))
+    else:
+        tool = Tool(args.duonel)
 
     original = os.path.join(work, NAME)
     with open(original, "wb") as f:
         for _ in range(SIZE >> 20):
             f.write(os.urandom(1 << 20))
-    shares = os.path.join(work, "shares")
-    os.makedirs(shares)
-    os.link(original, os.path.join(shares, NAME))
-    rc, log = tool.run(shares, "SPLIT", NAME)
+    shares = fresh_folder(os.path.join(work, "shares"))
+    rc, log = make_share_set(tool, shares, NAME, source=original)
     if rc != 0:
         print("ending: the split that makes the shares failed:", rc, log[-1:])
         return 1
 
-    failures = 0
+    failures = skipped = 0
     cases = make_cases(tool, work, original, shares, args.sanitized)
     for case in cases:
         start = time.monotonic()
         try:
             case.fn()
             print(f"ok     {case.name} ({time.monotonic() - start:.1f} s)")
+        except Skipped as e:
+            skipped += 1
+            print(f"skip   {case.name}: {e}")
         except (Failure, subprocess.TimeoutExpired) as e:
             failures += 1
             print(f"FAILED {case.name}: {e}")
-    tool.stop_server()
-    print(f"{len(cases) - failures} passed, {failures} failed")
+    tool.stop()
+    print(f"{len(cases) - failures - skipped} passed, {failures} failed, {skipped} skipped")
     if not failures:
         shutil.rmtree(work, ignore_errors=True)
     return 1 if failures else 0

@@ -9,18 +9,20 @@ hostile caller would hand it (native):
   its flags, which the parent shares, stay as they were.
 - Shares that exist but that the user may not read: CHECK names the system's
   reason for each, rather than call the share missing (as root, run as
-  nobody).
+  nobody from a copy of the tool in a scratch folder nobody can reach,
+  wherever the build is; skipped, with the reason, where there is none).
 
   untrusted.py --duonel PATH --work DIR
 """
 import argparse
 import fcntl
 import os
-import pwd
 import re
-import shutil
-import subprocess
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from tessaron_support import (OtherUser, Tool, Unreachable, fresh_folder, make_share_set, operation,  # noqa: E402
+                              share_folder, share_paths)
 
 HASH = re.compile(rb"[0-9a-f]{64}")
 
@@ -29,16 +31,17 @@ class Failure(Exception):
     pass
 
 
+class Skipped(Exception):
+    """A case this machine cannot run: the reason."""
+
+
 def check(cond, what):
     if not cond:
         raise Failure(what)
 
 
-def run(duonel, cwd, operation, target, extra=None, **kw):
-    env = {k: v for k, v in os.environ.items() if not k.startswith("VESK")}
-    env.update(VESKOPERATION=operation, VESKFILELIST=target)
-    env.update(extra or {})
-    p = subprocess.run([duonel], cwd=cwd, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=300, **kw)
+def run(tool, cwd, op, target, extra=None, **kw):
+    p = tool.run(cwd, operation(op, target, **(extra or {})), timeout=300, **kw)
     return p.returncode, p.stdout
 
 
@@ -49,22 +52,20 @@ def messages(out):
 
 
 def fresh(work, name):
-    d = os.path.join(work, name)
-    shutil.rmtree(d, ignore_errors=True)
-    os.makedirs(d)
+    d = fresh_folder(os.path.join(work, name))
     with open(os.path.join(d, "a.bin"), "wb") as f:
         f.write(os.urandom(300_000))
     return d
 
 
-def progress_channels(duonel, work):
-    rc, out = run(duonel, fresh(work, "no-channel"), "SPLIT", "a.bin")
+def progress_channels(tool, work):
+    rc, out = run(tool, fresh(work, "no-channel"), "SPLIT", "a.bin")
     check(rc == 0, f"the split without a channel: exit {rc}")
     plain = messages(out)
 
     def ignored(label, value, pass_fds=()):
         d = fresh(work, "channel-" + label)
-        rc, out = run(duonel, d, "SPLIT", "a.bin", {"VESKPROGRESS": value}, pass_fds=pass_fds)
+        rc, out = run(tool, d, "SPLIT", "a.bin", {"VESKPROGRESS": value}, pass_fds=pass_fds)
         check(rc == 0, f"{label}: exit {rc}")
         check(messages(out) == plain, f"{label}: the log differs from a run without the channel: {messages(out)[-3:]}")
 
@@ -96,7 +97,7 @@ def progress_channels(duonel, work):
     # parent finds its end of the pipe as it left it (blocking).
     r, w = os.pipe()
     d = fresh(work, "channel-a-pipe")
-    rc, out = run(duonel, d, "SPLIT", "a.bin", {"VESKPROGRESS": str(w)}, pass_fds=(w,))
+    rc, out = run(tool, d, "SPLIT", "a.bin", {"VESKPROGRESS": str(w)}, pass_fds=(w,))
     check(rc == 0, f"a pipe: exit {rc}")
     check(messages(out) == plain, "a pipe: the log differs from a run without the channel")
     check(fcntl.fcntl(w, fcntl.F_GETFL) & os.O_NONBLOCK == 0, "the pipe the parent shares was made non-blocking")
@@ -106,17 +107,23 @@ def progress_channels(duonel, work):
     check(reports[-2:] == [b"1000", b""], f"the reports end with {reports[-3:]}")
 
 
-def unreadable_shares(duonel, work):
-    d = fresh(work, "another-user")
-    rc, _ = run(duonel, d, "SPLIT", "a.bin")
-    check(rc == 0, f"the split: exit {rc}")
-    os.chmod(d, 0o755)
-    os.chmod(os.path.join(d, "Vesk1_a_bin", "S110_a.bin"), 0o600)
-    os.chmod(os.path.join(d, "Vesk3_a_bin", "F310_a.bin"), 0o600)
-    nobody = pwd.getpwnam("nobody")
-    rc, out = run(duonel, d, "CHECK", "Vesk2_a_bin",
-                  preexec_fn=lambda: (os.setgroups([]), os.setgid(nobody.pw_gid), os.setuid(nobody.pw_uid)))
-    log = messages(out)
+def unreadable_shares(tool, work):
+    # Run from a copy of the tool in a scratch folder the user can reach,
+    # wherever the build is.
+    try:
+        other = OtherUser(tool)
+    except Unreachable as e:
+        raise Skipped(str(e)) from None
+    with other:
+        d = fresh(other.root, "another-user")
+        rc, _ = make_share_set(tool, d, "a.bin")
+        check(rc == 0, f"the split: exit {rc}")
+        os.chmod(d, 0o755)
+        shares = share_paths("a.bin")
+        os.chmod(os.path.join(d, shares["S1"]), 0o600)
+        os.chmod(os.path.join(d, shares["F3"]), 0o600)
+        out = other.run(d, operation("CHECK", share_folder(2, "a.bin")), timeout=300)
+    rc, log = out.returncode, messages(out.stdout)
     check(rc == 24, f"exit {rc}; log ends {log[-3:]}")
     reason = os.strerror(13)
     check(f"\tKey Share 1 cannot be read ({reason}): Vesk1_a_bin/S110_a.bin" in log, f"key share 1: {log[-7:]}")
@@ -130,19 +137,18 @@ def main():
     ap.add_argument("--duonel", required=True)
     ap.add_argument("--work", required=True)
     args = ap.parse_args()
-    duonel = os.path.abspath(args.duonel)
-    work = os.path.abspath(args.work)
-    shutil.rmtree(work, ignore_errors=True)
-    os.makedirs(work)
-    os.chmod(work, 0o755)
+    tool = Tool(args.duonel)
+    work = fresh_folder(os.path.abspath(args.work))
     cases = [("the progress channel", progress_channels)]
     if os.geteuid() == 0:
         cases.append(("shares another user may not read", unreadable_shares))
     failed = 0
     for name, case in cases:
         try:
-            case(duonel, work)
+            case(tool, work)
             print(f"ok   {name}")
+        except Skipped as e:
+            print(f"skip {name}: {e}")
         except Failure as e:
             failed += 1
             print(f"FAIL {name}: {e}")
