@@ -1,14 +1,14 @@
 #include "KeelwinApp.h"
 
+#include "framework/FullPath.h"
+#include "framework/Handles.h"
+#include "framework/WideText.h"
 #include "KeelwinDlg.h"
 #include "logic/LaunchArguments.h"
 #include "logic/RunnerLogic.h"
 #include "logic/ThreePlaces.h"
-#include "framework/Handles.h"
-#include "views/PlacesWindow.h"
-#include "framework/FullPath.h"
-#include "framework/WideText.h"
 #include "shareset/share_count.h"
+#include "views/PlacesWindow.h"
 
 #include <commctrl.h>
 

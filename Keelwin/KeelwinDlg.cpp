@@ -1,11 +1,11 @@
 #include "KeelwinDlg.h"
 
 #include "AboutDlg.h"
-#include "runner/RunnerLink.h"
-#include "logic/RunnerTexts.h"
-#include "logic/ProgressBar.h"
-#include "runner/ToolRunner.h"
 #include "framework/Application.h"
+#include "logic/ProgressBar.h"
+#include "logic/RunnerTexts.h"
+#include "runner/RunnerLink.h"
+#include "runner/ToolRunner.h"
 
 #include <commctrl.h>
 #include <uxtheme.h>

@@ -6,12 +6,12 @@
 // path, and the taskbar button shows the bar too. It may be closed at any
 // time; while the tool works, closing stops the tool first, when the user
 // agrees.
-#include "TaskbarButton.h"
 #include "framework/CString.h"
 #include "framework/Dialog.h"
 #include "framework/Handles.h"
 #include "messages/operations.h"
 #include "res/resource.h"
+#include "TaskbarButton.h"
 
 #include <memory>
 #include <optional>

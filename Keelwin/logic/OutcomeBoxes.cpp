@@ -2,8 +2,8 @@
 
 #include "logic/ShareNames.h"
 #include "logic/ToolSentences.h"
-#include "messages/messages.h"
 #include "logic/WorkingFolder.h"
+#include "messages/messages.h"
 #include "shareset/share_count.h"
 
 #include <algorithm>
@@ -108,8 +108,8 @@ CheckOutcome CheckOutcomeText(unsigned long exitCode, const ShareReport& report,
     }
     const bool known = exitCode == 0 || exitCode == 23 || exitCode == 24;
     if (!known || !report.HasVerdicts())
-        return {Severity::Error,
-                u"The shares of " + std::u16string(fileName) + u" could not be checked.\n" + FailureText(lastMessage, u"")};
+        return {Severity::Error, u"The shares of " + std::u16string(fileName) + u" could not be checked.\n" +
+                                     FailureText(lastMessage, u"")};
     std::u16string text(fileName);
     if (exitCode == 0) {
         text += u": all six shares are intact. Any two of its three share folders restore it.";

@@ -8,8 +8,8 @@
 // comes out, changing only what changed.
 #include "logic/ProgressBar.h"
 #include "logic/RunClock.h"
-#include "logic/RunPhase.h"
 #include "logic/RunnerTexts.h"
+#include "logic/RunPhase.h"
 
 #include <cstdint>
 #include <string>

@@ -48,7 +48,8 @@ void RunPhase::Take(std::u16string_view message) {
     }
     // A repair's verification reads the shares back as a split's does: its
     // rebuilt shares are placed by then.
-    if (operation_ == messages::Operation::Repair && IsSentence(message, messages::kVerificationKeyRead[0])) sharesPlaced_ = true;
+    if (operation_ == messages::Operation::Repair && IsSentence(message, messages::kVerificationKeyRead[0]))
+        sharesPlaced_ = true;
     int pair[2];
     if (ReadPair(message, messages::kKeyPairCombined, pair)) {
         keyPair_[0] = pair[0];

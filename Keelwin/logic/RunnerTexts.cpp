@@ -40,7 +40,9 @@ std::u16string StopQuestion(messages::Operation operation, std::u16string_view f
         text += u" stays as it is.";
         break;
     case StopLeaves::CheckWritesNothing: text += u"\nA check writes nothing."; break;
-    case StopLeaves::NoSharePlaced: text += u"\nNo rebuilt share has been placed yet: every share stays as it is."; break;
+    case StopLeaves::NoSharePlaced:
+        text += u"\nNo rebuilt share has been placed yet: every share stays as it is.";
+        break;
     case StopLeaves::RepairUnchecked:
         text += u"\nThe rebuilt shares are placed, but not every pair of shares is checked yet: they stay, "
                 u"unchecked.";

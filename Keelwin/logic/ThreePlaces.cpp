@@ -19,7 +19,8 @@ bool SameName(std::u16string_view a, std::u16string_view b) {
 
 }  // namespace
 
-std::array<std::u16string, share_set::kShares> StartingPlaces(const std::vector<std::u16string>& given, std::u16string_view besideFile) {
+std::array<std::u16string, share_set::kShares> StartingPlaces(const std::vector<std::u16string>& given,
+                                                              std::u16string_view besideFile) {
     std::array<std::u16string, share_set::kShares> rows;
     for (std::size_t n = 0; n < rows.size(); ++n) rows[n] = n < given.size() ? given[n] : std::u16string(besideFile);
     return rows;

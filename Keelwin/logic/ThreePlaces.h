@@ -15,7 +15,8 @@ namespace keelwin {
 // The rows' folders when the window opens: the folders given with /to, in
 // order, then the folder beside the file for a row without one. A fourth
 // and later folder are not used.
-std::array<std::u16string, share_set::kShares> StartingPlaces(const std::vector<std::u16string>& given, std::u16string_view besideFile);
+std::array<std::u16string, share_set::kShares> StartingPlaces(const std::vector<std::u16string>& given,
+                                                              std::u16string_view besideFile);
 
 // The volume of each row as the system names it (the volume's own name, or
 // failing that its serial number), empty where it could not be told. The

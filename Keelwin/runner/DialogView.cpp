@@ -1,10 +1,10 @@
 #include "runner/DialogView.h"
 
+#include "framework/WideText.h"
 #include "runner/RunnerLink.h"
+#include "runner/ToolRunner.h"
 #include "views/Boxes.h"
 #include "views/FolderPicker.h"
-#include "runner/ToolRunner.h"
-#include "framework/WideText.h"
 
 #include <utility>
 

@@ -5,9 +5,9 @@
 // gate, the state of the run that decides what closing means, and the event
 // by which the share tool is asked to stop. Held by both; gone when the
 // later of the two lets go.
+#include "framework/Handles.h"
 #include "logic/RelayGate.h"
 #include "logic/RunControl.h"
-#include "framework/Handles.h"
 
 class RunnerLink {
 public:

@@ -1,8 +1,8 @@
 #include "runner/ToolProcess.h"
 
+#include "framework/WideText.h"
 #include "logic/RunnerLogic.h"
 #include "views/ErrorBox.h"
-#include "framework/WideText.h"
 
 #include <cstdint>
 #include <memory>

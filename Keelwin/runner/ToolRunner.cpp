@@ -1,24 +1,24 @@
 #include "runner/ToolRunner.h"
 
+#include "framework/FullPath.h"
+#include "framework/Handles.h"
+#include "framework/WideText.h"
 #include "logic/EnvironmentBlock.h"
 #include "logic/ErrorBoxes.h"
 #include "logic/OutcomeBoxes.h"
-#include "runner/RunnerLink.h"
 #include "logic/RunnerLogic.h"
 #include "logic/RunnerTexts.h"
 #include "logic/ShareNames.h"
 #include "logic/ShareReport.h"
 #include "logic/WorkingFolder.h"
-#include "framework/Handles.h"
+#include "messages/operations.h"
 #include "runner/DialogView.h"
-#include "views/ErrorBox.h"
-#include "framework/FullPath.h"
+#include "runner/RunnerLink.h"
 #include "runner/Ticker.h"
 #include "runner/ToolLocation.h"
 #include "runner/ToolProcess.h"
-#include "framework/WideText.h"
-#include "messages/operations.h"
 #include "shareset/share_count.h"
+#include "views/ErrorBox.h"
 
 #include <array>
 #include <cstdint>
@@ -119,7 +119,8 @@ std::uint64_t SizeOf(const std::wstring& path) {
 // The size the run's rate is measured by: the file a protection reads, or a
 // file share of the folder a restore or a check starts from (as large as the
 // file); 0 when there is none to go by.
-std::uint64_t SizeForRate(messages::Operation operation, const std::wstring& workingFolder, const std::u16string& name) {
+std::uint64_t SizeForRate(messages::Operation operation, const std::wstring& workingFolder,
+                          const std::u16string& name) {
     if (messages::rowOf(operation).target == messages::Target::File) return SizeOf(InFolder(workingFolder, name));
     for (const std::u16string& file : DiskView(workingFolder).filesIn(name))
         if (file.starts_with(u"F")) return SizeOf(InFolder(workingFolder, name + u"\\" + file));
@@ -248,7 +249,8 @@ Checked CheckBeforeStart(DialogView& view, const Job& job) {
     // Only a restore writes the file: a check writes nothing, and a repair
     // never writes the file; a folder that is no share folder writes nothing
     // either (the tool says so itself).
-    if (job.operation != messages::Operation::Combine || !keelwin::RestoredFileName(job.where.name, DiskView(job.folder)))
+    if (job.operation != messages::Operation::Combine ||
+        !keelwin::RestoredFileName(job.where.name, DiskView(job.folder)))
         return Checked::Start;
     const std::optional<std::wstring> changed = ChangedOf(InFolder(job.folder, job.about));
     if (!changed) return Checked::Start;

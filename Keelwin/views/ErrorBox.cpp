@@ -1,8 +1,8 @@
 #include "views/ErrorBox.h"
 
 #include "framework/Handles.h"
-#include "views/Boxes.h"
 #include "framework/WideText.h"
+#include "views/Boxes.h"
 
 DWORD ReportProblem(HWND owner, keelwin::Problem problem, const std::wstring& subject, LPCWSTR call, DWORD error) {
     win::LocalMemory<wchar_t> systemText;

@@ -1,13 +1,13 @@
 #include "views/PlacesWindow.h"
 
+#include "framework/FullPath.h"
+#include "framework/WideText.h"
 #include "logic/RunDisplay.h"
 #include "logic/RunnerTexts.h"
 #include "logic/ThreePlaces.h"
 #include "res/resource.h"
-#include "views/FolderPicker.h"
-#include "framework/FullPath.h"
-#include "framework/WideText.h"
 #include "shareset/share_count.h"
+#include "views/FolderPicker.h"
 
 #include <cstdio>
 

@@ -5,9 +5,9 @@
 // share report, and the report into the final box's words. A change of words
 // on either side that the other does not follow fails here.
 #include "logic/OutcomeBoxes.h"
-#include "logic/RunPhase.h"
 #include "logic/RunnerLogic.h"
 #include "logic/RunnerTexts.h"
+#include "logic/RunPhase.h"
 #include "logic/ShareReport.h"
 #include "platform/files.h"
 #include "share_fixture.h"
