@@ -215,15 +215,15 @@ std::expected<Job, DWORD> DecideJob(const RunnerInputs& in) {
     return job;
 }
 
-// The working folder, checked (the error shown when it cannot be worked
-// in), and what the run is about there.
-DWORD SettleFolder(HWND owner, Job& job) {
+// The working folder, checked, and what the run is about there; or, when
+// it cannot be worked in, the error shown.
+std::expected<void, DWORD> SettleFolder(HWND owner, Job& job) {
     const WorkingFolder folder = FindWorkingFolder(owner, job.where);
-    if (folder.path.empty()) return folder.error;
+    if (folder.path.empty()) return std::unexpected(folder.error);
     job.folder = folder.path;
     job.about = AboutName(job.operation, job.folder, job.where.name);
     job.sizeForRate = SizeForRate(job.operation, job.folder, job.where.name);
-    return 0;
+    return {};
 }
 
 // The share folders a protection has there now: beside the file, or in its
@@ -347,15 +347,20 @@ std::optional<std::vector<std::u16string>> PickShareFolders(DialogView& view, co
     }
 }
 
+// A protection's places, as the portable logic takes them.
+std::vector<std::u16string> PlacesOf(const Job& job) {
+    std::vector<std::u16string> places;
+    for (const std::wstring& place : job.places) places.push_back(ToU16(place));
+    return places;
+}
+
 // What the tool is started with. A restore, a check and a repair look for
 // shares in the further folders; a protection to three places makes its
 // share folders in the places. The front-end alone decides which folders the
 // tool gets, whatever its own environment holds.
 Launch LaunchFor(const std::wstring& toolPath, const Job& job) {
-    std::vector<std::u16string> placed;
-    for (const std::wstring& place : job.places) placed.push_back(ToU16(place));
     const std::u16string listed =
-        keelwin::JoinShareFolders(job.operation == messages::Operation::Split ? placed : job.shareFolders);
+        keelwin::JoinShareFolders(job.operation == messages::Operation::Split ? PlacesOf(job) : job.shareFolders);
     const std::string_view word = messages::rowOf(job.operation).word;
     return Launch{toolPath,
                   job.folder,
@@ -369,15 +374,13 @@ keelwin::RunEnd EndOf(const ToolRun& run, const Job& job) {
     const std::u16string folder = ToU16(job.folder);
     const std::u16string& name = job.where.name;
     const std::u16string& last = run.relay.Latest();
-    // A failed protection names the share folders it left.
-    const bool failed = run.exitCode != 0;
     switch (job.operation) {
     case messages::Operation::Split: {
-        const std::vector<std::u16string> left = failed ? ProtectionFoldersThere(job) : std::vector<std::u16string>();
+        // A failed protection names the share folders it left.
+        const std::vector<std::u16string> left =
+            run.exitCode != 0 ? ProtectionFoldersThere(job) : std::vector<std::u16string>();
         if (job.places.empty()) return keelwin::ProtectEnd(run.exitCode, run.report, last, job.about, folder, left);
-        std::vector<std::u16string> placed;
-        for (const std::wstring& place : job.places) placed.push_back(ToU16(place));
-        return keelwin::ProtectToPlacesEnd(run.exitCode, run.report, last, job.about, folder, placed, left);
+        return keelwin::ProtectToPlacesEnd(run.exitCode, run.report, last, job.about, folder, PlacesOf(job), left);
     }
     case messages::Operation::Combine:
         return keelwin::RestoreEnd(run.exitCode, run.report, last, job.about, name, folder);
@@ -459,7 +462,7 @@ DWORD RunTool(const RunnerInputs& in) {
     auto view = std::make_shared<DialogView>(in);
     std::expected<Job, DWORD> job = DecideJob(in);
     if (!job) return CannotBegin(*view, job.error());
-    if (const DWORD error = SettleFolder(in.dialog, *job)) return CannotBegin(*view, error);
+    if (const auto settled = SettleFolder(in.dialog, *job); !settled) return CannotBegin(*view, settled.error());
     if (!view->ShowRun(job->operation, job->about, job->sizeForRate)) return 0;
 
     const ToolLocation tool = FindShareTool(in.dialog);

@@ -81,6 +81,34 @@ TEST(RunDisplay, AProtectionFromStartToEnd) {
 // Until the tool's first report the bar only shows that something happens,
 // however many lines come; the first report and those after it move it
 // forward, and the percentage leads the status line from then on.
+// Every operation's title, before the tool starts and with a report, and
+// what Cancel says at its start: the words of the operation's own row.
+TEST(RunDisplay, EachOperationTitlesItsRunInItsOwnWords) {
+    struct Case {
+        Operation operation;
+        const char* title;
+        const char* reported;
+        const char* hint;
+    };
+    const Case cases[] = {
+        {Operation::Split, "Protecting a.pdf -- Tessaron", "40% -- Protecting a.pdf -- Tessaron",
+         "Cancel stops and removes the share folders made so far."},
+        {Operation::Combine, "Restoring a.pdf -- Tessaron", "40% -- Restoring a.pdf -- Tessaron",
+         "Cancel stops without writing a.pdf."},
+        {Operation::Check, "Checking a.pdf -- Tessaron", "40% -- Checking a.pdf -- Tessaron",
+         "Cancel stops the check, which writes nothing."},
+        {Operation::Repair, "Repairing a.pdf -- Tessaron", "40% -- Repairing a.pdf -- Tessaron",
+         "Cancel stops without changing any share."},
+    };
+    for (const Case& c : cases) {
+        keelwin::RunDisplay display(c.operation, u"a.pdf", 0);
+        EXPECT_EQ(Narrow(display.Now().title), c.title);
+        const keelwin::Shown& started = display.Start(0);
+        EXPECT_EQ(Narrow(started.hint), c.hint) << c.title;
+        EXPECT_EQ(Narrow(display.Report(400, 1000).title), c.reported);
+    }
+}
+
 TEST(RunDisplay, ShowsTheMarqueeUntilTheFirstReportThenThePercentage) {
     keelwin::RunDisplay display(Operation::Split, u"a.pdf", 0);
     display.Start(0);
