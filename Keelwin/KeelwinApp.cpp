@@ -1,12 +1,14 @@
 #include "KeelwinApp.h"
 
-#include "KeelwinDlg.h"
-#include "LaunchArguments.h"
-#include "RunnerLogic.h"
-#include "ThreePlaces.h"
+#include "framework/FullPath.h"
 #include "framework/Handles.h"
-#include "runner/PlacesWindow.h"
-#include "runner/WideText.h"
+#include "framework/WideText.h"
+#include "KeelwinDlg.h"
+#include "logic/LaunchArguments.h"
+#include "logic/RunnerLogic.h"
+#include "logic/ThreePlaces.h"
+#include "shareset/share_count.h"
+#include "views/PlacesWindow.h"
 
 #include <commctrl.h>
 
@@ -47,7 +49,7 @@ std::optional<std::vector<std::wstring>> ConfirmPlaces(const keelwin::Launch& la
     const std::wstring beside = FullFolderPath(where.changeFolder ? ToWide(where.folder) : L".");
     std::vector<std::u16string> given;
     for (const std::u16string& folder : launch.toFolders) given.push_back(ToU16(FullFolderPath(ToWide(folder))));
-    const std::array<std::u16string, 3> rows = keelwin::StartingPlaces(given, ToU16(beside));
+    const std::array<std::u16string, share_set::kShares> rows = keelwin::StartingPlaces(given, ToU16(beside));
     const std::optional<Places> chosen =
         AskForPlaces(nullptr, ToWide(where.name), {ToWide(rows[0]), ToWide(rows[1]), ToWide(rows[2])});
     if (!chosen) return std::nullopt;
@@ -96,9 +98,12 @@ BOOL CKeelwinApp::InitInstance() {
 
     CKeelwinDlg dlg;
     dlg.m_places = *places;
-    dlg.m_bRepair = cmdInfo.m_launch.Result().repair;
     dlg.m_strTargetPath = cmdInfo.m_strFileName;
-    dlg.m_bCheck = cmdInfo.m_launch.Result().check;
+    // /check goes before /repair when both are given.
+    if (cmdInfo.m_launch.Result().check)
+        dlg.m_operation = messages::Operation::Check;
+    else if (cmdInfo.m_launch.Result().repair)
+        dlg.m_operation = messages::Operation::Repair;
     for (const std::u16string& folder : cmdInfo.m_launch.Result().shareFolders)
         dlg.m_shareFolders.emplace_back(folder.begin(), folder.end());
     m_pMainWnd = &dlg;

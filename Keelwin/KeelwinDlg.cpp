@@ -1,11 +1,11 @@
 #include "KeelwinDlg.h"
 
 #include "AboutDlg.h"
-#include "RunnerLink.h"
-#include "RunnerTexts.h"
-#include "ProgressBar.h"
-#include "runner/ToolRunner.h"
 #include "framework/Application.h"
+#include "logic/ProgressBar.h"
+#include "logic/RunnerTexts.h"
+#include "runner/RunnerLink.h"
+#include "runner/ToolRunner.h"
 
 #include <commctrl.h>
 #include <uxtheme.h>
@@ -172,7 +172,7 @@ BOOL CKeelwinDlg::OnInitDialog() {
     auto pInputs = std::make_unique<RunnerInputs>(
         RunnerInputs{GetSafeHwnd(), m_pStatusLine->GetSafeHwnd(), GetDlgItem(IDC_TIME_LINE)->GetSafeHwnd(),
                      GetDlgItem(IDC_HINT_LINE)->GetSafeHwnd(), GetDlgItem(IDCANCEL)->GetSafeHwnd(), m_strTargetPath,
-                     m_bCheck, m_shareFolders, m_pRunnerLink, m_bRepair, m_places});
+                     m_operation, m_shareFolders, m_pRunnerLink, m_places});
     m_hWorkerThread.reset(CreateThread(nullptr, 0x100000, ToolRunnerThread, pInputs.get(), 0, nullptr));
     if (m_hWorkerThread) pInputs.release();
     return TRUE;

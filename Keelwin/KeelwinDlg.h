@@ -6,13 +6,15 @@
 // path, and the taskbar button shows the bar too. It may be closed at any
 // time; while the tool works, closing stops the tool first, when the user
 // agrees.
-#include "TaskbarButton.h"
 #include "framework/CString.h"
 #include "framework/Dialog.h"
 #include "framework/Handles.h"
+#include "messages/operations.h"
 #include "res/resource.h"
+#include "TaskbarButton.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,12 +28,12 @@ public:
 
     // The target from the command line; may be empty (then nothing runs).
     CString m_strTargetPath;
-    // /check: the share set of the target folder is checked, not restored.
-    bool m_bCheck = false;
+    // /check or /repair: what is done to the share set of the target
+    // folder; none when the target decides (a folder is restored, a file
+    // protected).
+    std::optional<messages::Operation> m_operation;
     // The folders after /with: where the tool also looks for shares.
     std::vector<std::wstring> m_shareFolders;
-    // /repair: the share set of the target folder is repaired.
-    bool m_bRepair = false;
     // The three places the user confirmed for a protection (full paths);
     // empty for a protection beside the file.
     std::vector<std::wstring> m_places;

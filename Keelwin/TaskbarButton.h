@@ -4,8 +4,8 @@
 // view. Every call is allowed to fail: without the taskbar list (older
 // systems, some desktops) the button simply shows nothing. Lives on the
 // dialog's thread, in its COM apartment.
-#include "ProgressBar.h"
 #include "framework/Handles.h"
+#include "logic/ProgressBar.h"
 
 #include <shobjidl.h>
 

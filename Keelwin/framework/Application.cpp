@@ -1,8 +1,8 @@
-#include "Application.h"
+#include "framework/Application.h"
 
-#include "CommandLineRule.h"
-#include "Handles.h"
-#include "Module.h"
+#include "framework/CommandLineRule.h"
+#include "framework/Handles.h"
+#include "framework/Module.h"
 
 #include <shellapi.h>
 

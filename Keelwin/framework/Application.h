@@ -4,8 +4,8 @@
 // its InitInstance, which is the program's whole life: it runs the program's
 // dialog modally, and the program ends when it returns. There is no message
 // loop besides the dialogs' own.
-#include "CString.h"
-#include "MessageMap.h"
+#include "framework/CString.h"
+#include "framework/MessageMap.h"
 
 class CWnd;
 

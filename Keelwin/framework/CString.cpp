@@ -1,6 +1,6 @@
-#include "CString.h"
+#include "framework/CString.h"
 
-#include "Module.h"
+#include "framework/Module.h"
 
 BOOL CString::LoadString(UINT id) {
     // With a zero buffer size the call hands out a pointer into the resource

@@ -4,7 +4,7 @@
 // EndDialog; the messages of the dialog go through the message maps of the
 // dialog object, and whatever no map handles gets the system's default
 // dialog processing.
-#include "Window.h"
+#include "framework/Window.h"
 
 class CDialog : public CWnd {
 public:

@@ -1,4 +1,4 @@
-#include "MessageMap.h"
+#include "framework/MessageMap.h"
 
 const MessageMap* CCmdTarget::GetThisMessageMap() {
     static const MessageMapEntry entries[] = {{0, 0, nullptr}};

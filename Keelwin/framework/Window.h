@@ -4,7 +4,7 @@
 // makes on them, and the dispatch of its messages through message maps. A
 // wrapper does not own its window or menu: windows are destroyed by the
 // system (a dialog's controls with the dialog), menus by their window.
-#include "MessageMap.h"
+#include "framework/MessageMap.h"
 
 #include <map>
 #include <memory>

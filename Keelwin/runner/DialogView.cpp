@@ -1,10 +1,10 @@
 #include "runner/DialogView.h"
 
-#include "RunnerLink.h"
-#include "runner/Boxes.h"
-#include "runner/FolderPicker.h"
+#include "framework/WideText.h"
+#include "runner/RunnerLink.h"
 #include "runner/ToolRunner.h"
-#include "runner/WideText.h"
+#include "views/Boxes.h"
+#include "views/FolderPicker.h"
 
 #include <utility>
 
@@ -37,7 +37,7 @@ bool DialogView::Show(Change change) {
     return true;
 }
 
-bool DialogView::ShowRun(keelwin::Operation operation, std::u16string fileName, std::uint64_t fileBytes) {
+bool DialogView::ShowRun(messages::Operation operation, std::u16string fileName, std::uint64_t fileBytes) {
     keelwin::RelayGate& gate = link_->Gate();
     if (!gate.Enter()) return false;
     {

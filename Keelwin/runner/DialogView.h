@@ -2,9 +2,9 @@
 // The progress dialog as a run sees it: what the run shows in its controls
 // and its title (decided by keelwin::RunDisplay), the log, the boxes the run
 // shows over the dialog and the folder picker.
-#include "OutcomeBoxes.h"
-#include "RunDisplay.h"
-#include "RunnerTexts.h"
+#include "logic/OutcomeBoxes.h"
+#include "logic/RunDisplay.h"
+#include "logic/RunnerTexts.h"
 
 #include <windows.h>
 
@@ -30,7 +30,7 @@ public:
     // A run of the operation on the named file is about to begin (again,
     // after the folder picker): the title says so, and the bar and the clock
     // start over. fileBytes as keelwin::RunClock takes it.
-    bool ShowRun(keelwin::Operation operation, std::u16string fileName, std::uint64_t fileBytes);
+    bool ShowRun(messages::Operation operation, std::u16string fileName, std::uint64_t fileBytes);
     // What closing asks while the run goes on, as things stand.
     std::u16string Question();
     // The tool has started.
@@ -75,7 +75,7 @@ private:
     HWND button_;
     std::shared_ptr<RunnerLink> link_;
     std::mutex mutex_;
-    keelwin::Operation operation_ = keelwin::Operation::Protect;
+    messages::Operation operation_ = messages::Operation::Split;
     std::u16string fileName_;
     std::optional<keelwin::RunDisplay> display_;
     // What the dialog shows now: as its template has it until the first change.

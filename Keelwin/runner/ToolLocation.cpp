@@ -1,8 +1,8 @@
 #include "runner/ToolLocation.h"
 
 #include "framework/Handles.h"
-#include "runner/ErrorBox.h"
-#include "runner/WideText.h"
+#include "framework/WideText.h"
+#include "views/ErrorBox.h"
 
 #include <cwchar>
 

@@ -1,8 +1,8 @@
 #include "runner/ToolProcess.h"
 
-#include "RunnerLogic.h"
-#include "runner/ErrorBox.h"
-#include "runner/WideText.h"
+#include "framework/WideText.h"
+#include "logic/RunnerLogic.h"
+#include "views/ErrorBox.h"
 
 #include <cstdint>
 #include <memory>

@@ -5,8 +5,8 @@
 // into; its progress reports go into a third, the channel that only the
 // front-end opens. The front-end's own current folder and environment are
 // never changed for it: both are given to CreateProcessW.
-#include "EnvironmentBlock.h"
 #include "framework/Handles.h"
+#include "logic/EnvironmentBlock.h"
 
 #include <windows.h>
 

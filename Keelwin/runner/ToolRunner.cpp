@@ -1,25 +1,28 @@
 #include "runner/ToolRunner.h"
 
-#include "EnvironmentBlock.h"
-#include "ErrorBoxes.h"
-#include "OutcomeBoxes.h"
-#include "RunnerLink.h"
-#include "RunnerLogic.h"
-#include "RunnerTexts.h"
-#include "ShareNames.h"
-#include "ShareReport.h"
-#include "WorkingFolder.h"
+#include "framework/FullPath.h"
 #include "framework/Handles.h"
+#include "framework/WideText.h"
+#include "logic/EnvironmentBlock.h"
+#include "logic/ErrorBoxes.h"
+#include "logic/OutcomeBoxes.h"
+#include "logic/RunnerLogic.h"
+#include "logic/RunnerTexts.h"
+#include "logic/ShareNames.h"
+#include "logic/ShareReport.h"
+#include "logic/WorkingFolder.h"
+#include "messages/operations.h"
 #include "runner/DialogView.h"
-#include "runner/ErrorBox.h"
-#include "runner/PlacesWindow.h"
+#include "runner/RunnerLink.h"
 #include "runner/Ticker.h"
 #include "runner/ToolLocation.h"
 #include "runner/ToolProcess.h"
-#include "runner/WideText.h"
+#include "shareset/share_count.h"
+#include "views/ErrorBox.h"
 
 #include <array>
 #include <cstdint>
+#include <expected>
 #include <memory>
 #include <optional>
 #include <string>
@@ -116,8 +119,9 @@ std::uint64_t SizeOf(const std::wstring& path) {
 // The size the run's rate is measured by: the file a protection reads, or a
 // file share of the folder a restore or a check starts from (as large as the
 // file); 0 when there is none to go by.
-std::uint64_t SizeForRate(keelwin::Operation operation, const std::wstring& workingFolder, const std::u16string& name) {
-    if (operation == keelwin::Operation::Protect) return SizeOf(InFolder(workingFolder, name));
+std::uint64_t SizeForRate(messages::Operation operation, const std::wstring& workingFolder,
+                          const std::u16string& name) {
+    if (messages::rowOf(operation).target == messages::Target::File) return SizeOf(InFolder(workingFolder, name));
     for (const std::u16string& file : DiskView(workingFolder).filesIn(name))
         if (file.starts_with(u"F")) return SizeOf(InFolder(workingFolder, name + u"\\" + file));
     return 0;
@@ -136,7 +140,7 @@ std::vector<std::u16string> ShareFoldersThere(const std::wstring& workingFolder,
 // folder n in place n, by its full path.
 std::vector<std::u16string> PlacedFoldersThere(const std::vector<std::wstring>& places, const std::u16string& name) {
     std::vector<std::u16string> there;
-    const std::array<std::u16string, 3> names = keelwin::ShareFolderNames(name);
+    const std::array<std::u16string, share_set::kShares> names = keelwin::ShareFolderNames(name);
     for (std::size_t n = 0; n < places.size() && n < names.size(); ++n) {
         const std::wstring folder = InFolder(places[n], names[n]);
         if (GetFileAttributesW(folder.c_str()) != INVALID_FILE_ATTRIBUTES) there.push_back(ToU16(folder));
@@ -147,8 +151,8 @@ std::vector<std::u16string> PlacedFoldersThere(const std::vector<std::wstring>& 
 // The file a run is about: the one a protection protects, or the one a
 // restore or a check of the named share folder would write (for a folder
 // that is no share folder, its own name: the tool then says what is wrong).
-std::u16string AboutName(keelwin::Operation operation, const std::wstring& workingFolder, const std::u16string& name) {
-    if (operation == keelwin::Operation::Protect) return name;
+std::u16string AboutName(messages::Operation operation, const std::wstring& workingFolder, const std::u16string& name) {
+    if (messages::rowOf(operation).target == messages::Target::File) return name;
     return keelwin::RestoredFileName(name, DiskView(workingFolder)).value_or(name);
 }
 
@@ -168,31 +172,89 @@ std::optional<std::wstring> ChangedOf(const std::wstring& path) {
     return std::wstring(date) + L" " + time;
 }
 
+// What every run for one target works with, settled before the tool first
+// starts.
+struct Job {
+    // A check's box may offer a repair, which then runs in its place.
+    messages::Operation operation;
+    // The tool works in the folder that holds the target (a full path),
+    // under the target's name there.
+    keelwin::TargetLocation where;
+    std::wstring folder;
+    // The file the run is about, and the size its rate is measured by.
+    std::u16string about;
+    std::uint64_t sizeForRate = 0;
+    // A protection to three places: the folders share folders 1, 2 and 3
+    // are made in; else empty.
+    std::vector<std::wstring> places;
+    // Further folders to look for shares in, full paths; the folder picker
+    // adds to them.
+    std::vector<std::u16string> shareFolders;
+};
+
+// The operation asked for, else the one the target calls for (a folder is
+// restored, a file protected), with the target's place and the folders the
+// user named. A target that cannot be looked at is reported: the error
+// shown.
+std::expected<Job, DWORD> DecideJob(const RunnerInputs& in) {
+    const DWORD attributes = GetFileAttributesW(in.targetPath.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = GetLastError();
+        return std::unexpected(ReportProblem(in.dialog, keelwin::TargetProblem(error), in.targetPath,
+                                             L"GetFileAttributes", error));
+    }
+    Job job;
+    job.operation = in.operation ? *in.operation
+                    : (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? messages::Operation::Combine
+                                                                   : messages::Operation::Split;
+    // Places are for a protection; a folder given with them is restored as
+    // without.
+    if (job.operation == messages::Operation::Split) job.places = in.places;
+    for (const std::wstring& folder : in.shareFolders) job.shareFolders.push_back(ToU16(FullFolderPath(folder)));
+    job.where = keelwin::SplitTargetPath(ToU16(in.targetPath));
+    return job;
+}
+
+// The working folder, checked, and what the run is about there; or, when
+// it cannot be worked in, the error shown.
+std::expected<void, DWORD> SettleFolder(HWND owner, Job& job) {
+    const WorkingFolder folder = FindWorkingFolder(owner, job.where);
+    if (folder.path.empty()) return std::unexpected(folder.error);
+    job.folder = folder.path;
+    job.about = AboutName(job.operation, job.folder, job.where.name);
+    job.sizeForRate = SizeForRate(job.operation, job.folder, job.where.name);
+    return {};
+}
+
+// The share folders a protection has there now: beside the file, or in its
+// places.
+std::vector<std::u16string> ProtectionFoldersThere(const Job& job) {
+    return job.places.empty() ? ShareFoldersThere(job.folder, job.where.name)
+                              : PlacedFoldersThere(job.places, job.where.name);
+}
+
 enum class Checked { Start, DoNotStart };
 
 // What the user must know or decide before the tool starts: a split whose
 // share folders would meet an earlier protection's is not started (it would
 // fail after making the folders it could); a restore that would replace an
 // existing file asks first.
-Checked CheckBeforeStart(DialogView& view, keelwin::Operation operation, const std::wstring& workingFolder,
-                         const std::vector<std::wstring>& places, const std::u16string& name,
-                         const std::u16string& about) {
-    if (operation == keelwin::Operation::Protect) {
-        const std::vector<std::u16string> there =
-            places.empty() ? ShareFoldersThere(workingFolder, name) : PlacedFoldersThere(places, name);
+Checked CheckBeforeStart(DialogView& view, const Job& job) {
+    if (job.operation == messages::Operation::Split) {
+        const std::vector<std::u16string> there = ProtectionFoldersThere(job);
         if (there.empty()) return Checked::Start;
         view.Ask(keelwin::ShareFolderExists(there.front()), MB_OK | MB_ICONWARNING);
         return Checked::DoNotStart;
     }
-    // A check writes nothing, and a repair never writes the file; a folder
-    // that is no share folder writes nothing either (the tool says so
-    // itself).
-    if (operation == keelwin::Operation::Check || operation == keelwin::Operation::Repair ||
-        !keelwin::RestoredFileName(name, DiskView(workingFolder)))
+    // Only a restore writes the file: a check writes nothing, and a repair
+    // never writes the file; a folder that is no share folder writes nothing
+    // either (the tool says so itself).
+    if (job.operation != messages::Operation::Combine ||
+        !keelwin::RestoredFileName(job.where.name, DiskView(job.folder)))
         return Checked::Start;
-    const std::optional<std::wstring> changed = ChangedOf(InFolder(workingFolder, about));
+    const std::optional<std::wstring> changed = ChangedOf(InFolder(job.folder, job.about));
     if (!changed) return Checked::Start;
-    const int answer = view.Ask(keelwin::ReplaceQuestion(about, ToU16(*changed)),
+    const int answer = view.Ask(keelwin::ReplaceQuestion(job.about, ToU16(*changed)),
                                 MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
     return answer == IDYES ? Checked::Start : Checked::DoNotStart;
 }
@@ -285,118 +347,131 @@ std::optional<std::vector<std::u16string>> PickShareFolders(DialogView& view, co
     }
 }
 
+// A protection's places, as the portable logic takes them.
+std::vector<std::u16string> PlacesOf(const Job& job) {
+    std::vector<std::u16string> places;
+    for (const std::wstring& place : job.places) places.push_back(ToU16(place));
+    return places;
+}
+
+// What the tool is started with. A restore, a check and a repair look for
+// shares in the further folders; a protection to three places makes its
+// share folders in the places. The front-end alone decides which folders the
+// tool gets, whatever its own environment holds.
+Launch LaunchFor(const std::wstring& toolPath, const Job& job) {
+    const std::u16string listed =
+        keelwin::JoinShareFolders(job.operation == messages::Operation::Split ? PlacesOf(job) : job.shareFolders);
+    const std::string_view word = messages::rowOf(job.operation).word;
+    return Launch{toolPath,
+                  job.folder,
+                  {{u"VESKOPERATION", std::u16string(word.begin(), word.end())},
+                   {u"VESKFILELIST", job.where.name},
+                   {u"VESKSHAREFOLDERS", listed.empty() ? std::nullopt : std::optional<std::u16string>(listed)}}};
+}
+
+// How the run ended, in the user's words, by the operation's own box.
+keelwin::RunEnd EndOf(const ToolRun& run, const Job& job) {
+    const std::u16string folder = ToU16(job.folder);
+    const std::u16string& name = job.where.name;
+    const std::u16string& last = run.relay.Latest();
+    switch (job.operation) {
+    case messages::Operation::Split: {
+        // A failed protection names the share folders it left.
+        const std::vector<std::u16string> left =
+            run.exitCode != 0 ? ProtectionFoldersThere(job) : std::vector<std::u16string>();
+        if (job.places.empty()) return keelwin::ProtectEnd(run.exitCode, run.report, last, job.about, folder, left);
+        return keelwin::ProtectToPlacesEnd(run.exitCode, run.report, last, job.about, folder, PlacesOf(job), left);
+    }
+    case messages::Operation::Combine:
+        return keelwin::RestoreEnd(run.exitCode, run.report, last, job.about, name, folder);
+    case messages::Operation::Repair:
+        return keelwin::RepairEnd(run.exitCode, run.report, last, job.about, name, folder);
+    case messages::Operation::Check: break;
+    }
+    return keelwin::CheckEnd(run.exitCode, run.report, last, job.about);
+}
+
+// A stop that came before the work was done: the dialog closes, after
+// naming the share folders a protection stopped late leaves.
+void ShowStopped(DialogView& view, const Job& job) {
+    if (job.operation == messages::Operation::Split) {
+        const std::vector<std::u16string> left = ProtectionFoldersThere(job);
+        if (!left.empty()) view.ShowBox(keelwin::StoppedBox(job.about, ToU16(job.folder), left));
+    }
+    view.Finish();
+}
+
+enum class Asked {
+    Nothing,  // the run found enough shares, or the user cancelled the picker: its outcome is shown
+    Picked,   // the user chose a folder, whose share folders the next run looks in too
+    Gone,     // the dialog has gone
+};
+
+// A run that found too few shares asks (at most twice in all) for the folder
+// of another.
+Asked AskForAnotherShare(DialogView& view, const ToolRun& run, Job& job, int& asked) {
+    if (job.operation == messages::Operation::Split ||
+        !keelwin::ShouldAskForAnotherShare(run.exitCode != 0, run.report, asked))
+        return Asked::Nothing;
+    ++asked;
+    if (!view.ShowWaiting(keelwin::AnotherShareRequest(job.about))) return Asked::Gone;
+    const auto picked = PickShareFolders(view, job.folder, job.where.name, job.about);
+    if (!picked) return Asked::Nothing;
+    job.shareFolders.insert(job.shareFolders.end(), picked->begin(), picked->end());
+    return Asked::Picked;
+}
+
+// A run that cannot begin ends with its box; then the dialog closes.
+DWORD CannotBegin(DialogView& view, DWORD error) {
+    view.Finish();
+    return error;
+}
+
+// Runs the tool until its outcome is shown: again, with the folders picked,
+// after a run that found too few shares; as a repair, in the same dialog
+// and with the folders the check looked in, when a check's box offers one
+// and the user takes it.
+DWORD RunUntilTheEnd(const RunnerInputs& in, const std::shared_ptr<DialogView>& view, const std::wstring& toolPath,
+                     Job& job) {
+    for (int asked = 0;;) {
+        const ToolRun run = RunOnce(in, view, LaunchFor(toolPath, job));
+        if (run.end == ToolRun::End::Failed) return CannotBegin(*view, run.error);
+        if (run.end == ToolRun::End::Gone) return 0;
+        // A stop that came when the work was done changes nothing: the
+        // outcome is told as it is.
+        if (run.end == ToolRun::End::Stopped && run.exitCode != 0) {
+            ShowStopped(*view, job);
+            return 0;
+        }
+        const Asked another = AskForAnotherShare(*view, run, job, asked);
+        if (another == Asked::Gone) return 0;
+        if (another == Asked::Picked) {
+            if (!view->ShowRun(job.operation, job.about, job.sizeForRate)) return 0;
+            continue;
+        }
+        const keelwin::RunEnd end = EndOf(run, job);
+        if (!view->ShowEnd(end)) return 0;
+        const bool repairChosen = view->ShowBox(end.box);
+        if (!repairChosen || job.operation != messages::Operation::Check) return 0;
+        job.operation = messages::Operation::Repair;
+        if (!view->ShowRun(job.operation, job.about, job.sizeForRate)) return 0;
+    }
+}
+
 DWORD RunTool(const RunnerInputs& in) {
     auto view = std::make_shared<DialogView>(in);
-    // A run that cannot begin ends with its box; then the dialog closes.
-    const auto cannotBegin = [&view](DWORD error) {
-        view->Finish();
-        return error;
-    };
-
-    const DWORD attributes = GetFileAttributesW(in.targetPath.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        const DWORD error = GetLastError();
-        return cannotBegin(ReportProblem(in.dialog, keelwin::TargetProblem(error), in.targetPath,
-                                         L"GetFileAttributes", error));
-    }
-    // A check's box may offer a repair, which then runs in its place.
-    keelwin::Operation operation = in.check                                     ? keelwin::Operation::Check
-                                   : in.repair                                  ? keelwin::Operation::Repair
-                                   : (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? keelwin::Operation::Restore
-                                                                                : keelwin::Operation::Protect;
-    // Places are for a protection; a folder given with them is restored as
-    // without.
-    const std::vector<std::wstring> places =
-        operation == keelwin::Operation::Protect ? in.places : std::vector<std::wstring>();
-
-    std::vector<std::u16string> shareFolders;
-    for (const std::wstring& folder : in.shareFolders) shareFolders.push_back(ToU16(FullFolderPath(folder)));
-
-    // The tool works in the folder that holds the target, under the
-    // target's name there.
-    const keelwin::TargetLocation where = keelwin::SplitTargetPath(ToU16(in.targetPath));
-    const WorkingFolder folder = FindWorkingFolder(in.dialog, where);
-    if (folder.path.empty()) return cannotBegin(folder.error);
-    const std::u16string about = AboutName(operation, folder.path, where.name);
-    const std::uint64_t sizeForRate = SizeForRate(operation, folder.path, where.name);
-    if (!view->ShowRun(operation, about, sizeForRate)) return 0;
+    std::expected<Job, DWORD> job = DecideJob(in);
+    if (!job) return CannotBegin(*view, job.error());
+    if (const auto settled = SettleFolder(in.dialog, *job); !settled) return CannotBegin(*view, settled.error());
+    if (!view->ShowRun(job->operation, job->about, job->sizeForRate)) return 0;
 
     const ToolLocation tool = FindShareTool(in.dialog);
-    if (tool.toolPath.empty()) return cannotBegin(tool.error);
-
-    if (CheckBeforeStart(*view, operation, folder.path, places, where.name, about) == Checked::DoNotStart)
-        return cannotBegin(0);
+    if (tool.toolPath.empty()) return CannotBegin(*view, tool.error);
+    if (CheckBeforeStart(*view, *job) == Checked::DoNotStart) return CannotBegin(*view, 0);
 
     // The folder picker is one of the shell's dialogs.
     const win::ComApartment apartment;
-    for (int asked = 0;;) {
-        // A restore, a check and a repair look for shares in the further
-        // folders; a protection to three places makes its share folders in
-        // the places. The front-end alone decides which folders the tool
-        // gets, whatever its own environment holds.
-        std::vector<std::u16string> placed;
-        for (const std::wstring& place : places) placed.push_back(ToU16(place));
-        const std::u16string listed =
-            keelwin::JoinShareFolders(operation == keelwin::Operation::Protect ? placed : shareFolders);
-        const Launch launch{
-            tool.toolPath,
-            folder.path,
-            {{u"VESKOPERATION", operation == keelwin::Operation::Check     ? u"CHECK"
-                                : operation == keelwin::Operation::Repair  ? u"REPAIR"
-                                : operation == keelwin::Operation::Restore ? u"COMBINE"
-                                                                           : u"SPLIT"},
-             {u"VESKFILELIST", where.name},
-             {u"VESKSHAREFOLDERS", listed.empty() ? std::nullopt : std::optional<std::u16string>(listed)}}};
-        const ToolRun run = RunOnce(in, view, launch);
-        if (run.end == ToolRun::End::Failed) return cannotBegin(run.error);
-        if (run.end == ToolRun::End::Gone) return 0;
-        // A stop that came when the work was done changes nothing: the
-        // outcome is told as it is. Otherwise the dialog closes, after
-        // naming the share folders a protection stopped late leaves.
-        if (run.end == ToolRun::End::Stopped && run.exitCode != 0) {
-            if (operation == keelwin::Operation::Protect) {
-                const std::vector<std::u16string> left =
-                    places.empty() ? ShareFoldersThere(folder.path, where.name) : PlacedFoldersThere(places, where.name);
-                if (!left.empty()) view->ShowBox(keelwin::StoppedBox(about, ToU16(folder.path), left));
-            }
-            view->Finish();
-            return 0;
-        }
-        if (operation != keelwin::Operation::Protect &&
-            keelwin::ShouldAskForAnotherShare(run.exitCode != 0, run.report, asked)) {
-            ++asked;
-            if (!view->ShowWaiting(keelwin::AnotherShareRequest(about))) return 0;
-            if (const auto picked = PickShareFolders(*view, folder.path, where.name, about)) {
-                shareFolders.insert(shareFolders.end(), picked->begin(), picked->end());
-                if (!view->ShowRun(operation, about, sizeForRate)) return 0;
-                continue;
-            }
-        }
-        const std::u16string wf = ToU16(folder.path);
-        const keelwin::RunEnd end =
-            operation == keelwin::Operation::Protect && !places.empty()
-                ? keelwin::ProtectToPlacesEnd(run.exitCode, run.report, run.relay.Latest(), about, wf, placed,
-                                              run.exitCode != 0 ? PlacedFoldersThere(places, where.name)
-                                                                : std::vector<std::u16string>())
-            : operation == keelwin::Operation::Protect
-                ? keelwin::ProtectEnd(run.exitCode, run.report, run.relay.Latest(), about, wf,
-                                      run.exitCode != 0 ? ShareFoldersThere(folder.path, where.name)
-                                                        : std::vector<std::u16string>())
-            : operation == keelwin::Operation::Restore
-                ? keelwin::RestoreEnd(run.exitCode, run.report, run.relay.Latest(), about, where.name, wf)
-            : operation == keelwin::Operation::Repair
-                ? keelwin::RepairEnd(run.exitCode, run.report, run.relay.Latest(), about, where.name, wf)
-                : keelwin::CheckEnd(run.exitCode, run.report, run.relay.Latest(), about);
-        if (!view->ShowEnd(end)) return 0;
-        // The check's box offers a repair of the set it found damaged: it
-        // runs in this dialog, with the folders the check looked in.
-        if (view->ShowBox(end.box) && operation == keelwin::Operation::Check) {
-            operation = keelwin::Operation::Repair;
-            if (!view->ShowRun(operation, about, sizeForRate)) return 0;
-            continue;
-        }
-        return 0;
-    }
+    return RunUntilTheEnd(in, view, tool.toolPath, *job);
 }
 
 }  // namespace

@@ -5,9 +5,12 @@
 // asks for the folder of another share and runs again with it. This file
 // holds the run itself: what is checked before the tool starts, the runs
 // with the folders picked, the outcome.
+#include "messages/operations.h"
+
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,11 +26,12 @@ struct RunnerInputs {
     HWND hintLine;
     HWND closeButton;  // Cancel while the tool works, else Close
     std::wstring targetPath;
-    bool check;  // check the share set of the target folder
+    // What is done to the target; none: decided from the target (a folder
+    // is restored, a file protected). A check may go on to a repair.
+    std::optional<messages::Operation> operation;
     std::vector<std::wstring> shareFolders;  // further folders to look for shares in
     // The runner changes the controls only inside its gate.
     std::shared_ptr<RunnerLink> link;
-    bool repair;  // repair the share set of the target folder
     // A protection to three places: the folders (full paths) that share
     // folders 1, 2 and 3 are made in; empty for a protection beside the file.
     std::vector<std::wstring> places;

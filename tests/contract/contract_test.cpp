@@ -4,11 +4,11 @@
 // hands it on: the output's bytes into the line relay, the lines into the
 // share report, and the report into the final box's words. A change of words
 // on either side that the other does not follow fails here.
-#include "OutcomeBoxes.h"
-#include "RunPhase.h"
-#include "RunnerLogic.h"
-#include "RunnerTexts.h"
-#include "ShareReport.h"
+#include "logic/OutcomeBoxes.h"
+#include "logic/RunnerLogic.h"
+#include "logic/RunnerTexts.h"
+#include "logic/RunPhase.h"
+#include "logic/ShareReport.h"
 #include "platform/files.h"
 #include "share_fixture.h"
 
@@ -34,7 +34,7 @@ struct Seen {
     std::vector<keelwin::StopLeaves> leaves;  // what a stop would leave, each change
 };
 
-Seen seenBy(const ToolRun& run, keelwin::Operation operation = keelwin::Operation::Restore) {
+Seen seenBy(const ToolRun& run, messages::Operation operation = messages::Operation::Combine) {
     Seen seen;
     keelwin::LineRelay relay;
     keelwin::RunPhase phase(operation, u"report.pdf");
@@ -140,7 +140,7 @@ TEST(Contract, TheStepsOfAProtectionAndItsFolders) {
     writeFile(kName, pseudoRandomBytes(3000, 11));
     const ToolRun split = runTool("SPLIT", kName);
     ASSERT_EQ(split.exitCode, 0) << dump(split);
-    const Seen seen = seenBy(split, keelwin::Operation::Protect);
+    const Seen seen = seenBy(split, messages::Operation::Split);
     EXPECT_EQ(seen.steps, (std::vector<std::u16string>{u"Step 1 of 3: making the share folders",
                                                        u"Step 2 of 3: writing the shares",
                                                        u"Step 3 of 3: checking every pair of shares"}));
@@ -167,7 +167,7 @@ TEST(Contract, AProtectionToThreePlacesNamesTheFoldersWhereTheyWereMade) {
     for (const char* place : {"one", "two", "three"}) fs::create_directory(place);
     const ToolRun split = runTool("SPLIT", kName, {}, {{"VESKSHAREFOLDERS", listOf({"one", "two", "three"})}});
     ASSERT_EQ(split.exitCode, 0) << dump(split);
-    const Seen seen = seenBy(split, keelwin::Operation::Protect);
+    const Seen seen = seenBy(split, messages::Operation::Split);
     const keelwin::RunEnd end = keelwin::ProtectToPlacesEnd(0, seen.report, seen.lastMessage, u"report.pdf", u"D:\\",
                                                             {u"D:\\one", u"D:\\two", u"D:\\three"}, {});
     EXPECT_NE(end.box.body.find(u"\nD:\\one\\Vesk1_report_pdf\nD:\\two\\Vesk2_report_pdf\nD:\\three\\Vesk3_report_pdf\n"),
@@ -194,7 +194,7 @@ TEST_P(RepairContract, TheFrontEndReadsWhatTheRepairRebuilt) {
     c.change();
     const ToolRun repair = runTool("REPAIR", folder(1, kName));
     ASSERT_EQ(repair.exitCode, 0) << dump(repair);
-    const Seen seen = seenBy(repair, keelwin::Operation::Repair);
+    const Seen seen = seenBy(repair, messages::Operation::Repair);
     EXPECT_EQ(seen.report.Rebuilt(), c.rebuilt) << dump(repair);
     EXPECT_EQ(seen.report.NothingToRepair(), c.rebuilt.empty());
     EXPECT_EQ(seen.report.SaidCannotRevoke(), !c.rebuilt.empty());

@@ -7,7 +7,7 @@
 // message of the latest complete line; the progress reader must read the
 // same run from any chunking; every text shown must be well-formed UTF-16;
 // and a split path must put the path back together.
-#include "RunnerLogic.h"
+#include "logic/RunnerLogic.h"
 
 #include <cstdint>
 #include <cstdlib>

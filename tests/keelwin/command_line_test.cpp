@@ -3,8 +3,8 @@
 // /check asks for a check, /repair for a repair; each /with names a further
 // share folder; /places, or any /to, asks for the places window, and each
 // /to names the place a row of it starts with.
-#include "LaunchArguments.h"
 #include "framework/CommandLineRule.h"
+#include "logic/LaunchArguments.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The environment the share tool starts with: the front-end's own with the
 // tool's variables set, replaced or removed, as a block CreateProcessW takes.
-#include "EnvironmentBlock.h"
+#include "logic/EnvironmentBlock.h"
 
 #include <gtest/gtest.h>
 

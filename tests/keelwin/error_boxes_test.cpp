@@ -1,7 +1,7 @@
 // The boxes that end a run before the tool has done anything: plain words
 // about what went wrong with which path and what to do, then the system's
 // call, number and text as a detail.
-#include "ErrorBoxes.h"
+#include "logic/ErrorBoxes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // How a run ends in the user's words: the words of the status line and the
 // title, the bar's colour, and the box, which names the file and where
 // things are; from the tool's exit code and its own lines.
-#include "OutcomeBoxes.h"
+#include "logic/OutcomeBoxes.h"
 
-#include "RunnerTexts.h"
+#include "logic/RunnerTexts.h"
 
 #include <gtest/gtest.h>
 

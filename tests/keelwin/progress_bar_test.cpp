@@ -1,7 +1,7 @@
 // The progress bar's rule (the marquee until the first report, then only
 // forward, the outcome's colour at the end) and the taskbar button that
 // mirrors it.
-#include "ProgressBar.h"
+#include "logic/ProgressBar.h"
 
 #include <gtest/gtest.h>
 

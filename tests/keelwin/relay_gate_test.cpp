@@ -1,6 +1,6 @@
 // The gate that keeps the tool runner away from the dialog's controls once
 // the dialog is going.
-#include "RelayGate.h"
+#include "logic/RelayGate.h"
 
 #include <gtest/gtest.h>
 

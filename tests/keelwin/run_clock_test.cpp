@@ -1,6 +1,6 @@
 // Elapsed time, time left and rate, from the share done and the times of its
 // reports; the times are handed in, so nothing here waits.
-#include "RunClock.h"
+#include "logic/RunClock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // What closing the progress dialog means before, during and after the share
 // tool's run, and the races between the dialog and the runner.
-#include "RunControl.h"
+#include "logic/RunControl.h"
 
 #include <gtest/gtest.h>
 

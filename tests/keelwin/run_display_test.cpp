@@ -1,7 +1,7 @@
 // What the progress dialog shows through a run: the title, the status line,
 // the times, the hint beside Cancel, the bar and the button, from the tool's
 // lines, its reports and the time, handed in.
-#include "RunDisplay.h"
+#include "logic/RunDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 namespace {
 
 using keelwin::BarMode;
-using keelwin::Operation;
+using messages::Operation;
 using keelwin::Outcome;
 
 std::string Narrow(const std::u16string& text) {
@@ -20,7 +20,7 @@ std::string Narrow(const std::u16string& text) {
 }
 
 TEST(RunDisplay, AProtectionFromStartToEnd) {
-    keelwin::RunDisplay display(Operation::Protect, u"report.pdf", 100u << 20);
+    keelwin::RunDisplay display(Operation::Split, u"report.pdf", 100u << 20);
     // Before the tool starts, the dialog already says what it is about, and
     // Cancel means that it never starts.
     EXPECT_EQ(Narrow(display.Now().title), "Protecting report.pdf -- Tessaron");
@@ -81,8 +81,36 @@ TEST(RunDisplay, AProtectionFromStartToEnd) {
 // Until the tool's first report the bar only shows that something happens,
 // however many lines come; the first report and those after it move it
 // forward, and the percentage leads the status line from then on.
+// Every operation's title, before the tool starts and with a report, and
+// what Cancel says at its start: the words of the operation's own row.
+TEST(RunDisplay, EachOperationTitlesItsRunInItsOwnWords) {
+    struct Case {
+        Operation operation;
+        const char* title;
+        const char* reported;
+        const char* hint;
+    };
+    const Case cases[] = {
+        {Operation::Split, "Protecting a.pdf -- Tessaron", "40% -- Protecting a.pdf -- Tessaron",
+         "Cancel stops and removes the share folders made so far."},
+        {Operation::Combine, "Restoring a.pdf -- Tessaron", "40% -- Restoring a.pdf -- Tessaron",
+         "Cancel stops without writing a.pdf."},
+        {Operation::Check, "Checking a.pdf -- Tessaron", "40% -- Checking a.pdf -- Tessaron",
+         "Cancel stops the check, which writes nothing."},
+        {Operation::Repair, "Repairing a.pdf -- Tessaron", "40% -- Repairing a.pdf -- Tessaron",
+         "Cancel stops without changing any share."},
+    };
+    for (const Case& c : cases) {
+        keelwin::RunDisplay display(c.operation, u"a.pdf", 0);
+        EXPECT_EQ(Narrow(display.Now().title), c.title);
+        const keelwin::Shown& started = display.Start(0);
+        EXPECT_EQ(Narrow(started.hint), c.hint) << c.title;
+        EXPECT_EQ(Narrow(display.Report(400, 1000).title), c.reported);
+    }
+}
+
 TEST(RunDisplay, ShowsTheMarqueeUntilTheFirstReportThenThePercentage) {
-    keelwin::RunDisplay display(Operation::Protect, u"a.pdf", 0);
+    keelwin::RunDisplay display(Operation::Split, u"a.pdf", 0);
     display.Start(0);
     for (int line = 0; line < 23; ++line) {
         const keelwin::Shown& shown = display.Line(u"Created Share Folder 1 successfully: Vesk1_a_pdf", line);
@@ -98,7 +126,7 @@ TEST(RunDisplay, ShowsTheMarqueeUntilTheFirstReportThenThePercentage) {
 }
 
 TEST(RunDisplay, ARestoreNamesTheSharesItCombinesAndEndsInYellowWhenOneWasMissing) {
-    keelwin::RunDisplay display(Operation::Restore, u"photo.jpg", 0);
+    keelwin::RunDisplay display(Operation::Combine, u"photo.jpg", 0);
     display.Start(0);
     EXPECT_EQ(Narrow(display.Now().status), "Restoring photo.jpg: reading its shares");
     EXPECT_EQ(Narrow(display.Now().hint), "Cancel stops without writing photo.jpg.");
@@ -114,7 +142,7 @@ TEST(RunDisplay, ARestoreNamesTheSharesItCombinesAndEndsInYellowWhenOneWasMissin
 // request in the status line, the bar as it was (not yet the failure's red),
 // Close on the button while the picker is up.
 TEST(RunDisplay, WaitingForAnotherShareKeepsTheBarAndSaysWhatIsAsked) {
-    keelwin::RunDisplay display(Operation::Restore, u"notes.txt", 0);
+    keelwin::RunDisplay display(Operation::Combine, u"notes.txt", 0);
     display.Start(0);
     const keelwin::Shown& waiting = display.Waiting(u"Only one share of notes.txt was found here.", 2000);
     EXPECT_EQ(Narrow(waiting.status), "Only one share of notes.txt was found here.");

@@ -1,7 +1,7 @@
 // Where a run stands, read from the tool's lines: the words of the status
 // line and what a stop would leave behind, step by step through real
 // sequences of the tool's messages.
-#include "RunPhase.h"
+#include "logic/RunPhase.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 namespace {
 
-using keelwin::Operation;
+using messages::Operation;
 using keelwin::StopLeaves;
 
 // A message of the tool's, and what the run shows once it has come; an empty
@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
     Runs, RunPhaseTest,
     ::testing::Values(
         PhaseCase{"a protection, step by step",
-                  Operation::Protect,
+                  Operation::Split,
                   kStep1,
                   StopLeaves::FoldersRemoved,
                   {{u"Created Share Folder 1 successfully: Vesk1_report_pdf", kStep1, StopLeaves::FoldersRemoved},
@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {u"Combined Key Share 1 and Key Share 2 successfully", kStep3, StopLeaves::SharesUnchecked},
                    {u"", u"Finishing", StopLeaves::WorkDone}}},
         PhaseCase{"a protection whose lines look alike but are not the steps'",
-                  Operation::Protect,
+                  Operation::Split,
                   kStep1,
                   StopLeaves::FoldersRemoved,
                   // The restore's read names a path; the verification's does not.
@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
                    // A step once reached is not left for an earlier one.
                    {u"Created Share Folder 2 successfully: Vesk2_report_pdf", kStep2, StopLeaves::FoldersRemoved}}},
         PhaseCase{"a restore from an intact set",
-                  Operation::Restore,
+                  Operation::Combine,
                   kReading,
                   StopLeaves::NothingWritten,
                   {{u"Read Key Share 1 from disk successfully: Vesk1_report_pdf/S110_report.pdf", kReading,
@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
                     StopLeaves::NothingWritten},
                    {u"", u"Finishing", StopLeaves::WorkDone}}},
         PhaseCase{"a restore without share folder 2",
-                  Operation::Restore,
+                  Operation::Combine,
                   kReading,
                   StopLeaves::NothingWritten,
                   {{u"Could not read Key Share 2 from disk: Vesk2_report_pdf/S210_report.pdf", kReading,
@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {u"Combined File Share 3 and File Share 1 successfully", u"Restoring report.pdf from shares 1 and 3",
                     StopLeaves::NothingWritten}}},
         PhaseCase{"a restore that tries the next key pair",
-                  Operation::Restore,
+                  Operation::Combine,
                   kReading,
                   StopLeaves::NothingWritten,
                   {{u"Combined Key Share 1 and Key Share 2 successfully", kReading, StopLeaves::NothingWritten},

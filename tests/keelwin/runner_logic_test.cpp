@@ -1,7 +1,7 @@
 // The tool runner's decisions: where the tool runs, what the status line and
 // the log show of the tool's output, however it is cut into reads, how its
 // progress reports are read, how the bar moves.
-#include "RunnerLogic.h"
+#include "logic/RunnerLogic.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 // What the front-end says beside the share tool's lines: its questions, and
 // the advice that follows the fixed first line of a failure.
-#include "RunnerTexts.h"
+#include "logic/OutcomeBoxes.h"
+#include "logic/RunnerTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -11,16 +12,16 @@
 namespace {
 
 TEST(RunnerTexts, Questions) {
-    using keelwin::Operation;
+    using messages::Operation;
     using keelwin::StopLeaves;
     // The question says what a stop leaves behind at that moment.
-    EXPECT_EQ(keelwin::StopQuestion(Operation::Protect, u"report.pdf", StopLeaves::FoldersRemoved),
+    EXPECT_EQ(keelwin::StopQuestion(Operation::Split, u"report.pdf", StopLeaves::FoldersRemoved),
               u"Tessaron is still protecting report.pdf. Stop it?\nThe share folders made so far will be removed; "
               u"report.pdf itself stays as it is.");
-    EXPECT_EQ(keelwin::StopQuestion(Operation::Protect, u"report.pdf", StopLeaves::SharesUnchecked),
+    EXPECT_EQ(keelwin::StopQuestion(Operation::Split, u"report.pdf", StopLeaves::SharesUnchecked),
               u"Tessaron is still protecting report.pdf. Stop it?\nIts shares are written, but not every pair of them "
               u"is checked yet: the share folders stay, unchecked.");
-    EXPECT_EQ(keelwin::StopQuestion(Operation::Restore, u"Gr\u00f6\u00dfe.pdf", StopLeaves::NothingWritten),
+    EXPECT_EQ(keelwin::StopQuestion(Operation::Combine, u"Gr\u00f6\u00dfe.pdf", StopLeaves::NothingWritten),
               u"Tessaron is still restoring Gr\u00f6\u00dfe.pdf. Stop it?\nNothing will be written, and a file "
               u"already named Gr\u00f6\u00dfe.pdf stays as it is.");
     EXPECT_EQ(keelwin::StopQuestion(Operation::Check, u"report.pdf", StopLeaves::CheckWritesNothing),

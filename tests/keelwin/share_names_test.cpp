@@ -1,6 +1,6 @@
 // The share set's names that the front-end works out before it starts the
 // share tool: the folders a split makes, the file a restore writes.
-#include "ShareNames.h"
+#include "logic/ShareNames.h"
 
 #include <gtest/gtest.h>
 

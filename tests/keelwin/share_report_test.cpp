@@ -1,7 +1,7 @@
 // What the front-end learns from the share tool's lines about the shares of
 // a run: too few found (then it asks for another share folder), and a
 // check's verdict on each share.
-#include "ShareReport.h"
+#include "logic/ShareReport.h"
 
 #include <gtest/gtest.h>
 

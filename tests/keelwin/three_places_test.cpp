@@ -1,7 +1,7 @@
 // The places window's decisions: the folders its rows start with, which
 // places share a volume (by the volume's name, never by drive letter), and
 // the question that follows.
-#include "ThreePlaces.h"
+#include "logic/ThreePlaces.h"
 
 #include <gtest/gtest.h>
 

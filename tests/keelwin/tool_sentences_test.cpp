@@ -1,6 +1,6 @@
 // Reading the share tool's sentences from its lines: each placeholder takes
 // what stands for it, and nothing else fits.
-#include "ToolSentences.h"
+#include "logic/ToolSentences.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The folder the share tool runs in: what the front-end reads there, and
 // the longest folder Windows starts a process in.
-#include "WorkingFolder.h"
+#include "logic/WorkingFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
 """The share tool's folders are its layers: a file may include files of its
 own folder and of the folders its layer sits on, never of a layer above it.
-The front-end shares one of them with the tool, the sentences it reads
-(messages/), and no other. This reads every include of Duonel/ and Keelwin/
+The front-end's folders are layers too, in the same way: the product's
+classes at its top, the runner, the views, the portable logic, the
+framework. Of the share tool the front-end includes only the sentences and
+operations it reads (messages/) and the share count
+(shareset/share_count.h). This reads every include of Duonel/ and Keelwin/
 and fails on any other."""
 import pathlib
 import re
@@ -23,7 +26,25 @@ MAY_INCLUDE = {
     "entry": ["base", "platform", "report", "messages", "field", "crypto", "core", "shareset", "passes", "stages"],
 }
 
+# The front-end's folders and what each may include besides its own folder;
+# "" is its top (the product's classes), which may include any of them.
+# "tool" stands for what the front-end may take of the share tool (TOOL).
+FRONT_END = {
+    "framework": [],
+    "res": [],
+    "logic": ["tool"],
+    "views": ["logic", "framework", "res", "tool"],
+    "runner": ["views", "logic", "framework", "res", "tool"],
+    "": ["runner", "views", "logic", "framework", "res", "tool"],
+}
+# The share tool's headers the front-end may include: its sentences and
+# operations, and the share count; all portable.
+TOOL = ("messages/", "shareset/share_count.h")
+
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+# A system header of the C kind (<windows.h>, <unistd.h>): the portable
+# logic includes none, only the standard library's.
+SYSTEM_HEADER = re.compile(r'^\s*#\s*include\s+<([^>]+\.h)>', re.M)
 
 
 def main(root: pathlib.Path) -> int:
@@ -43,14 +64,35 @@ def main(root: pathlib.Path) -> int:
                 continue
             if parts[0] != layer and parts[0] not in MAY_INCLUDE[layer]:
                 faults.append(f"{path.relative_to(root)}: {layer} includes \"{included}\" ({parts[0]})")
-    layers = set(MAY_INCLUDE)
-    for path in sorted((root / "Keelwin").rglob("*")):
+    front = root / "Keelwin"
+    for path in sorted(front.rglob("*")):
         if path.suffix not in (".h", ".cpp"):
             continue
-        for included in INCLUDE.findall(path.read_text(encoding="utf-8")):
-            first = pathlib.PurePosixPath(included).parts[0]
-            if first in layers and first != "messages":
+        parts = path.relative_to(front).parts
+        folder = parts[0] if len(parts) > 1 else ""
+        if folder not in FRONT_END:
+            faults.append(f"{path.relative_to(root)}: in no layer of the front-end")
+            continue
+        text = path.read_text(encoding="utf-8")
+        if folder == "logic":
+            for header in SYSTEM_HEADER.findall(text):
+                faults.append(f"{path.relative_to(root)}: the portable logic includes <{header}>")
+        for included in INCLUDE.findall(text):
+            if included.startswith(TOOL):
+                if "tool" not in FRONT_END[folder]:
+                    faults.append(f"{path.relative_to(root)}: {folder} includes the tool's \"{included}\"")
+                continue
+            first = pathlib.PurePosixPath(included).parts
+            if first[0] in MAY_INCLUDE:
                 faults.append(f"{path.relative_to(root)}: the front-end includes the tool's \"{included}\"")
+                continue
+            # A file of the top (its own folder); else the folder named.
+            layer = first[0] if len(first) > 1 else ""
+            if layer == "" and (path.parent / included).exists() and folder == "":
+                continue
+            if layer != folder and layer not in FRONT_END[folder]:
+                where = folder or "the top"
+                faults.append(f"{path.relative_to(root)}: {where} includes \"{included}\"")
     for fault in faults:
         print(fault)
     print(f"{len(faults)} include(s) against the layers" if faults else "every include runs down the layers")

@@ -1,0 +1,354 @@
+#include "logic/OutcomeBoxes.h"
+
+#include "logic/ShareNames.h"
+#include "logic/ToolSentences.h"
+#include "logic/WorkingFolder.h"
+#include "messages/messages.h"
+#include "shareset/share_count.h"
+
+#include <algorithm>
+
+namespace keelwin {
+
+namespace {
+
+bool IsFullPath(std::u16string_view path) {
+    return (path.size() >= 2 && path[1] == u':') || path.starts_with(u"\\") || path.starts_with(u"/");
+}
+
+std::u16string FolderPart(std::u16string_view path) {
+    const std::size_t slash = path.find_last_of(u"/\\");
+    return std::u16string(slash == std::u16string_view::npos ? path : path.substr(0, slash));
+}
+
+std::u16string Number(int n) { return std::u16string(1, static_cast<char16_t>(u'0' + n)); }
+
+
+// One share folder's key and file share, told as one: as both are when they
+// agree; else what matters most to the user of the two.
+ShareState FolderState(ShareState key, ShareState file) {
+    if (key == file) return key;
+    for (ShareState first : {ShareState::Undecided, ShareState::Unreadable, ShareState::Duplicate})
+        if (key == first || file == first) return first;
+    return ShareState::Damaged;
+}
+
+
+std::u16string Lines(std::u16string_view workingFolder, const std::vector<std::u16string>& folders) {
+    std::u16string text;
+    for (const std::u16string& folder : folders) {
+        text += u'\n';
+        text += ShownPath(workingFolder, folder);
+    }
+    return text;
+}
+
+// What a restore that gave back the file found wrong with the set, a line a
+// share folder; empty when nothing.
+std::u16string RestoreProblems(const ShareReport& report, std::u16string_view workingFolder) {
+    std::u16string text;
+    for (int n = 1; n <= share_set::kShares; ++n) {
+        const RestoreNote key = report.Note(0, n), file = report.Note(1, n);
+        if (key.state == RestoreNote::Fine && file.state == RestoreNote::Fine) continue;
+        const auto said = [](RestoreNote::State state) {
+            return state == RestoreNote::NotRead ? u" is missing or cannot be read: " : u" is damaged: ";
+        };
+        if (key.state == file.state) {
+            text += u"\nShare folder " + Number(n) + said(key.state) + ShownPath(workingFolder, FolderPart(key.path));
+            continue;
+        }
+        for (const auto& [note, kind] : {std::pair{key, u"key"}, std::pair{file, u"file"}}) {
+            if (note.state == RestoreNote::Fine) continue;
+            text += u"\nThe " + std::u16string(kind) + u" share of share folder " + Number(n) + said(note.state) +
+                    ShownPath(workingFolder, note.path);
+        }
+    }
+    return text;
+}
+
+std::u16string UsedShares(const ShareReport& report) {
+    const SharePair& key = report.KeyPairThatPassed();
+    const SharePair& file = report.FilePairThatPassed();
+    if (key == file) return u"Restored from share folders " + Number(key[0]) + u" and " + Number(key[1]) + u".";
+    return u"Restored from the key shares of share folders " + Number(key[0]) + u" and " + Number(key[1]) +
+           u" and the file shares of share folders " + Number(file[0]) + u" and " + Number(file[1]) + u".";
+}
+
+}  // namespace
+
+std::u16string FailureText(std::u16string_view lastMessage, std::u16string_view shareFolder) {
+    if (lastMessage.empty()) return u"The share tool gave no reason.";
+    std::u16string text = u"The share tool said: ";
+    text += lastMessage;
+    const std::size_t underscore = shareFolder.find(u'_');
+    if ((IsSentence(lastMessage, messages::kTooFewShares[0]) || IsSentence(lastMessage, messages::kTooFewShares[1])) &&
+        underscore != std::u16string_view::npos) {
+        // The folders of the set the restore was started from: the tool
+        // rebuilds them from the part after the first "_" in the same way.
+        const std::u16string_view suffix = shareFolder.substr(underscore + 1);
+        text += u"\nPut at least two of the share folders ";
+        for (int n = 1; n <= share_set::kShares; ++n) {
+            text += u"Vesk";
+            text += static_cast<char16_t>(u'0' + n);
+            text += u'_';
+            text += suffix;
+            text += n < share_set::kShares ? u", " : u" ";
+        }
+        text += u"side by side in one folder and choose one of them";
+    }
+    return text;
+}
+
+CheckOutcome CheckOutcomeText(unsigned long exitCode, const ShareReport& report, std::u16string_view fileName,
+                              std::u16string_view lastMessage) {
+    if (IsSentence(lastMessage, messages::kStopped)) {
+        std::u16string text(fileName);
+        text += u": the check was stopped before it finished. It found nothing yet about the shares.";
+        return {Severity::Warning, text};
+    }
+    const bool known = exitCode == 0 || exitCode == 23 || exitCode == 24;
+    if (!known || !report.HasVerdicts())
+        return {Severity::Error, u"The shares of " + std::u16string(fileName) + u" could not be checked.\n" +
+                                     FailureText(lastMessage, u"")};
+    std::u16string text(fileName);
+    if (exitCode == 0) {
+        text += u": all six shares are intact. Any two of its three share folders restore it.";
+        return {Severity::Information, text};
+    }
+    text += exitCode == 24 ? u" can still be restored, but not every share folder is intact:"
+                           : u" cannot be restored from these share folders:";
+    bool missing = false;
+    for (int n = 1; n <= share_set::kShares; ++n) {
+        const ShareVerdict& key = report.Key(n);
+        const ShareVerdict& file = report.File(n);
+        const ShareState state = FolderState(key.state, file.state);
+        if (state == ShareState::Intact) continue;
+        missing = missing || state == ShareState::Missing;
+        text += u"\nShare folder ";
+        text += static_cast<char16_t>(u'0' + n);
+        // The share that is not intact (both are in one folder unless the
+        // shares were looked for in further folders).
+        const ShareVerdict& atFault = key.state == state ? key : file.state == state ? file
+                                      : key.state != ShareState::Intact              ? key
+                                                                                     : file;
+        switch (state) {
+        case ShareState::Missing: text += u" is missing: "; break;
+        case ShareState::Damaged: text += u" is damaged: "; break;
+        case ShareState::Unreadable:
+            text += u" cannot be read (";
+            text += atFault.reason;
+            text += u"): ";
+            break;
+        case ShareState::Duplicate:
+            text += u" holds a copy of share folder ";
+            text += static_cast<char16_t>(u'0' + atFault.duplicateOf);
+            text += key.state == file.state ? u"'s shares"
+                    : &atFault == &key      ? u"'s key share"
+                                            : u"'s file share";
+            text += u", not its own: ";
+            break;
+        default: text += u" may be damaged: "; break;
+        }
+        text += FolderPart(atFault.path);
+    }
+    if (exitCode == 24) {
+        text += u"\nRestore the file now and protect it again, then move the new share folders to different places.";
+        if (missing)
+            text += u"\nA share folder kept elsewhere, on another drive for example, can be checked with the others: "
+                    u"Tessaron.exe /check <share folder> /with <its folder>";
+    } else {
+        text += u"\nLook for other copies of the share folders: any two intact ones restore the file.";
+    }
+    return {exitCode == 24 ? Severity::Warning : Severity::Error, text};
+}
+
+std::u16string ShownPath(std::u16string_view workingFolder, std::u16string_view toolPath) {
+    std::u16string path(toolPath);
+    std::replace(path.begin(), path.end(), u'/', u'\\');
+    return IsFullPath(path) ? path : PathInFolder(workingFolder, path);
+}
+
+namespace {
+
+// What a failed protection's box says after its first line: what failed,
+// the tool's last word, and the share folders left behind, if any.
+RunEnd ProtectFailure(unsigned long exitCode, std::u16string_view lastMessage, std::u16string_view fileName,
+                      std::u16string_view workingFolder, std::u16string_view notMadeIn,
+                      const std::vector<std::u16string>& foldersLeft) {
+    const std::u16string name(fileName);
+    std::u16string body;
+    switch (exitCode) {
+    case 20: body = u"Its share folders could not be made in " + std::u16string(notMadeIn) + u".\n"; break;
+    case 21: body = u"Its shares could not be written.\n"; break;
+    case 1:
+    case 22: body = u"A pair of its shares did not give it back, so they cannot be trusted.\n"; break;
+    default: break;
+    }
+    body += FailureText(lastMessage, u"");
+    if (foldersLeft.empty())
+        body += u"\nNo share folder was left behind, and " + name + u" is unchanged.";
+    else
+        body += u"\nThese share folders were left behind:" + Lines(workingFolder, foldersLeft) +
+                u"\nDelete them before you protect " + name + u" again.";
+    const std::u16string words = name + u" could not be protected";
+    return {Outcome::Failure, words, Box{Severity::Error, words, body, {}}};
+}
+
+}  // namespace
+
+RunEnd ProtectEnd(unsigned long exitCode, const ShareReport& report, std::u16string_view lastMessage,
+                  std::u16string_view fileName, std::u16string_view workingFolder,
+                  const std::vector<std::u16string>& foldersLeft) {
+    const std::u16string name(fileName);
+    if (exitCode == 0) {
+        // The folders as the tool named them; they are the set's own names.
+        const std::array<std::u16string, share_set::kShares> expected = ShareFolderNames(fileName);
+        std::vector<std::u16string> folders;
+        for (int n = 0; n < share_set::kShares; ++n)
+            folders.push_back(report.FoldersMade()[n].empty() ? expected[n] : report.FoldersMade()[n]);
+        Box box{Severity::Information, name + u" is protected",
+                u"It is encrypted and split into three share folders, and every pair of them was checked to restore "
+                u"it:" +
+                    Lines(workingFolder, folders) +
+                    u"\nMove them now to three different places, such as two USB drives and a cloud folder: kept side "
+                    u"by side, one lost drive loses them all.",
+                std::u16string(workingFolder)};
+        return {Outcome::Success, box.heading, box};
+    }
+    return ProtectFailure(exitCode, lastMessage, fileName, workingFolder, workingFolder, foldersLeft);
+}
+
+RunEnd ProtectToPlacesEnd(unsigned long exitCode, const ShareReport& report, std::u16string_view lastMessage,
+                          std::u16string_view fileName, std::u16string_view workingFolder,
+                          const std::vector<std::u16string>& places, const std::vector<std::u16string>& foldersLeft) {
+    const std::u16string name(fileName);
+    if (exitCode == 0) {
+        // The folders as the tool named them, where it placed them.
+        const std::array<std::u16string, share_set::kShares> expected = ShareFolderNames(fileName);
+        std::vector<std::u16string> folders;
+        for (int n = 0; n < share_set::kShares; ++n)
+            folders.push_back(!report.FoldersMade()[n].empty() ? report.FoldersMade()[n]
+                              : n < static_cast<int>(places.size()) ? PathInFolder(places[n], expected[n])
+                                                                    : expected[n]);
+        // No one folder holds them all: nothing to open.
+        Box box{Severity::Information, name + u" is protected",
+                u"It is encrypted and split into three share folders, one in each place chosen, and every pair of "
+                u"them was checked to restore it:" +
+                    Lines(workingFolder, folders) +
+                    u"\nKeep them in these places, apart: any two of them restore " + name +
+                    u", and one alone tells nothing of it.",
+                {}};
+        return {Outcome::Success, box.heading, box};
+    }
+    return ProtectFailure(exitCode, lastMessage, fileName, workingFolder, u"the places chosen", foldersLeft);
+}
+
+RunEnd RestoreEnd(unsigned long exitCode, const ShareReport& report, std::u16string_view lastMessage,
+                  std::u16string_view fileName, std::u16string_view shareFolder, std::u16string_view workingFolder) {
+    if (exitCode == 0) {
+        const std::u16string name = report.Restored().empty() ? std::u16string(fileName) : report.Restored();
+        std::u16string body = ShownPath(workingFolder, name);
+        if (report.KeyPairThatPassed()[0] != 0) body += u"\n" + UsedShares(report);
+        const std::u16string problems = RestoreProblems(report, workingFolder);
+        body += problems;
+        if (!problems.empty())
+            body += u"\nUntil this is mended, one more lost share folder loses " + name +
+                    u". Check with Tessaron tells which shares of the set are intact, and Repair makes a missing or "
+                    u"damaged share again from the others.";
+        Box box{problems.empty() ? Severity::Information : Severity::Warning, name + u" is restored", body,
+                std::u16string(workingFolder)};
+        return {problems.empty() ? Outcome::Success : Outcome::Warning, box.heading, box};
+    }
+    const std::u16string words = std::u16string(fileName) + u" could not be restored";
+    return {Outcome::Failure, words, Box{Severity::Error, words, FailureText(lastMessage, shareFolder), {}}};
+}
+
+RunEnd CheckEnd(unsigned long exitCode, const ShareReport& report, std::u16string_view lastMessage,
+                std::u16string_view fileName) {
+    const CheckOutcome outcome = CheckOutcomeText(exitCode, report, fileName, lastMessage);
+    const std::size_t lineEnd = outcome.text.find(u'\n');
+    Box box{outcome.severity, outcome.text.substr(0, lineEnd),
+            lineEnd == std::u16string::npos ? std::u16string() : outcome.text.substr(lineEnd + 1), {}};
+    const std::u16string name(fileName);
+    const bool judged = report.HasVerdicts() && (exitCode == 0 || exitCode == 23 || exitCode == 24) &&
+                        !IsSentence(lastMessage, messages::kStopped);
+    if (!judged) return {outcome.severity == Severity::Warning ? Outcome::Warning : Outcome::Failure,
+                         u"The shares of " + name + u" could not be checked", box};
+    if (exitCode == 0) return {Outcome::Success, u"All six shares of " + name + u" are intact", box};
+    if (exitCode == 24) {
+        // Restorable is what a repair needs: it is offered in the same box.
+        box.body += u"\nOr choose Repair: it rebuilds the shares that are not intact from the intact ones, without "
+                    u"restoring " + name + u".";
+        box.offersRepair = true;
+        return {Outcome::Warning, name + u" can be restored, but not every share folder is intact", box};
+    }
+    return {Outcome::Failure, name + u" cannot be restored from these share folders", box};
+}
+
+RunEnd RepairEnd(unsigned long exitCode, const ShareReport& report, std::u16string_view lastMessage,
+                 std::u16string_view fileName, std::u16string_view shareFolder, std::u16string_view workingFolder) {
+    const std::u16string name(fileName);
+    if (exitCode == 0 && report.NothingToRepair()) {
+        Box box{Severity::Information, u"All six shares of " + name + u" are intact",
+                u"There was nothing to repair, and nothing was written.", {}};
+        return {Outcome::Success, box.heading, box};
+    }
+    if (exitCode == 0 && !report.Rebuilt().empty()) {
+        std::u16string body =
+            u"These shares were rebuilt from the intact ones, and every pair of shares was checked to restore " + name +
+            u":";
+        std::u16string openFolder;
+        for (int n = 1; n <= share_set::kShares; ++n) {
+            const RebuiltShare* made[2] = {nullptr, nullptr};
+            for (const RebuiltShare& share : report.Rebuilt())
+                if (share.number == n) made[share.kind] = &share;
+            if (made[0] == nullptr && made[1] == nullptr) continue;
+            const RebuiltShare& any = made[0] != nullptr ? *made[0] : *made[1];
+            const std::u16string folder = ShownPath(workingFolder, FolderPart(any.path));
+            if (openFolder.empty()) openFolder = FolderPart(folder);
+            if (made[0] != nullptr && made[1] != nullptr)
+                body += u"\nShare folder " + Number(n) + u" (its key share and its file share): " + folder;
+            else
+                body += u"\nThe " + std::u16string(made[0] != nullptr ? u"key" : u"file") + u" share of share folder " +
+                        Number(n) + u": " + ShownPath(workingFolder, any.path);
+        }
+        body += u"\nMove each share folder named here back to its own place, apart from the other two (a share "
+                u"folder that was lost is made again beside the one the repair started from).";
+        body += u"\nA repair cannot revoke a share: a share that was lost or replaced still restores " + name +
+                u" with any one of the others. If it may be in someone else's hands, protect " + name +
+                u" again (a new key) and delete the old share folders.";
+        Box box{Severity::Information, u"The shares of " + name + u" are repaired", body, openFolder};
+        return {Outcome::Success, box.heading, box};
+    }
+    if (exitCode == 0) {
+        Box box{Severity::Information, u"The shares of " + name + u" are repaired", FailureText(lastMessage, u""), {}};
+        return {Outcome::Success, box.heading, box};
+    }
+    std::u16string body;
+    switch (exitCode) {
+    case 23:
+        body = u"Fewer than two intact shares of a kind were found, so nothing can be rebuilt, and nothing was "
+               u"written.\n";
+        break;
+    case 21: body = u"A rebuilt share could not be written; no share was left half-written.\n"; break;
+    case 22: body = u"The repaired shares did not pass the check of every pair.\n"; break;
+    default: break;
+    }
+    body += FailureText(lastMessage, shareFolder);
+    if (exitCode == 23)
+        body += u"\nLook for other copies of the share folders: any two intact ones restore the file.";
+    if (exitCode == 22) body += u"\nCheck with Tessaron tells which shares are intact now.";
+    const std::u16string words = name + (exitCode == 23 ? u" cannot be repaired" : u" could not be repaired");
+    return {Outcome::Failure, words, Box{Severity::Error, words, body, {}}};
+}
+
+Box StoppedBox(std::u16string_view fileName, std::u16string_view workingFolder,
+               const std::vector<std::u16string>& foldersLeft) {
+    return Box{Severity::Warning, u"Protecting " + std::u16string(fileName) + u" was stopped",
+               u"Its shares had been written, so these share folders stay, though not every pair of them was "
+               u"checked:" +
+                   Lines(workingFolder, foldersLeft) + u"\nDelete them, or check them with Check with Tessaron.",
+               std::u16string(workingFolder)};
+}
+
+}  // namespace keelwin

@@ -1,0 +1,77 @@
+#pragma once
+// How a run ends, in the user's words: what the status line and the title
+// say, the colour the bar takes, and the box that follows, which names the
+// file and where things are. Every verdict comes from the tool's exit code
+// and its own lines, never from the front-end's hopes.
+#include "logic/Box.h"
+#include "logic/ProgressBar.h"
+#include "logic/ShareReport.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace keelwin {
+
+// What the box after a failed run says below its heading: the tool's last
+// message, as the tool's own word ("The share tool said: ..."). When that
+// message says that fewer than two shares were found, the advice follows how
+// to put two of the share folders together, named after the folder the
+// restore was started from.
+std::u16string FailureText(std::u16string_view lastMessage, std::u16string_view shareFolder);
+
+struct RunEnd {
+    Outcome outcome;
+    std::u16string words;  // the status line's and the title's
+    Box box;
+};
+
+// A path the tool named (relative to its working folder, or full; with "/"
+// or "\") as the user reads it: full, with backslashes.
+std::u16string ShownPath(std::u16string_view workingFolder, std::u16string_view toolPath);
+
+// After a protection. foldersLeft: the share folders there after a failed
+// run, by name (a failed split removes those that hold nothing).
+RunEnd ProtectEnd(unsigned long exitCode, const ShareReport& report, std::u16string_view lastMessage,
+                  std::u16string_view fileName, std::u16string_view workingFolder,
+                  const std::vector<std::u16string>& foldersLeft);
+
+// After a restore of fileName from the share folder named shareFolder.
+RunEnd RestoreEnd(unsigned long exitCode, const ShareReport& report, std::u16string_view lastMessage,
+                  std::u16string_view fileName, std::u16string_view shareFolder, std::u16string_view workingFolder);
+
+// After a protection to three places: places are the three folders (full
+// paths) that share folders 1, 2 and 3 were to be made in. foldersLeft: the
+// share folders there after a failed run, by their full paths.
+RunEnd ProtectToPlacesEnd(unsigned long exitCode, const ShareReport& report, std::u16string_view lastMessage,
+                          std::u16string_view fileName, std::u16string_view workingFolder,
+                          const std::vector<std::u16string>& places, const std::vector<std::u16string>& foldersLeft);
+
+// After a repair of the share set of fileName, started from the share
+// folder named shareFolder.
+RunEnd RepairEnd(unsigned long exitCode, const ShareReport& report, std::u16string_view lastMessage,
+                 std::u16string_view fileName, std::u16string_view shareFolder, std::u16string_view workingFolder);
+
+// The box that ends a check: its text and its icon.
+struct CheckOutcome {
+    Severity severity;
+    std::u16string text;
+};
+// From the check's exit code (0 all intact, 24 restorable, 23 lost), its
+// verdicts on the shares and the file's name: which share folders are
+// damaged or missing, and what to do. A check that ended without verdicts
+// (the folder named no share set, say) gets the failure text instead.
+CheckOutcome CheckOutcomeText(unsigned long exitCode, const ShareReport& report, std::u16string_view fileName,
+                              std::u16string_view lastMessage);
+
+// After a check. A set that can still be restored but is not intact gets
+// the offer to repair it.
+RunEnd CheckEnd(unsigned long exitCode, const ShareReport& report, std::u16string_view lastMessage,
+                std::u16string_view fileName);
+
+// After a protection the user stopped, with share folders left (a stop
+// removes them only before the shares are placed).
+Box StoppedBox(std::u16string_view fileName, std::u16string_view workingFolder,
+               const std::vector<std::u16string>& foldersLeft);
+
+}  // namespace keelwin

@@ -1,0 +1,83 @@
+#include "logic/RunClock.h"
+
+#include <cmath>
+#include <string>
+
+namespace keelwin {
+
+namespace {
+
+// Below this much of the run, or this little time, since the first report an
+// estimate would swing too much to help.
+constexpr int kLeastPermille = 10;
+constexpr std::uint64_t kLeastMilliseconds = 1000;
+
+std::u16string Ascii(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+
+std::u16string TwoDigits(std::uint64_t n) { return Ascii((n < 10 ? "0" : "") + std::to_string(n)); }
+
+// The time left shown steady: whole seconds up to a minute, then steps of
+// five seconds, rounded up so that it does not promise too much.
+std::uint64_t ShownSecondsLeft(double milliseconds) {
+    const auto seconds = static_cast<std::uint64_t>(std::ceil(milliseconds / 1000.0));
+    return seconds <= 60 ? seconds : (seconds + 4) / 5 * 5;
+}
+
+}  // namespace
+
+std::u16string ClockText(std::uint64_t seconds) {
+    const std::uint64_t hours = seconds / 3600, minutes = seconds / 60 % 60;
+    if (hours == 0) return Ascii(std::to_string(minutes)) + u":" + TwoDigits(seconds % 60);
+    return Ascii(std::to_string(hours)) + u":" + TwoDigits(minutes) + u":" + TwoDigits(seconds % 60);
+}
+
+std::u16string RateText(double bytesPerSecond) {
+    const double mb = bytesPerSecond / (1024.0 * 1024.0);
+    const long long tenths = std::lround(mb * 10);
+    if (tenths >= 100) return Ascii(std::to_string(std::llround(mb))) + u" MB/s";
+    return Ascii(std::to_string(tenths / 10) + "." + std::to_string(tenths % 10)) + u" MB/s";
+}
+
+void RunClock::Start(std::uint64_t now) {
+    start_ = now;
+    reported_ = false;
+}
+
+void RunClock::Report(int permille, std::uint64_t now) {
+    if (!reported_) {
+        reported_ = true;
+        firstPermille_ = permille;
+        firstAt_ = now;
+    }
+    lastPermille_ = permille;
+    lastAt_ = now;
+}
+
+double RunClock::Pace() const {
+    if (!reported_ || lastPermille_ - firstPermille_ < kLeastPermille || lastAt_ - firstAt_ < kLeastMilliseconds)
+        return 0;
+    return static_cast<double>(lastPermille_ - firstPermille_) / static_cast<double>(lastAt_ - firstAt_);
+}
+
+std::u16string RunClock::Running(std::uint64_t now) const {
+    std::u16string text = ClockText((now - start_) / 1000) + u" elapsed";
+    const double pace = Pace();
+    if (pace <= 0) return text + u", calculating the time left";
+    // The estimate runs on from the latest report, so that it falls while
+    // the tool works between two reports.
+    if (lastPermille_ < 1000) {
+        const double left = (1000 - lastPermille_) / pace - static_cast<double>(now - lastAt_);
+        text += u", about " + ClockText(ShownSecondsLeft(left > 0 ? left : 0)) + u" left";
+    }
+    if (fileBytes_ != 0) text += u", " + RateText(static_cast<double>(fileBytes_) * pace);
+    return text;
+}
+
+std::u16string RunClock::Ended(std::uint64_t now) const {
+    std::u16string text = u"Took " + ClockText((now - start_) / 1000);
+    const double pace = Pace();
+    if (pace > 0 && fileBytes_ != 0) text += u", " + RateText(static_cast<double>(fileBytes_) * pace);
+    return text;
+}
+
+}  // namespace keelwin

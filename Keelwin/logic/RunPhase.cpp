@@ -1,0 +1,104 @@
+#include "logic/RunPhase.h"
+
+#include "logic/ToolSentences.h"
+#include "messages/messages.h"
+#include "shareset/share_count.h"
+
+#include <utility>
+
+namespace keelwin {
+
+namespace {
+
+// A share number, 1 to kShares, else 0.
+int ShareNumber(const std::u16string& digits) {
+    return digits.size() == 1 && digits[0] >= u'1' && digits[0] < u'1' + share_set::kShares ? digits[0] - u'0' : 0;
+}
+
+// The two numbers of a pair sentence, when the message is that sentence,
+// the lower first (the tool names some pairs the other way round).
+bool ReadPair(std::u16string_view message, const char* sentence, int (&pair)[2]) {
+    const auto values = MatchSentence(message, sentence);
+    if (!values) return false;
+    const int a = ShareNumber((*values)[0]), b = ShareNumber((*values)[1]);
+    if (a == 0 || b == 0) return false;
+    pair[0] = a < b ? a : b;
+    pair[1] = a < b ? b : a;
+    return true;
+}
+
+std::u16string Number(int n) { return std::u16string(1, static_cast<char16_t>(u'0' + n)); }
+
+std::u16string PairWords(const int (&pair)[2]) { return Number(pair[0]) + u" and " + Number(pair[1]); }
+
+}  // namespace
+
+RunPhase::RunPhase(messages::Operation operation, std::u16string fileName)
+    : operation_(operation), fileName_(std::move(fileName)) {}
+
+void RunPhase::Take(std::u16string_view message) {
+    if (operation_ == messages::Operation::Split) {
+        if (step_ < 2 && IsSentence(message, messages::kReadingOriginal)) step_ = 2;
+        if (step_ == 2 && IsSentence(message, messages::kOriginalHash)) sharesPlaced_ = true;
+        if (step_ < 3 && IsSentence(message, messages::kVerificationKeyRead[0])) {
+            step_ = 3;
+            sharesPlaced_ = true;
+        }
+        return;
+    }
+    // A repair's verification reads the shares back as a split's does: its
+    // rebuilt shares are placed by then.
+    if (operation_ == messages::Operation::Repair && IsSentence(message, messages::kVerificationKeyRead[0]))
+        sharesPlaced_ = true;
+    int pair[2];
+    if (ReadPair(message, messages::kKeyPairCombined, pair)) {
+        keyPair_[0] = pair[0];
+        keyPair_[1] = pair[1];
+        filePair_[0] = filePair_[1] = 0;
+    } else if (keyPair_[0] != 0 && ReadPair(message, messages::kFilePairCombined, pair)) {
+        filePair_[0] = pair[0];
+        filePair_[1] = pair[1];
+    }
+}
+
+void RunPhase::WorkDone() { done_ = true; }
+
+std::u16string RunPhase::Words() const {
+    if (done_) return u"Finishing";
+    switch (operation_) {
+    case messages::Operation::Split:
+        return step_ == 1   ? u"Step 1 of 3: making the share folders"
+               : step_ == 2 ? u"Step 2 of 3: writing the shares"
+                            : u"Step 3 of 3: checking every pair of shares";
+    case messages::Operation::Combine: {
+        std::u16string text = u"Restoring " + fileName_;
+        if (filePair_[0] == 0) return text + u": reading its shares";
+        // A share folder holds a key share and a file share of one number:
+        // when the pairs agree, the user's word is the folder's.
+        if (keyPair_[0] == filePair_[0] && keyPair_[1] == filePair_[1])
+            return text + u" from shares " + PairWords(filePair_);
+        return text + u" from key shares " + PairWords(keyPair_) + u" and file shares " + PairWords(filePair_);
+    }
+    case messages::Operation::Check:
+        return u"Checking the shares of " + fileName_ + (keyPair_[0] == 0 ? u": reading them" : u": trying every pair");
+    case messages::Operation::Repair:
+        return u"Repairing the shares of " + fileName_ +
+               (sharesPlaced_      ? u": checking every pair"
+                : keyPair_[0] == 0 ? u": reading them"
+                                   : u": judging and rebuilding them");
+    }
+    return {};
+}
+
+StopLeaves RunPhase::Leaves() const {
+    if (done_) return StopLeaves::WorkDone;
+    switch (operation_) {
+    case messages::Operation::Split: return sharesPlaced_ ? StopLeaves::SharesUnchecked : StopLeaves::FoldersRemoved;
+    case messages::Operation::Combine: return StopLeaves::NothingWritten;
+    case messages::Operation::Check: return StopLeaves::CheckWritesNothing;
+    case messages::Operation::Repair: return sharesPlaced_ ? StopLeaves::RepairUnchecked : StopLeaves::NoSharePlaced;
+    }
+    return StopLeaves::WorkDone;
+}
+
+}  // namespace keelwin

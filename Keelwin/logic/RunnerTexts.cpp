@@ -1,0 +1,115 @@
+#include "logic/RunnerTexts.h"
+#include "shareset/share_count.h"
+
+namespace keelwin {
+
+std::u16string UsageHintInLines() {
+    std::u16string text(kUsageHint);
+    const std::size_t comma = text.find(u", ");
+    if (comma != std::u16string::npos) text.replace(comma, 2, u",\r\n");
+    text += u",\r\nor choose Check with Tessaron to check its shares.\r\n"
+            u"\r\n"
+            u"From a command line:\r\n"
+            u"Tessaron.exe <file>\r\n"
+            u"Tessaron.exe <share folder> [/with <folder>]...\r\n"
+            u"Tessaron.exe /check <share folder> [/with <folder>]...\r\n"
+            u"Tessaron.exe /repair <share folder> [/with <folder>]...\r\n"
+            u"Tessaron.exe /places <file> [/to <folder>]...\r\n"
+            u"/with: the folder of another share (on another drive, say)\r\n"
+            u"/to: the place of a share folder (up to three, in order)";
+    return text;
+}
+
+std::u16string StopQuestion(messages::Operation operation, std::u16string_view fileName, StopLeaves leaves) {
+    std::u16string text(messages::rowOf(operation).stillDoing);
+    text += fileName;
+    text += u". Stop it?";
+    switch (leaves) {
+    case StopLeaves::FoldersRemoved:
+        text += u"\nThe share folders made so far will be removed; ";
+        text += fileName;
+        text += u" itself stays as it is.";
+        break;
+    case StopLeaves::SharesUnchecked:
+        text += u"\nIts shares are written, but not every pair of them is checked yet: the share folders stay, "
+                u"unchecked.";
+        break;
+    case StopLeaves::NothingWritten:
+        text += u"\nNothing will be written, and a file already named ";
+        text += fileName;
+        text += u" stays as it is.";
+        break;
+    case StopLeaves::CheckWritesNothing: text += u"\nA check writes nothing."; break;
+    case StopLeaves::NoSharePlaced:
+        text += u"\nNo rebuilt share has been placed yet: every share stays as it is.";
+        break;
+    case StopLeaves::RepairUnchecked:
+        text += u"\nThe rebuilt shares are placed, but not every pair of shares is checked yet: they stay, "
+                u"unchecked.";
+        break;
+    case StopLeaves::WorkDone: break;
+    }
+    return text;
+}
+
+std::u16string CancelHint(StopLeaves leaves, std::u16string_view fileName) {
+    switch (leaves) {
+    case StopLeaves::FoldersRemoved: return u"Cancel stops and removes the share folders made so far.";
+    case StopLeaves::SharesUnchecked: return u"Cancel stops; the share folders stay, with not every pair checked.";
+    case StopLeaves::NothingWritten: return u"Cancel stops without writing " + std::u16string(fileName) + u".";
+    case StopLeaves::CheckWritesNothing: return u"Cancel stops the check, which writes nothing.";
+    case StopLeaves::NoSharePlaced: return u"Cancel stops without changing any share.";
+    case StopLeaves::RepairUnchecked: return u"Cancel stops; the rebuilt shares stay, with not every pair checked.";
+    case StopLeaves::WorkDone: break;
+    }
+    return {};
+}
+
+std::u16string AnotherShareRequest(std::u16string_view fileName) {
+    std::u16string text = u"Only one share of ";
+    text += fileName;
+    text += u" was found here. Choose the folder of another share (for example on another drive).";
+    return text;
+}
+
+std::u16string PickerTitle(std::u16string_view fileName) {
+    return u"Choose the folder of another share of " + std::u16string(fileName);
+}
+
+std::u16string NoShareThere(std::u16string_view folder, std::u16string_view fileName,
+                            std::u16string_view shareFolderName) {
+    std::u16string text(folder);
+    text += u"\nholds no share of ";
+    text += fileName;
+    text += u".";
+    const std::size_t underscore = shareFolderName.find(u'_');
+    if (underscore != std::u16string_view::npos) {
+        const std::u16string_view suffix = shareFolderName.substr(underscore + 1);
+        text += u" Choose one of its share folders (";
+        for (int n = 1; n <= share_set::kShares; ++n) {
+            text += u"Vesk";
+            text += static_cast<char16_t>(u'0' + n);
+            text += u'_';
+            text += suffix;
+            text += n < share_set::kShares - 1 ? u", " : n == share_set::kShares - 1 ? u" or " : u"";
+        }
+        text += u"), or the folder that holds one.";
+    }
+    return text;
+}
+
+std::u16string ReplaceQuestion(std::u16string_view fileName, std::u16string_view changed) {
+    std::u16string text(fileName);
+    text += u" already exists in this folder (changed ";
+    text += changed;
+    text += u"). Replace it with the protected version?";
+    return text;
+}
+
+std::u16string ShareFolderExists(std::u16string_view folderName) {
+    std::u16string text(folderName);
+    text += u" already exists: move or delete the share folders of the earlier protection first";
+    return text;
+}
+
+}  // namespace keelwin

@@ -1,0 +1,55 @@
+#pragma once
+// The texts the front-end shows around a run, beside the share tool's own
+// lines: the usage hint, the questions it asks (before a run, on closing,
+// for another share) and the hint beside Cancel. The boxes that end a run
+// have their words in OutcomeBoxes, those that end it before the tool
+// starts in ErrorBoxes.
+#include "logic/Box.h"
+#include "logic/StopLeaves.h"
+#include "messages/operations.h"
+
+#include <string>
+#include <string_view>
+
+namespace keelwin {
+
+// The product's name: the caption of its boxes, the end of its title.
+inline constexpr std::u16string_view kProductName = kBoxCaption;
+
+// The status line of a dialog started without a path.
+inline constexpr std::u16string_view kUsageHint =
+    u"Right-click a file and choose Protect with Tessaron, or a Vesk folder and choose Restore with Tessaron";
+// The same in the log box, whose lines do not wrap: broken after its comma,
+// so that the whole of it is in view (the status line cuts it off), then
+// the checking verb and the command line's forms.
+std::u16string UsageHintInLines();
+
+// Asked when the dialog is closed while the tool works on the named file:
+// whether to stop, and what stopping now leaves behind.
+std::u16string StopQuestion(messages::Operation operation, std::u16string_view fileName, StopLeaves leaves);
+
+// Beside the Cancel button while the tool runs: what Cancel leaves behind
+// (empty once there is nothing to stop).
+std::u16string CancelHint(StopLeaves leaves, std::u16string_view fileName);
+
+// Said (and shown above the folder picker) when a restore or a check found
+// fewer than two shares of the named file.
+std::u16string AnotherShareRequest(std::u16string_view fileName);
+
+// The folder picker's title when it asks for another share of the named file.
+std::u16string PickerTitle(std::u16string_view fileName);
+
+// Said when the folder chosen in the picker holds no share of the set the
+// run was started from (its share folder's name given), before the picker
+// opens again.
+std::u16string NoShareThere(std::u16string_view folder, std::u16string_view fileName,
+                            std::u16string_view shareFolderName);
+
+// Asked before a restore that would replace an existing file; changed is
+// the file's last change as the user's settings write date and time.
+std::u16string ReplaceQuestion(std::u16string_view fileName, std::u16string_view changed);
+
+// Said instead of starting a split when one of its share folders is there.
+std::u16string ShareFolderExists(std::u16string_view folderName);
+
+}  // namespace keelwin

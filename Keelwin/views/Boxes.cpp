@@ -1,0 +1,92 @@
+#include "views/Boxes.h"
+
+#include "framework/WideText.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
+
+namespace {
+
+constexpr int kOpenFolder = 100;
+constexpr int kRepair = 101;
+
+using TaskDialogIndirectCall = HRESULT(WINAPI*)(const TASKDIALOGCONFIG*, int*, int*, BOOL*);
+
+// The task dialog comes with version 6 of the common controls, which the
+// manifest asks for; looked up rather than imported, so that the program
+// still starts (with plain message boxes) where it is missing.
+TaskDialogIndirectCall FindTaskDialog() {
+    const HMODULE controls = GetModuleHandleW(L"comctl32.dll");
+    if (controls == nullptr) return nullptr;
+    return reinterpret_cast<TaskDialogIndirectCall>(
+        reinterpret_cast<void*>(GetProcAddress(controls, "TaskDialogIndirect")));
+}
+
+PCWSTR TaskIcon(keelwin::Severity severity) {
+    switch (severity) {
+    case keelwin::Severity::Warning: return TD_WARNING_ICON;
+    case keelwin::Severity::Error: return TD_ERROR_ICON;
+    case keelwin::Severity::Information: break;
+    }
+    return TD_INFORMATION_ICON;
+}
+
+UINT BoxIcon(keelwin::Severity severity) {
+    switch (severity) {
+    case keelwin::Severity::Warning: return MB_ICONWARNING;
+    case keelwin::Severity::Error: return MB_ICONERROR;
+    case keelwin::Severity::Information: break;
+    }
+    return MB_ICONINFORMATION;
+}
+
+}  // namespace
+
+BoxChoice ShowBox(HWND owner, const keelwin::Box& box) {
+    const std::wstring caption = ToWide(keelwin::kBoxCaption);
+    if (const TaskDialogIndirectCall taskDialog = FindTaskDialog()) {
+        const std::wstring heading = ToWide(box.heading), body = ToWide(box.body);
+        TASKDIALOG_BUTTON buttons[2];
+        UINT count = 0;
+        if (box.offersRepair) buttons[count++] = {kRepair, L"Repair"};
+        if (!box.openFolder.empty()) buttons[count++] = {kOpenFolder, L"Open folder"};
+        TASKDIALOGCONFIG config{};
+        config.cbSize = sizeof config;
+        config.hwndParent = owner;
+        // Esc and the close button answer as OK does; the box sits over the
+        // dialog it belongs to.
+        config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_POSITION_RELATIVE_TO_WINDOW;
+        config.dwCommonButtons = TDCBF_OK_BUTTON;
+        config.pszWindowTitle = caption.c_str();
+        config.pszMainIcon = TaskIcon(box.severity);
+        config.pszMainInstruction = heading.c_str();
+        config.pszContent = body.empty() ? nullptr : body.c_str();
+        if (count != 0) {
+            config.pButtons = buttons;
+            config.cButtons = count;
+        }
+        config.nDefaultButton = IDOK;
+        int pressed = 0;
+        if (SUCCEEDED(taskDialog(&config, &pressed, nullptr, nullptr)))
+            return pressed == kOpenFolder ? BoxChoice::OpenFolder : pressed == kRepair ? BoxChoice::Repair : BoxChoice::Ok;
+    }
+    // Without the task dialog a repair is offered as a question.
+    if (box.offersRepair) {
+        const std::wstring text = ToWide(keelwin::TextOf(box)) + L"\n\nRepair the share set now?";
+        return MessageBoxW(owner, text.c_str(), caption.c_str(), MB_YESNO | BoxIcon(box.severity)) == IDYES
+                   ? BoxChoice::Repair
+                   : BoxChoice::Ok;
+    }
+    MessageBoxW(owner, ToWide(keelwin::TextOf(box)).c_str(), caption.c_str(), MB_OK | BoxIcon(box.severity));
+    return BoxChoice::Ok;
+}
+
+bool OpenFolder(const std::wstring& folder) {
+    SHELLEXECUTEINFOW open{};
+    open.cbSize = sizeof open;
+    open.fMask = SEE_MASK_FLAG_NO_UI;
+    open.lpVerb = L"open";
+    open.lpFile = folder.c_str();
+    open.nShow = SW_SHOWNORMAL;
+    return ShellExecuteExW(&open) != FALSE;
+}

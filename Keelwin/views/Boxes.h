@@ -1,0 +1,19 @@
+#pragma once
+// The boxes a run shows over the progress dialog: owned by it, captioned with
+// the product's name, a heading and the text below it, and for a box that
+// names a folder an "Open folder" choice, which opens it in the system's
+// file manager; a box that offers a repair has a "Repair" choice.
+#include "logic/Box.h"
+
+#include <windows.h>
+
+#include <string>
+
+enum class BoxChoice { Ok, OpenFolder, Repair };
+
+// Shows the box over the owner and waits for it; the user's choice.
+BoxChoice ShowBox(HWND owner, const keelwin::Box& box);
+
+// Opens the folder in the system's file manager; false when the system could
+// not (the box that offered it has gone; nothing more is said).
+bool OpenFolder(const std::wstring& folder);
