@@ -41,7 +41,11 @@ from tessaron_support import (OtherUser, Tool, Unreachable, copy_share_set, entr
                               temporaries)
 
 NAME = "big.bin"
-SIZE = 192 << 20
+# The original's size, in MiB: large enough that every moment below comes
+# while the tool still works on it. An emulated processor works on it many
+# times more slowly, so the emulated build reaches the same moments with less
+# (--size-mib).
+SIZE_MIB = 192
 STOPPED = "\tStopped: interrupted"
 
 
@@ -260,6 +264,7 @@ def main():
     ap.add_argument("--work", required=True)
     ap.add_argument("--wine-run")
     ap.add_argument("--sanitized", action="store_true")
+    ap.add_argument("--size-mib", type=int, default=SIZE_MIB)
     args = ap.parse_args()
     work = fresh_folder(os.path.abspath(args.work))
     if args.wine_run:
@@ -269,7 +274,7 @@ def main():
 
     original = os.path.join(work, NAME)
     with open(original, "wb") as f:
-        for _ in range(SIZE >> 20):
+        for _ in range(args.size_mib):
             f.write(os.urandom(1 << 20))
     shares = fresh_folder(os.path.join(work, "shares"))
     rc, log = make_share_set(tool, shares, NAME, source=original)
