@@ -1,10 +1,12 @@
 #include "entry/entry.h"
 #include "field/gf256.h"
+#include "messages/operations.h"
 #include "report/log.h"
 #include "report/progress.h"
 
 #include <algorithm>
 #include <exception>
+#include <iterator>
 #include <new>
 
 namespace entry {
@@ -49,48 +51,108 @@ Stages toolStages() {
             [](const RestoreTarget& t) { return RepairShares(t.folderName, t.furtherFolders); }};
 }
 
+namespace {
+
+// What every operation is given: the name in VESKFILELIST (the file to
+// protect, or a share folder) and the folders listed in VESKSHAREFOLDERS.
+struct Request {
+    std::string name;
+    std::vector<std::string> folders;
+};
+
+// Each operation runs its stages in order with their pauses, and ends with
+// the code of the first stage that failed, or Success.
+
+int runSplit(const RunContext& ctx, const Request& request) {
+    const SplitTarget target{request.name, request.folders};
+    const std::optional<share_set::ShareSet> placed =
+        runStage(ctx.stages.ShareFoldersToMake, target, std::optional<share_set::ShareSet>());
+    if (!placed) return FolderCreationFailed;
+    const share_set::ShareSet& set = *placed;
+    if (!runStage(ctx.stages.CreateShareFolders, set, false)) return FolderCreationFailed;
+    ctx.pause(1000);
+    if (!runStage(ctx.stages.SplitFile, set, false)) return SplitFailed;
+    ctx.pause(1000);
+    if (!runStage(ctx.stages.CombineAndVerifySplittedFiles, set, false)) return VerificationFailed;
+    return Success;
+}
+
+int runCombine(const RunContext& ctx, const Request& request) {
+    const RestoreTarget target{request.name, request.folders};
+    if (!runStage(ctx.stages.CombineFiles, target, false)) return CombineFailed;
+    return Success;
+}
+
+int runCheck(const RunContext& ctx, const Request& request) {
+    const RestoreTarget target{request.name, request.folders};
+    switch (runStage(ctx.stages.CheckShares, target, CheckResult::Lost)) {
+    case CheckResult::Intact: return Success;
+    case CheckResult::Restorable: return ShareDamaged;
+    // A stopped check ends with the stage's code, as every stop does; its
+    // last entry, not a verdict, tells a caller what happened.
+    case CheckResult::Lost:
+    case CheckResult::Stopped: return CombineFailed;
+    }
+    return CombineFailed;
+}
+
+int runRepair(const RunContext& ctx, const Request& request) {
+    const RestoreTarget target{request.name, request.folders};
+    switch (runStage(ctx.stages.RepairShares, target, RepairResult::WriteFailed)) {
+    case RepairResult::Repaired:
+    case RepairResult::NothingToRepair: return Success;
+    case RepairResult::Lost: return CombineFailed;
+    case RepairResult::WriteFailed: return SplitFailed;
+    case RepairResult::VerifyFailed: return VerificationFailed;
+    }
+    return SplitFailed;
+}
+
+// The stages of each operation, one row per row of messages::kOperations
+// and in its order, so that a row's operation indexes this table.
+struct OperationStages {
+    messages::Operation operation;
+    int (*run)(const RunContext& ctx, const Request& request);
+};
+
+constexpr OperationStages kOperationStages[] = {
+    {messages::Operation::Split, runSplit},
+    {messages::Operation::Combine, runCombine},
+    {messages::Operation::Check, runCheck},
+    {messages::Operation::Repair, runRepair},
+};
+
+static_assert(std::size(kOperationStages) == messages::kOperations.size(), "every operation has its stages");
+
+constexpr bool stagesInOrder() {
+    for (std::size_t i = 0; i < std::size(kOperationStages); ++i)
+        if (kOperationStages[i].operation != messages::kOperations[i].operation) return false;
+    return true;
+}
+static_assert(stagesInOrder(), "the stages stand in the order of the operations");
+
+const OperationStages& stagesOf(messages::Operation operation) {
+    return kOperationStages[static_cast<std::size_t>(operation)];
+}
+
+}  // namespace
+
 int run(const RunContext& ctx) {
-    const std::string Operation = ctx.getEnv("VESKOPERATION");
-    const std::string FileName = ctx.getEnv("VESKFILELIST");
-    if (Operation.empty() || FileName.empty()) return MissingInput;
+    const std::string word = ctx.getEnv("VESKOPERATION");
+    const std::string name = ctx.getEnv("VESKFILELIST");
+    if (word.empty() || name.empty()) return MissingInput;
 
     gf256::init();
     if (ctx.prepare) ctx.prepare();
 
-    if (Operation == "SPLIT") {
-        const SplitTarget target{FileName, splitList(ctx.getEnv("VESKSHAREFOLDERS"), ctx.pathListSeparator)};
-        const std::optional<share_set::ShareSet> placed =
-            runStage(ctx.stages.ShareFoldersToMake, target, std::optional<share_set::ShareSet>());
-        if (!placed) return FolderCreationFailed;
-        const share_set::ShareSet& set = *placed;
-        if (!runStage(ctx.stages.CreateShareFolders, set, false)) return FolderCreationFailed;
-        ctx.pause(1000);
-        if (!runStage(ctx.stages.SplitFile, set, false)) return SplitFailed;
-        ctx.pause(1000);
-        if (!runStage(ctx.stages.CombineAndVerifySplittedFiles, set, false)) return VerificationFailed;
-    } else if (Operation == "COMBINE") {
-        const RestoreTarget target{FileName, splitList(ctx.getEnv("VESKSHAREFOLDERS"), ctx.pathListSeparator)};
-        if (!runStage(ctx.stages.CombineFiles, target, false)) return CombineFailed;
-    } else if (Operation == "CHECK") {
-        const RestoreTarget target{FileName, splitList(ctx.getEnv("VESKSHAREFOLDERS"), ctx.pathListSeparator)};
-        const CheckResult found = runStage(ctx.stages.CheckShares, target, CheckResult::Lost);
-        // A stopped check ends with the stage's code, as every stop does;
-        // its last entry, not a verdict, tells a caller what happened.
-        if (found == CheckResult::Lost || found == CheckResult::Stopped) return CombineFailed;
-        if (found == CheckResult::Restorable) return ShareDamaged;
-    } else if (Operation == "REPAIR") {
-        const RestoreTarget target{FileName, splitList(ctx.getEnv("VESKSHAREFOLDERS"), ctx.pathListSeparator)};
-        switch (runStage(ctx.stages.RepairShares, target, RepairResult::WriteFailed)) {
-        case RepairResult::Repaired:
-        case RepairResult::NothingToRepair: break;
-        case RepairResult::Lost: return CombineFailed;
-        case RepairResult::WriteFailed: return SplitFailed;
-        case RepairResult::VerifyFailed: return VerificationFailed;
-        }
-    } else {
+    // A word that names no operation does nothing, and says nothing.
+    const messages::OperationRow* row = messages::findOperation(word);
+    if (!row) {
         ctx.pause(2000);
         return Success;
     }
+    const Request request{name, splitList(ctx.getEnv("VESKSHAREFOLDERS"), ctx.pathListSeparator)};
+    if (const int code = stagesOf(row->operation).run(ctx, request); code != Success) return code;
     progress::tool().finish();
     ctx.pause(2000);
     return Success;

@@ -1,7 +1,8 @@
 #pragma once
 // The share tool's run: read the two environment variables, ready the field,
-// run the operation's stages in order with their pauses, and map a failed
-// stage to its exit code. The stages and the outside world come in through
+// find the operation's row by its word (messages/operations.h), run that
+// operation's stages in order with their pauses (one function per operation,
+// in entry.cpp), and map a failed stage to its exit code. The stages and the outside world come in through
 // RunContext, so that the dispatch can be tested with stand-ins.
 #include "stages/stages.h"
 #include "shareset/share_set.h"

@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-using shares::kPairs;
+using share_set::kPairs;
 
-KeyPairs::KeyPairs(std::array<std::optional<shares::KeyShare>, 3> keys) : keys_(std::move(keys)) {}
+KeyPairs::KeyPairs(std::array<std::optional<shares::KeyShare>, share_set::kShares> keys) : keys_(std::move(keys)) {}
 
 bool KeyPairs::present(int kp) const { return keys_[kPairs[kp][0]] && keys_[kPairs[kp][1]]; }
 

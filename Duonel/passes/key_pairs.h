@@ -35,9 +35,9 @@ struct KeyPairState {
 class KeyPairs {
 public:
     // Slot n - 1 holds key share n, or nothing where it could not be read.
-    explicit KeyPairs(std::array<std::optional<shares::KeyShare>, 3> keys);
+    explicit KeyPairs(std::array<std::optional<shares::KeyShare>, share_set::kShares> keys);
 
-    // Pair kp (shares::kPairs) has both of its shares.
+    // Pair kp (share_set::kPairs) has both of its shares.
     bool present(int kp) const;
     // Combines pair kp on the first call; kp must be present.
     const KeyPairVerdict& verdict(int kp);
@@ -53,7 +53,7 @@ private:
     using State = KeyPairState;
     const State& ready(int kp) const;
 
-    std::array<std::optional<shares::KeyShare>, 3> keys_;
-    std::array<std::optional<State>, 3> pairs_;
-    std::array<std::optional<crypto::AesGcm>, 3> ciphers_;  // by keyId
+    std::array<std::optional<shares::KeyShare>, share_set::kShares> keys_;
+    std::array<std::optional<State>, share_set::kPairCount> pairs_;
+    std::array<std::optional<crypto::AesGcm>, share_set::kPairCount> ciphers_;  // by keyId, a pair
 };

@@ -8,7 +8,9 @@
 #include <variant>
 #include <vector>
 
-using shares::kPairs;
+using share_set::kPairCount;
+using share_set::kPairs;
+using share_set::kShares;
 
 namespace {
 
@@ -40,16 +42,16 @@ struct PairEngine::Impl {
         : files(std::move(found.files)), keys(std::move(found.keys)), hashEveryPair(everyPair),
           outputPath(std::move(output)) {}
 
-    std::array<std::optional<shares::FileShare>, 3> files;
+    std::array<std::optional<shares::FileShare>, kShares> files;
     KeyPairs keys;
     const bool hashEveryPair;      // the verification; otherwise a restore
     const std::string outputPath;  // a restore's file; empty: nothing is written
 
-    std::array<std::optional<Status>, 3> fileChecks;  // Combine's checks of each file pair
+    std::array<std::optional<Status>, kPairCount> fileChecks;  // Combine's checks of each file pair
     // A share that failed while it was read: the pairs that need it fail
     // with that error, the others go on without it.
-    std::array<std::optional<Error>, 3> readErrors;
-    std::array<std::optional<Hashed>, 3> hashed;
+    std::array<std::optional<Error>, kShares> readErrors;
+    std::array<std::optional<Hashed>, kPairCount> hashed;
     std::map<std::pair<int, int>, std::unique_ptr<Opening>> openings;  // (keyId, stream group)
 
     const std::optional<Error>& pairReadError(int p) const {
@@ -58,7 +60,7 @@ struct PairEngine::Impl {
     }
 
     void noteReadErrors(const pair_pass::Outcome& o) {
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < kShares; ++i)
             if (o.readErrors[i] && !readErrors[i]) readErrors[i] = o.readErrors[i];
     }
 
@@ -98,8 +100,8 @@ struct PairEngine::Impl {
     }
 
     pair_pass::Outcome pass(std::span<const int> hashPairs, const pair_pass::OpenJob* job) {
-        std::array<shares::FileShare*, 3> shares{};
-        for (int i = 0; i < 3; ++i)
+        pair_pass::Files shares{};
+        for (int i = 0; i < kShares; ++i)
             if (files[i]) shares[i] = &*files[i];
         return pair_pass::run(shares, hashPairs, job);
     }
@@ -116,7 +118,7 @@ struct PairEngine::Impl {
 Step<Hashed> PairEngine::Impl::hashOf(int fp, int kp) {
     while (!hashed[fp] && !pairReadError(fp)) {
         std::vector<int> pairs;
-        for (int p = 0; p < 3; ++p)
+        for (int p = 0; p < kPairCount; ++p)
             if ((p == fp || hashEveryPair) && !hashed[p] && filePairPresent(p) && checkFilePair(p) &&
                 !pairReadError(p))
                 pairs.push_back(p);

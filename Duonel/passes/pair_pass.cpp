@@ -13,120 +13,186 @@ namespace pair_pass {
 
 namespace {
 
-using shares::kPairs;
+using share_set::kPairCount;
+using share_set::kPairs;
+using share_set::kShares;
+
+// What the pass combines, decided before it reads anything: the pairs
+// asked for, the shares they need, each pair's combiner and the length of
+// the combined streams.
+struct Plan {
+    std::array<bool, kPairCount> combinePair{};
+    std::array<bool, kShares> readShare{};
+    std::array<std::optional<shamir::Combiner>, kPairCount> combiners;
+    std::uint64_t dataSize = 0;
+};
+
+Plan planPass(const Files& files, std::span<const int> hashPairs, const OpenJob* job) {
+    Plan plan;
+    for (int p : hashPairs) plan.combinePair[p] = true;
+    if (job) plan.combinePair[job->pair] = true;
+    for (int p = 0; p < kPairCount; ++p) {
+        if (!plan.combinePair[p]) continue;
+        const auto [a, b] = kPairs[p];
+        if (!files[a] || !files[b]) panic("pair_pass::run: a pair without both of its shares");
+        if (!files[a]->x || !files[b]->x) panic("pair_pass::run: a pair without both of its x-coordinates");
+        plan.readShare[a] = plan.readShare[b] = true;
+        plan.dataSize = files[a]->size - shamir::ShareOverhead;
+        std::array<std::uint8_t, 2> pairXs{*files[a]->x, *files[b]->x};
+        plan.combiners[p].emplace(pairXs);
+    }
+    return plan;
+}
 
 // One chunk on its way through the pass: the shares as read, each pair's
 // combination and, when a pair is being opened, its plaintext.
 struct Slot {
-    std::array<Bytes, 3> in, combined;
+    std::array<Bytes, kShares> in;
+    std::array<Bytes, kPairCount> combined;
     SecureBytes plain;
     Worker::Ticket ticket = 0;
     bool pending = false;  // the worker may still be hashing it
 };
 
-}  // namespace
-
-Outcome run(const std::array<shares::FileShare*, 3>& files, std::span<const int> hashPairs, const OpenJob* job) {
-    Outcome out;
-    std::array<bool, 3> combinePair{}, readShare{};
-    for (int p : hashPairs) combinePair[p] = true;
-    if (job) combinePair[job->pair] = true;
-    std::uint64_t dataSize = 0;
-    std::array<std::optional<shamir::Combiner>, 3> combiners;
-    for (int p = 0; p < 3; ++p) {
-        if (!combinePair[p]) continue;
-        const auto [a, b] = kPairs[p];
-        if (!files[a] || !files[b]) panic("pair_pass::run: a pair without both of its shares");
-        if (!files[a]->x || !files[b]->x) panic("pair_pass::run: a pair without both of its x-coordinates");
-        readShare[a] = readShare[b] = true;
-        dataSize = files[a]->size - shamir::ShareOverhead;
-        std::array<std::uint8_t, 2> pairXs{*files[a]->x, *files[b]->x};
-        combiners[p].emplace(pairXs);
+// The pass over the planned pairs. This thread reads, combines, opens and
+// writes; the worker hashes the combined streams a few chunks behind.
+class Pass {
+public:
+    Pass(const Files& files, std::span<const int> hashPairs, const OpenJob* job, Outcome& out)
+        : files_(files), hashPairs_(hashPairs), job_(job), out_(out), plan_(planPass(files, hashPairs, job)),
+          chunk_(chunkSizeFor(plan_.dataSize)), groups_(hashPairs.size()) {
+        startOpening();
+        makeSlots();
     }
 
-    StreamGroups groups(hashPairs.size());
-    std::optional<crypto::GcmOpener> opener;
-    std::optional<crypto::Sha256> plainHash;
-    if (job) {
-        if (auto s = job->cipher->start(job->nonce); !s)
-            out.opened.blockError = s.error();
-        else {
-            opener.emplace(*job->cipher, dataSize);
-            plainHash.emplace();
-        }
-    }
+    // Every chunk, in order, until the end of the streams, a stop or a read
+    // error; then waits for the worker.
+    void stream();
+    // After a complete stream: the hashes and groups, and the opening's end.
+    void finish();
 
-    constexpr std::size_t kSlots = 3;
-    const std::size_t chunk = chunkSizeFor(dataSize);
-    std::array<Slot, kSlots> slots;
-    for (auto& slot : slots) {
-        for (int i = 0; i < 3; ++i) {
-            if (readShare[i]) slot.in[i].resize(chunk);
-            if (combinePair[i]) slot.combined[i].resize(chunk);
-        }
-        if (opener) slot.plain.resize(chunk);
-    }
-    Worker worker;  // after what its jobs use, so that it ends first
+private:
+    static constexpr std::size_t kSlots = 3;
 
+    void startOpening();
+    void makeSlots();
+    void readShares(Slot& slot, std::uint64_t offset, std::size_t n);
+    void combinePairs(Slot& slot, std::size_t n);
+    void openChunk(Slot& slot, std::size_t n);
+    void postHashes(Slot& slot, std::size_t n);
+
+    const Files& files_;
+    const std::span<const int> hashPairs_;
+    const OpenJob* const job_;
+    Outcome& out_;
+    Plan plan_;
+    const std::size_t chunk_;
+    StreamGroups groups_;
+    std::optional<crypto::GcmOpener> opener_;
+    std::optional<crypto::Sha256> plainHash_;
+    std::array<Slot, kSlots> slots_;
+    Worker worker_;  // after what its jobs use, so that it ends first
+};
+
+void Pass::startOpening() {
+    if (!job_) return;
+    if (auto s = job_->cipher->start(job_->nonce); !s) return void(out_.opened.blockError = s.error());
+    opener_.emplace(*job_->cipher, plan_.dataSize);
+    plainHash_.emplace();
+}
+
+void Pass::makeSlots() {
+    for (Slot& slot : slots_) {
+        for (int i = 0; i < kShares; ++i)
+            if (plan_.readShare[i]) slot.in[i].resize(chunk_);
+        for (int p = 0; p < kPairCount; ++p)
+            if (plan_.combinePair[p]) slot.combined[p].resize(chunk_);
+        if (opener_) slot.plain.resize(chunk_);
+    }
+}
+
+void Pass::stream() {
+    const std::uint64_t size = plan_.dataSize;
+    const auto sharesRead = static_cast<std::uint64_t>(std::ranges::count(plan_.readShare, true));
     std::size_t index = 0;
-    for (std::uint64_t offset = 0; offset < dataSize && out.completed(); offset += chunk, ++index) {
-        Slot& slot = slots[index % kSlots];
-        if (slot.pending) worker.waitFor(slot.ticket);
+    for (std::uint64_t offset = 0; offset < size && out_.completed(); offset += chunk_, ++index) {
+        Slot& slot = slots_[index % kSlots];
+        if (slot.pending) worker_.waitFor(slot.ticket);
         slot.pending = false;
         if (platform::interrupted()) {
-            out.stopped = true;
+            out_.stopped = true;
             break;
         }
-        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(chunk, dataSize - offset));
-        for (int i = 0; i < 3; ++i) {
-            if (!readShare[i]) continue;
-            auto got = files[i]->file.readAt(offset, ByteSpan(slot.in[i]).first(n));
-            if (!got)
-                out.readErrors[i] = got.error();
-            else if (*got != n)
-                out.readErrors[i] = Error{"the share file became shorter while it was read"};
-        }
-        if (!out.completed()) break;
-        progress::tool().advance(std::uint64_t{n} * static_cast<std::uint64_t>(std::ranges::count(readShare, true)));
-        for (int p = 0; p < 3; ++p) {
-            if (!combinePair[p]) continue;
-            const auto [a, b] = kPairs[p];
-            std::array<ConstByteSpan, 2> ys{ConstByteSpan(slot.in[a]).first(n), ConstByteSpan(slot.in[b]).first(n)};
-            combiners[p]->combineChunk(ys, ByteSpan(slot.combined[p]).first(n));
-        }
-        if (opener && !out.opened.decryptError) {
-            auto got = opener->update(ConstByteSpan(slot.combined[job->pair]).first(n), slot.plain);
-            if (!got)
-                out.opened.decryptError = got.error();
-            else {
-                // The plaintext's hash is this thread's, the combined
-                // streams' the worker's: two hashes of the same length, one
-                // on each core.
-                plainHash->update(ConstByteSpan(slot.plain).first(*got));
-                if (job->output) job->output->write(ConstByteSpan(slot.plain).first(*got));
-            }
-        }
+        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(chunk_, size - offset));
+        readShares(slot, offset, n);
+        if (!out_.completed()) break;
+        progress::tool().advance(std::uint64_t{n} * sharesRead);
+        combinePairs(slot, n);
+        openChunk(slot, n);
+        postHashes(slot, n);
+    }
+    worker_.drain();
+}
 
-        slot.ticket = worker.post([&groups, &slot, hashPairs, n] {
-            std::array<ConstByteSpan, 3> chunks;
-            for (std::size_t i = 0; i < hashPairs.size(); ++i)
-                chunks[i] = ConstByteSpan(slot.combined[hashPairs[i]]).first(n);
-            groups.update(std::span(chunks).first(hashPairs.size()));
-        });
-        slot.pending = true;
+void Pass::readShares(Slot& slot, std::uint64_t offset, std::size_t n) {
+    for (int i = 0; i < kShares; ++i) {
+        if (!plan_.readShare[i]) continue;
+        auto got = files_[i]->file.readAt(offset, ByteSpan(slot.in[i]).first(n));
+        if (!got)
+            out_.readErrors[i] = got.error();
+        else if (*got != n)
+            out_.readErrors[i] = Error{"the share file became shorter while it was read"};
     }
-    worker.drain();
-    if (!out.completed()) return out;
+}
 
-    const std::vector<crypto::Digest> digests = groups.finish();
-    for (std::size_t i = 0; i < hashPairs.size(); ++i) {
-        out.hashes[hashPairs[i]] = digests[i];
-        out.group[hashPairs[i]] = hashPairs[groups.group(i)];
+void Pass::combinePairs(Slot& slot, std::size_t n) {
+    for (int p = 0; p < kPairCount; ++p) {
+        if (!plan_.combinePair[p]) continue;
+        const auto [a, b] = kPairs[p];
+        std::array<ConstByteSpan, 2> ys{ConstByteSpan(slot.in[a]).first(n), ConstByteSpan(slot.in[b]).first(n)};
+        plan_.combiners[p]->combineChunk(ys, ByteSpan(slot.combined[p]).first(n));
     }
-    if (opener && !out.opened.decryptError) {
-        if (auto s = opener->finish(); !s) out.opened.decryptError = s.error();
-        out.opened.plainHash = plainHash->finish();
+}
+
+void Pass::openChunk(Slot& slot, std::size_t n) {
+    if (!opener_ || out_.opened.decryptError) return;
+    auto got = opener_->update(ConstByteSpan(slot.combined[job_->pair]).first(n), slot.plain);
+    if (!got) return void(out_.opened.decryptError = got.error());
+    // The plaintext's hash is this thread's, the combined streams' the
+    // worker's: two hashes of the same length, one on each core.
+    plainHash_->update(ConstByteSpan(slot.plain).first(*got));
+    if (job_->output) job_->output->write(ConstByteSpan(slot.plain).first(*got));
+}
+
+void Pass::postHashes(Slot& slot, std::size_t n) {
+    slot.ticket = worker_.post([&groups = groups_, &slot, hashPairs = hashPairs_, n] {
+        std::array<ConstByteSpan, kPairCount> chunks;
+        for (std::size_t i = 0; i < hashPairs.size(); ++i)
+            chunks[i] = ConstByteSpan(slot.combined[hashPairs[i]]).first(n);
+        groups.update(std::span(chunks).first(hashPairs.size()));
+    });
+    slot.pending = true;
+}
+
+void Pass::finish() {
+    const std::vector<crypto::Digest> digests = groups_.finish();
+    for (std::size_t i = 0; i < hashPairs_.size(); ++i) {
+        out_.hashes[hashPairs_[i]] = digests[i];
+        out_.group[hashPairs_[i]] = hashPairs_[groups_.group(i)];
     }
+    if (opener_ && !out_.opened.decryptError) {
+        if (auto s = opener_->finish(); !s) out_.opened.decryptError = s.error();
+        out_.opened.plainHash = plainHash_->finish();
+    }
+}
+
+}  // namespace
+
+Outcome run(const Files& files, std::span<const int> hashPairs, const OpenJob* job) {
+    Outcome out;
+    Pass pass(files, hashPairs, job, out);
+    pass.stream();
+    if (out.completed()) pass.finish();
     return out;
 }
 

@@ -10,6 +10,7 @@
 // has one of the two hashes. Files are read and written by the calling thread
 // alone.
 #include "crypto/crypto.h"
+#include "shareset/share_count.h"
 #include "shareset/share_reader.h"
 #include "passes/staged_file.h"
 
@@ -34,24 +35,39 @@ struct Opened {
     crypto::Digest plainHash{};
 };
 
+// Each pair in a group of its own.
+constexpr std::array<int, share_set::kPairCount> ownGroups() {
+    std::array<int, share_set::kPairCount> group{};
+    for (int p = 0; p < share_set::kPairCount; ++p) group[p] = p;
+    return group;
+}
+
 struct Outcome {
     // A share that failed while it was read (slot n - 1 for share n). When
     // any is set the pass was abandoned and nothing below holds.
-    std::array<std::optional<Error>, 3> readErrors;
+    std::array<std::optional<Error>, share_set::kShares> readErrors;
     // The run was asked to stop: the pass was abandoned.
     bool stopped = false;
-    bool completed() const { return !stopped && !readErrors[0] && !readErrors[1] && !readErrors[2]; }
+    bool completed() const {
+        if (stopped) return false;
+        for (const auto& e : readErrors)
+            if (e) return false;
+        return true;
+    }
     // For each pair that was hashed: the SHA-256 of its combined stream, and
     // its group (pairs of one group gave byte-identical streams; the group is
     // named by its first pair).
-    std::array<crypto::Digest, 3> hashes{};
-    std::array<int, 3> group{0, 1, 2};
+    std::array<crypto::Digest, share_set::kPairCount> hashes{};
+    std::array<int, share_set::kPairCount> group = ownGroups();
     Opened opened;  // when a job was given
 };
 
-// files: the set's file shares (null where there is none). Every pair in
-// hashPairs, and the job's pair, must have both shares, of equal length and
-// with distinct x-coordinates that were read (Combine's checks passed).
-Outcome run(const std::array<shares::FileShare*, 3>& files, std::span<const int> hashPairs, const OpenJob* job);
+// The set's file shares, slot n - 1 for share n (null where there is none).
+using Files = std::array<shares::FileShare*, share_set::kShares>;
+
+// Every pair in hashPairs, and the job's pair, must have both shares, of
+// equal length and with distinct x-coordinates that were read (Combine's
+// checks passed).
+Outcome run(const Files& files, std::span<const int> hashPairs, const OpenJob* job);
 
 }  // namespace pair_pass

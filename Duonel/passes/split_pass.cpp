@@ -6,11 +6,15 @@
 #include "platform/files.h"
 #include "platform/process.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace split_pass {
 
 namespace {
+
+using share_set::kShares;
+using share_set::kThreshold;
 
 // The machinery of one pass: the two ciphers, the splitter and its
 // combiner, the two running hashes.
@@ -40,13 +44,13 @@ void prepare(Machinery& m, Outcome& out, const share_set::ShareSet& set, unsigne
     if (!opener) return void(out.decryptError = opener.error());
     m.opener = std::move(*opener);
     if (auto s = m.opener.start(out.nonce); !s) return void(out.decryptError = s.error());
-    auto splitter = shamir::Splitter::create(kParts, kThreshold);
+    auto splitter = shamir::Splitter::create(kShares, kThreshold);
     if (!splitter) return void(out.splitError = splitter.error());
     m.splitter = std::move(*splitter);
-    std::array<std::uint8_t, kParts> xs;
-    for (int k = 0; k < kParts; ++k) xs[k] = m.splitter->xCoordinate(k);
+    std::array<std::uint8_t, kShares> xs;
+    for (int k = 0; k < kShares; ++k) xs[k] = m.splitter->xCoordinate(k);
     m.combiner.emplace(xs);
-    for (int n = 1; n <= kParts; ++n) {
+    for (int n = 1; n <= kShares; ++n) {
         auto f = StagedFile::create(set.filePath(n), perm, true);
         if (f)
             out.fileShares[n - 1] = std::move(*f);
@@ -62,13 +66,14 @@ void prepare(Machinery& m, Outcome& out, const share_set::ShareSet& set, unsigne
 // thread writes the shares.
 struct Slot {
     explicit Slot(std::size_t chunk)
-        : plain(chunk), opened(chunk), coefficients(chunk * (kThreshold - 1)), sealed(chunk), combined(chunk),
-          share{Bytes(chunk), Bytes(chunk), Bytes(chunk)} {}
+        : plain(chunk), opened(chunk), coefficients(chunk * (kThreshold - 1)), sealed(chunk), combined(chunk) {
+        for (Bytes& b : share) b.resize(chunk);
+    }
     Slot(const Slot&) = delete;
     Slot& operator=(const Slot&) = delete;
     SecureBytes plain, opened, coefficients;
     Bytes sealed, combined;
-    std::array<Bytes, kParts> share;
+    std::array<Bytes, kShares> share;
     std::size_t n = 0;
     bool sealedReady = false;  // sealed holds this chunk's ciphertext
     bool drawn = false;        // coefficients hold this chunk's, or drawError says why not
@@ -98,10 +103,11 @@ bool splitPiece(Machinery& m, WorkerOutcome& w, ConstByteSpan sealed, Slot& s) {
     if (w.splitError) return false;
     if (!s.drawn) drawCoefficients(m, s, n);
     if (s.drawError) return w.splitError = s.drawError, false;
-    std::array<ByteSpan, kParts> shares;
-    for (int k = 0; k < kParts; ++k) shares[k] = ByteSpan(s.share[k]).first(n);
+    std::array<ByteSpan, kShares> shares;
+    for (int k = 0; k < kShares; ++k) shares[k] = ByteSpan(s.share[k]).first(n);
     m.splitter->splitWith(sealed, ConstByteSpan(s.coefficients).first(m.splitter->coefficientCount(n)), shares);
-    std::array<ConstByteSpan, kParts> ys{shares[0], shares[1], shares[2]};
+    std::array<ConstByteSpan, kShares> ys;
+    std::ranges::copy(shares, ys.begin());
     m.combiner->combineChunk(ys, ByteSpan(s.combined).first(n));
     // Equal bytes have equal hashes: comparing proves the combination
     // without hashing the same stream twice.
@@ -133,9 +139,10 @@ void encryptPiece(Machinery& m, Outcome& out, Slot& s) {
     }
 }
 
-void stageShares(Outcome& out, std::array<ConstByteSpan, kParts> shares) {
-    for (int k = 0; k < kParts; ++k)
-        if (!out.writeError[k]) out.fileShares[k].write(shares[k]);
+// Writes the first n bytes of each of the slot's shares to its staged file.
+void stageShares(Outcome& out, const Slot& s, std::size_t n) {
+    for (int k = 0; k < kShares; ++k)
+        if (!out.writeError[k]) out.fileShares[k].write(ConstByteSpan(s.share[k]).first(n));
 }
 
 // The sealed message ends with the tag: it is hashed, checked by the
@@ -150,15 +157,112 @@ void finishSealing(Machinery& m, Outcome& out, WorkerOutcome& w, Slot& s) {
     }
     s.drawn = false;
     s.drawError.reset();
-    if (splitPiece(m, w, *tag, s)) {
-        std::array<ConstByteSpan, kParts> shares;
-        for (int k = 0; k < kParts; ++k) shares[k] = ConstByteSpan(s.share[k]).first(crypto::kTagSize);
-        stageShares(out, shares);
-    }
-    for (int k = 0; k < kParts; ++k) {
+    if (splitPiece(m, w, *tag, s)) stageShares(out, s, crypto::kTagSize);
+    for (int k = 0; k < kShares; ++k) {
         const std::uint8_t x = m.splitter->xCoordinate(k);
         if (!out.writeError[k]) out.fileShares[k].write(ConstByteSpan(&x, 1));
     }
+}
+
+// The streaming itself. Two threads share the work: this one reads, hashes
+// the original, seals, opens and writes; the worker hashes the encrypted
+// file and splits it, a few chunks behind. The shares are written in the
+// order of the chunks.
+class Streaming {
+public:
+    Streaming(Machinery& m, Outcome& out, CoefficientDraws draws, std::size_t chunk)
+        : m_(m), out_(out), draws_(draws), slots_{Slot(chunk), Slot(chunk), Slot(chunk)} {}
+
+    // Reads the file to its end, a stop or a failure (kept in the outcome),
+    // and waits for the worker's part of every chunk; returns the bytes read.
+    std::uint64_t readAll(platform::File& file);
+    const WorkerOutcome& workerOutcome() const { return w_; }
+    // Once readAll is over: finishes the sealing with an idle slot.
+    void finishSealing() { split_pass::finishSealing(m_, out_, w_, slots_[0]); }
+
+private:
+    static constexpr std::size_t kSlots = 3;
+
+    bool readChunk(platform::File& file, Slot& s);
+    void process(Slot& s);
+    void retire(Slot& s);
+    bool drawHere();
+
+    Machinery& m_;
+    Outcome& out_;
+    const CoefficientDraws draws_;
+    std::array<Slot, kSlots> slots_;
+    WorkerOutcome w_;
+    std::uint64_t total_ = 0;
+    Worker worker_;  // after what its jobs use, so that it ends first
+};
+
+std::uint64_t Streaming::readAll(platform::File& file) {
+    std::size_t next = 0;
+    for (;; ++next) {
+        Slot& s = slots_[next % kSlots];
+        retire(s);
+        if (!readChunk(file, s)) break;
+        process(s);
+    }
+    for (std::size_t k = 1; k <= kSlots; ++k) retire(slots_[(next + k) % kSlots]);
+    return total_;
+}
+
+// Reads the next chunk into s; false at the end of the file, at a stop or
+// at a failure.
+bool Streaming::readChunk(platform::File& file, Slot& s) {
+    if (platform::interrupted()) return out_.stopped = true, false;
+    auto got = file.read(s.plain);
+    if (!got) return out_.readError = got.error(), false;
+    if (*got == 0) return false;
+    total_ += *got;
+    if (total_ > crypto::kMaxMessageSize) {
+        out_.readError = Error{"the file grew beyond the largest size that can be protected"};
+        return false;
+    }
+    s.n = *got;
+    return true;
+}
+
+// This thread's part of a chunk just read (hash, seal, open), then the
+// worker's part handed over.
+void Streaming::process(Slot& s) {
+    progress::tool().advance(s.n);
+    s.sealedReady = s.sharesReady = s.drawn = false;
+    s.drawError.reset();
+    m_.plainHash.update(ConstByteSpan(s.plain).first(s.n));
+    if (m_.ready && !out_.cryptoFailed()) encryptPiece(m_, out_, s);
+    if (!s.sealedReady) return;
+    if (drawHere()) drawCoefficients(m_, s, s.n);
+    s.ticket = worker_.post([&m = m_, &w = w_, &s] { hashAndSplit(m, w, s); });
+    s.pending = true;
+}
+
+// Waits for the worker's part of the slot's chunk and writes its shares.
+void Streaming::retire(Slot& s) {
+    if (!s.pending) return;
+    worker_.waitFor(s.ticket);
+    s.pending = false;
+    if (s.sharesReady) stageShares(out_, s, s.n);
+}
+
+bool Streaming::drawHere() {
+    switch (draws_) {
+    case CoefficientDraws::OnReader: return true;
+    case CoefficientDraws::OnWorker: return false;
+    case CoefficientDraws::Balanced: break;
+    }
+    return worker_.backlog() >= 2;
+}
+
+// Whether the file read is still the file of that name, unchanged since
+// `before`.
+bool unchanged(const platform::File& file, const Result<platform::File::Identity>& before, const std::string& name) {
+    const auto after = file.identity();
+    const auto named = platform::identityOf(name);
+    return before && after && named && *before == *after && named->device == after->device &&
+           named->inode == after->inode;
 }
 
 }  // namespace
@@ -174,78 +278,15 @@ Outcome run(platform::File& file, std::uint64_t size, const share_set::ShareSet&
     // its name).
     const auto before = file.identity();
 
-    // Two threads share the work: this one reads, hashes the original,
-    // seals, opens and writes; the worker hashes the encrypted file and
-    // splits it, a few chunks behind. The shares are written in the order of
-    // the chunks.
-    constexpr std::size_t kSlots = 3;
-    const std::size_t chunk = chunkSizeFor(size);
-    std::array<Slot, kSlots> slots{Slot(chunk), Slot(chunk), Slot(chunk)};
-    WorkerOutcome w;
-    Worker worker;  // after what its jobs use, so that it ends first
+    Streaming streaming(m, out, draws, chunkSizeFor(size));
+    out.plainSize = streaming.readAll(file);
+    if (!out.readError && !out.stopped && !unchanged(file, before, set.name()))
+        out.readError = Error{"the file changed while it was read"};
+    if (!out.readError && !out.stopped && m.ready && !out.cryptoFailed()) streaming.finishSealing();
 
-    const auto retire = [&](Slot& s) {
-        if (!s.pending) return;
-        worker.waitFor(s.ticket);
-        s.pending = false;
-        if (!s.sharesReady) return;
-        std::array<ConstByteSpan, kParts> shares;
-        for (int k = 0; k < kParts; ++k) shares[k] = ConstByteSpan(s.share[k]).first(s.n);
-        stageShares(out, shares);
-    };
-    const auto drawHere = [&] {
-        switch (draws) {
-        case CoefficientDraws::OnReader: return true;
-        case CoefficientDraws::OnWorker: return false;
-        case CoefficientDraws::Balanced: break;
-        }
-        return worker.backlog() >= 2;
-    };
-
-    std::uint64_t total = 0;
-    std::size_t next = 0;
-    for (;; ++next) {
-        Slot& s = slots[next % kSlots];
-        retire(s);
-        if (platform::interrupted()) {
-            out.stopped = true;
-            break;
-        }
-        auto got = file.read(s.plain);
-        if (!got) {
-            out.readError = got.error();
-            break;
-        }
-        if (*got == 0) break;
-        total += *got;
-        if (total > crypto::kMaxMessageSize) {
-            out.readError = Error{"the file grew beyond the largest size that can be protected"};
-            break;
-        }
-        s.n = *got;
-        progress::tool().advance(s.n);
-        s.sealedReady = s.sharesReady = s.drawn = false;
-        s.drawError.reset();
-        m.plainHash.update(ConstByteSpan(s.plain).first(s.n));
-        if (m.ready && !out.cryptoFailed()) encryptPiece(m, out, s);
-        if (s.sealedReady) {
-            if (drawHere()) drawCoefficients(m, s, s.n);
-            s.ticket = worker.post([&m, &w, &s] { hashAndSplit(m, w, s); });
-            s.pending = true;
-        }
-    }
-    for (std::size_t k = 1; k <= kSlots; ++k) retire(slots[(next + k) % kSlots]);
-    if (!out.readError && !out.stopped) {
-        const auto after = file.identity();
-        const auto named = platform::identityOf(set.name());
-        if (!before || !after || !named || *before != *after || named->device != after->device ||
-            named->inode != after->inode)
-            out.readError = Error{"the file changed while it was read"};
-    }
-    if (!out.readError && !out.stopped && m.ready && !out.cryptoFailed()) finishSealing(m, out, w, slots[0]);
+    const WorkerOutcome& w = streaming.workerOutcome();
     if (w.splitError) out.splitError = w.splitError;
     out.combinedMatches = w.combinedMatches;
-    out.plainSize = total;
     out.Hash = m.plainHash.finish();
     out.HashOfEncrypted = m.encryptedHash.finish();
     return out;

@@ -1,14 +1,15 @@
 #pragma once
 // The streaming pass of a split. The file is read once: it is hashed, sealed
 // under a fresh key and nonce, opened again as it is sealed (the decryption
-// self-test), the sealed stream is split into three shares and the split is
-// proven by combining the shares again, and the three file shares are staged
+// self-test), the sealed stream is split into shares and the split is
+// proven by combining the shares again, and the file shares are staged
 // under temporary names in the share folders. Every step's outcome is kept,
 // so that the split stage can tell them in order once the pass is over; the
 // stage moves the staged shares into place only after every proof passed.
 #include "crypto/crypto.h"
 #include "platform/files.h"
 #include "crypto/secure_bytes.h"
+#include "shareset/share_count.h"
 #include "shareset/share_set.h"
 #include "passes/staged_file.h"
 
@@ -18,9 +19,6 @@
 
 namespace split_pass {
 
-inline constexpr int kParts = 3;
-inline constexpr int kThreshold = 2;
-
 // What the pass found out, step by step. An empty error is a step that
 // succeeded, or that was not reached because an earlier one failed.
 struct Outcome {
@@ -29,10 +27,10 @@ struct Outcome {
     std::optional<Error> decryptError;
     bool decryptedMatches = true;  // the decrypted bytes equal the original's
     std::optional<Error> splitError;
-    bool combinedMatches = true;  // the three shares combine to the encrypted file
+    bool combinedMatches = true;  // the shares combine to the encrypted file
     // A share that could not be staged completely: reported when it is moved
     // into place, in the order of the shares.
-    std::array<std::optional<Error>, kParts> writeError;
+    std::array<std::optional<Error>, share_set::kShares> writeError;
     // The run was asked to stop before the pass was done; nothing above
     // holds then, and the staged shares are to be dropped.
     bool stopped = false;
@@ -41,7 +39,7 @@ struct Outcome {
     crypto::Digest Hash{};             // of the bytes read
     crypto::Digest HashOfEncrypted{};  // of the sealed bytes, tag included
     SecureBytes AesKey, nonce;
-    std::array<StagedFile, kParts> fileShares;
+    std::array<StagedFile, share_set::kShares> fileShares;
 
     bool cryptoFailed() const { return keyError || cipherError || nonceError || blockError; }
 };

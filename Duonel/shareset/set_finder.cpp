@@ -5,7 +5,15 @@
 
 #include <vector>
 
+using share_set::kShares;
 using share_set::ShareSet;
+
+// The tables of per-share sentences are written out, one per share, in the
+// lowest layer, which cannot see the share count.
+static_assert(messages::kShareNotRead[0].size() == kShares && messages::kShareNotRead[1].size() == kShares,
+              "one sentence per share");
+static_assert(messages::kShareRead[0].size() == kShares && messages::kShareRead[1].size() == kShares,
+              "one sentence per share");
 
 namespace share_folders {
 
@@ -28,7 +36,7 @@ std::vector<std::string> foldersAmong(const std::vector<std::string>& listed) {
 // further folder that holds it.
 ShareSet lookElsewhere(ShareSet set, const std::vector<std::string>& folders) {
     for (const auto kind : {share_set::Kind::Key, share_set::Kind::File}) {
-        for (int n = 1; n <= 3; ++n) {
+        for (int n = 1; n <= kShares; ++n) {
             if (platform::identityOf(set.path(kind, n))) continue;
             for (const std::string& folder : folders) {
                 if (!platform::identityOf(share_set::sharePath(folder, kind, n, set.name()))) continue;
@@ -97,11 +105,11 @@ namespace {
 
 template <class Read, class Slots>
 int readTelling(const ShareSet& set, share_set::Kind kind, platform::Source source, Read read, Slots& slots,
-                std::array<std::optional<Error>, 3>& errors, const std::array<const char*, 3>& missing,
-                const std::array<const char*, 3>& readOk) {
+                std::array<std::optional<Error>, kShares>& errors, const std::array<const char*, kShares>& missing,
+                const std::array<const char*, kShares>& readOk) {
     auto& log = tlog::tool();
     int count = 0;
-    for (int n = 1; n <= 3; ++n) {
+    for (int n = 1; n <= kShares; ++n) {
         const std::string path = set.path(kind, n);
         auto share = read(path, source);
         if (!share) {

@@ -43,7 +43,7 @@ Result<FileShare> openFileShare(const std::string& path, platform::Source source
 }
 
 bool anySharePresent(const share_set::ShareSet& set) {
-    for (int n = 1; n <= 3; ++n)
+    for (int n = 1; n <= share_set::kShares; ++n)
         for (auto kind : {share_set::Kind::Key, share_set::Kind::File})
             if (platform::identityOf(set.path(kind, n))) return true;
     return false;
@@ -52,9 +52,9 @@ bool anySharePresent(const share_set::ShareSet& set) {
 bool enoughSharesPresent(const share_set::ShareSet& set) {
     for (auto kind : {share_set::Kind::Key, share_set::Kind::File}) {
         int there = 0;
-        for (int n = 1; n <= 3; ++n)
+        for (int n = 1; n <= share_set::kShares; ++n)
             if (platform::identityOf(set.path(kind, n))) ++there;
-        if (there < 2) return false;
+        if (there < share_set::kThreshold) return false;
     }
     return true;
 }
@@ -71,7 +71,7 @@ std::vector<std::string> namesWithSharesIn(const share_set::ShareSet& set, const
                 names.insert(*name);
         }
     };
-    for (int n = 1; n <= 3; ++n) {
+    for (int n = 1; n <= share_set::kShares; ++n) {
         collect(set.folder(n), n);
         for (const std::string& folder : elsewhere) collect(folder, n);
     }

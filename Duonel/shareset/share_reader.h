@@ -1,7 +1,7 @@
 #pragma once
 // The shares of a set as the readers hold them: key shares read whole (they
 // are small), file shares open for streaming. The pairs are taken in the
-// same order everywhere: shares 1 and 2, 2 and 3, 3 and 1.
+// same order everywhere (share_set::kPairs).
 #include "base/error.h"
 #include "platform/files.h"
 #include "crypto/secure_bytes.h"
@@ -35,10 +35,10 @@ Result<KeyShare> readKeyShare(const std::string& path, platform::Source source =
 // with the reason.
 Result<FileShare> openFileShare(const std::string& path, platform::Source source = platform::Source::Cache);
 
-// Whether any of the set's six share files is there.
+// Whether any of the set's share files is there.
 bool anySharePresent(const share_set::ShareSet& set);
-// Whether at least two key shares and two file shares of the set are there:
-// enough to try a restore.
+// Whether at least kThreshold key shares and as many file shares of the set
+// are there: enough to try a restore.
 bool enoughSharesPresent(const share_set::ShareSet& set);
 // The names of the files whose share files are in the folders of `set`
 // (share n in folder n) or in any of `elsewhere`, and whose names, with
@@ -49,18 +49,14 @@ std::vector<std::string> namesWithSharesIn(const share_set::ShareSet& set, const
 // What a reader found of a set: slot n - 1 for share n, empty when the share
 // could not be read.
 struct Found {
-    std::array<std::optional<KeyShare>, 3> keys;
-    std::array<std::optional<FileShare>, 3> files;
+    std::array<std::optional<KeyShare>, share_set::kShares> keys;
+    std::array<std::optional<FileShare>, share_set::kShares> files;
     // Why a share could not be read, where a reader tried.
-    std::array<std::optional<Error>, 3> keyErrors, fileErrors;
+    std::array<std::optional<Error>, share_set::kShares> keyErrors, fileErrors;
 };
 
-// Pair p (0, 1, 2) is the pair of slots (0, 1), (1, 2) or (2, 0).
-inline constexpr std::array<std::array<int, 2>, 3> kPairs{{{0, 1}, {1, 2}, {2, 0}}};
-inline constexpr int kPairCount = 3;
-
 // The share numbers of pair p as the log names them: 1 and 2, 2 and 3, 3 and 1.
-inline int firstNumber(int p) { return kPairs[static_cast<std::size_t>(p)][0] + 1; }
-inline int secondNumber(int p) { return kPairs[static_cast<std::size_t>(p)][1] + 1; }
+inline int firstNumber(int p) { return share_set::kPairs[static_cast<std::size_t>(p)][0] + 1; }
+inline int secondNumber(int p) { return share_set::kPairs[static_cast<std::size_t>(p)][1] + 1; }
 
 }  // namespace shares

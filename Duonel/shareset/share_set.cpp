@@ -49,8 +49,8 @@ unsigned folderPermissionsFor(unsigned source) {
 
 ShareSet ShareSet::ofFile(const std::string& FileName, const std::vector<std::string>& places) {
     ShareSet s = inFolders(FileNameNoDots(FileName), FileName);
-    if (places.size() == 3)
-        for (int n = 1; n <= 3; ++n) s.folders_[index(n)] = inFolder(places[index(n)], s.folders_[index(n)]);
+    if (places.size() == static_cast<std::size_t>(kShares))
+        for (int n = 1; n <= kShares; ++n) s.folders_[index(n)] = inFolder(places[index(n)], s.folders_[index(n)]);
     return s;
 }
 
@@ -63,24 +63,28 @@ std::string inFolder(const std::string& folder, const std::string& name) {
 ShareSet ShareSet::inFolders(const std::string& folderSuffix, const std::string& FileName) {
     ShareSet s;
     s.name_ = FileName;
-    for (int n = 1; n <= 3; ++n) s.folders_[index(n)] = folderName(n, folderSuffix);
+    for (int n = 1; n <= kShares; ++n) s.folders_[index(n)] = folderName(n, folderSuffix);
     return s;
 }
 
 std::string ShareSet::path(Kind kind, int n) const {
-    const auto& other = elsewhere_[index(n) + (kind == Kind::File ? 3 : 0)];
+    const auto& other = elsewhere_[slotOf(kind, n)];
     return sharePath(other ? *other : folder(n), kind, n, name_);
 }
 
 ShareSet ShareSet::withShareIn(Kind kind, int n, const std::string& folder) const {
     ShareSet s = *this;
-    s.elsewhere_[index(n) + (kind == Kind::File ? 3 : 0)] = folder;
+    s.elsewhere_[slotOf(kind, n)] = folder;
     return s;
 }
 
 std::size_t ShareSet::index(int n) {
-    if (n < 1 || n > 3) panic("ShareSet: a share number is 1, 2 or 3");
+    if (n < 1 || n > kShares) panic("ShareSet: a share number is 1, 2 or 3");
     return static_cast<std::size_t>(n - 1);
+}
+
+std::size_t ShareSet::slotOf(Kind kind, int n) {
+    return index(n) + (kind == Kind::File ? static_cast<std::size_t>(kShares) : 0);
 }
 
 }  // namespace share_set

@@ -5,6 +5,7 @@
 // with them.
 #include "base/bytes.h"
 #include "base/error.h"
+#include "shareset/share_count.h"
 
 #include <array>
 #include <cstddef>
@@ -38,7 +39,7 @@ bool namesAFileHere(const std::string& name);
 // n ("S<n>10_X" or "F<n>10_X" gives X), or nothing.
 std::optional<std::string> fileNameOfShare(const std::string& shareFileName, int n);
 
-// Share folder n (1 to 3): "Vesk<n>_" + suffix, where the suffix is a
+// Share folder n (1 to kShares): "Vesk<n>_" + suffix, where the suffix is a
 // FileNameNoDots.
 std::string folderName(int n, const std::string& suffix);
 
@@ -49,14 +50,13 @@ std::string sharePath(const std::string& folder, Kind kind, int n, const std::st
 // a folder that ends with one ("E:\", "/").
 std::string inFolder(const std::string& folder, const std::string& name);
 
-// The three share folders of one protected file and the six share files in
-// them. Made once per run and handed to every stage that reads or writes the
+// The share folders of one protected file and the share files in them. Made once per run and handed to every stage that reads or writes the
 // set.
 class ShareSet {
 public:
     // The set a split of FileName writes: folders named after FileNameNoDots,
-    // in the working folder, or share folder n inside places[n - 1] when three
-    // places are given.
+    // in the working folder, or share folder n inside places[n - 1] when a place
+    // is given for each.
     static ShareSet ofFile(const std::string& FileName, const std::vector<std::string>& places = {});
     // The set in the folders "Vesk<n>_" + folderSuffix, whose share files
     // are named after FileName.
@@ -65,7 +65,7 @@ public:
     // The protected file's name: the share files are named after it, and a
     // restore writes it.
     const std::string& name() const { return name_; }
-    // n is the share number, 1 to 3.
+    // n is the share number, 1 to kShares.
     const std::string& folder(int n) const { return folders_[index(n)]; }
     std::string keyPath(int n) const { return path(Kind::Key, n); }
     std::string filePath(int n) const { return path(Kind::File, n); }
@@ -77,9 +77,11 @@ public:
 
 private:
     static std::size_t index(int n);
+    // Share n of a kind in elsewhere_.
+    static std::size_t slotOf(Kind kind, int n);
     std::string name_;
-    std::array<std::string, 3> folders_;
-    std::array<std::optional<std::string>, 6> elsewhere_;  // key shares 1-3, then file shares 1-3
+    std::array<std::string, kShares> folders_;
+    std::array<std::optional<std::string>, kSetShares> elsewhere_;  // the key shares, then the file shares
 };
 
 // The name of share n's file of that kind: "<F|S><n>10_<FileName>".

@@ -18,6 +18,8 @@
 #include <optional>
 
 using namespace shares;
+using share_set::kPairCount;
+using share_set::kThreshold;
 using share_set::ShareSet;
 
 namespace {
@@ -47,17 +49,17 @@ bool CombineFiles(const std::string& FolderName, const std::vector<std::string>&
     removeStaleTemporaries(set->name());
 
     Found found;
-    if (share_folders::readKeyShares(*set, found) < 2) {
+    if (share_folders::readKeyShares(*set, found) < kThreshold) {
         log.printf(messages::kTooFewShares[0]);
         return false;
     }
-    if (share_folders::readFileShares(*set, found) < 2) {
+    if (share_folders::readFileShares(*set, found) < kThreshold) {
         log.printf(messages::kTooFewShares[1]);
         return false;
     }
 
-    // A restore of an intact set reads two file shares once.
-    progress::tool().expect(2 * (found.files[0] ? found.files[0]->size : found.files[1]->size));
+    // A restore of an intact set reads one pair of file shares once.
+    progress::tool().expect(kThreshold * (found.files[0] ? found.files[0]->size : found.files[1]->size));
     PairEngine engine = PairEngine::forRestore(std::move(found), set->name());
     using K = PairEngine::KeyPair::Outcome;
     for (int kp = 0; kp < kPairCount; ++kp) {

@@ -27,6 +27,8 @@
 
 using namespace shares;
 using share_set::Kind;
+using share_set::kPairs;
+using share_set::kShares;
 using share_set::ShareSet;
 
 namespace {
@@ -92,7 +94,7 @@ bool Repair::plan() {
     for (int kind = 0; kind < 2; ++kind) {
         if (allIntact(survey_.judged[kind])) continue;
         const int pair = kind == 0 ? kp : fp;
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < kShares; ++i) {
             if (i == kPairs[pair][0] || i == kPairs[pair][1]) continue;
             if (survey_.judged[kind][i].state == ShareState::Intact) continue;
             jobs_.push_back({kind, i, pair, 0, {}});
@@ -218,7 +220,7 @@ RepairResult Repair::run() {
     for (Rebuild& r : jobs_)
         if (!place(r)) return RepairResult::WriteFailed;
 
-    progress::tool().expect(3 * survey_.fileShareSize);
+    progress::tool().expect(kShares * survey_.fileShareSize);
     if (!verifyCombinations(set_, false)) return RepairResult::VerifyFailed;
     log.printf("\tSuccessfully verified all combinations to re-generate the original file");
     for (const Rebuild& r : jobs_)

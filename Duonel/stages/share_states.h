@@ -5,6 +5,7 @@
 // but not with each other are not both good, whatever a count of passing
 // pairs would say.
 #include "base/error.h"
+#include "shareset/share_count.h"
 
 #include <array>
 #include <cstdint>
@@ -25,16 +26,19 @@ struct ShareJudgement {
     std::optional<Error> reason;  // Unreadable
 };
 
-// What was found of the three shares of one kind; slot n - 1 for share n.
+// What was found of the shares of one kind; slot n - 1 for share n.
 struct KindFindings {
-    std::array<bool, 3> read{};                     // read (or opened) whole
-    std::array<bool, 3> there{};                    // not read, but something is at its path
-    std::array<std::optional<Error>, 3> readError;  // why it was not read, or failed while read
-    std::array<std::optional<std::uint8_t>, 3> x;   // its x-coordinate, where it was read
-    std::array<bool, 3> pairPasses{};               // pair p (shares::kPairs) passed in some combination
+    std::array<bool, share_set::kShares> read{};                     // read (or opened) whole
+    std::array<bool, share_set::kShares> there{};                    // not read, but something is at its path
+    std::array<std::optional<Error>, share_set::kShares> readError;  // why it was not read, or failed while read
+    std::array<std::optional<std::uint8_t>, share_set::kShares> x;   // its x-coordinate, where it was read
+    std::array<bool, share_set::kPairCount> pairPasses{};  // pair p (share_set::kPairs) passed in some combination
 };
 
-std::array<ShareJudgement, 3> judgeShares(const KindFindings& found);
+// The judgements of one kind's shares, slot n - 1 for share n.
+using KindJudgements = std::array<ShareJudgement, share_set::kShares>;
+
+KindJudgements judgeShares(const KindFindings& found);
 
 // Whether every share of a kind is intact.
-bool allIntact(const std::array<ShareJudgement, 3>& judged);
+bool allIntact(const KindJudgements& judged);

@@ -19,9 +19,9 @@
 #include "passes/staged_file.h"
 #include "shareset/key_record.h"
 
+using share_set::kShares;
+using share_set::kThreshold;
 using share_set::ShareSet;
-using split_pass::kParts;
-using split_pass::kThreshold;
 
 namespace {
 
@@ -71,7 +71,8 @@ bool placeFileShares(split_pass::Outcome& o, const ShareSet& set) {
     static constexpr const char* written[] = {"\tFile Share 1 written to disk successfully: %s",
                                               "\tFile Share 2 written to disk successfully: %s",
                                               "\tFile Share 3 to written disk successfully: %s"};
-    for (int n = 1; n <= kParts; ++n) {
+    static_assert(std::size(written) == kShares, "one sentence per share");
+    for (int n = 1; n <= kShares; ++n) {
         std::optional<Error> e = o.writeError[n - 1];
         if (!e) {
             if (auto s = o.fileShares[n - 1].commit(); !s) e = s.error();
@@ -90,7 +91,7 @@ bool splitKeyRecord(const split_pass::Outcome& o, const FileInfo& info, const Sh
     log.printf("\tAdded some random bytes to the secret key");
 
     const crypto::Digest checkSum1 = crypto::sha256(*SecretToShare);
-    auto KeyShares = shamir::Split(*SecretToShare, kParts, kThreshold);
+    auto KeyShares = shamir::Split(*SecretToShare, kShares, kThreshold);
     if (!KeyShares) return log.joined("\tSplit failure: ", KeyShares.error()), false;
     log.printf("\tSplitted the secret key into 3 shares in memory successfully");
     auto combined = shamir::Combine(*KeyShares);
@@ -103,7 +104,8 @@ bool splitKeyRecord(const split_pass::Outcome& o, const FileInfo& info, const Sh
     static constexpr const char* written[] = {"\tSecret Share 1 written to disk successfully: %s",
                                               "\tSecret Share 2 written to disk successfully: %s",
                                               "\tSecret Share 3 written to disk successfully: %s"};
-    for (int n = 1; n <= kParts; ++n) {
+    static_assert(std::size(written) == kShares, "one sentence per share");
+    for (int n = 1; n <= kShares; ++n) {
         if (auto s = writeFileStaged(set.keyPath(n), (*KeyShares)[n - 1], perm, true); !s)
             return log.joined("\tWriteFile falure: ", s.error()), false;
         log.printf(written[n - 1], {set.keyPath(n)});
@@ -124,7 +126,7 @@ std::string folderHolding(const std::string& path) {
 // that the next one can start: the share folders this run made (folders
 // 1 to `made`) go while they hold nothing else, and their removal is made
 // durable. Nothing that was written goes.
-void removeShareFolders(const ShareSet& set, int made = 3) {
+void removeShareFolders(const ShareSet& set, int made = kShares) {
     for (int n = made; n >= 1; --n) (void)platform::removeEmptyFolder(set.folder(n));
     for (int n = 1; n <= made; ++n) (void)platform::flushFolder(folderHolding(set.folder(n)));
 }
@@ -141,7 +143,7 @@ unsigned originalPermissions(const ShareSet& set) {
 // Whether the share folders and files fit the file system's limits; said
 // before anything is made, rather than as a creation that fails.
 Status namesFit(const ShareSet& set) {
-    for (int n = 1; n <= 3; ++n) {
+    for (int n = 1; n <= kShares; ++n) {
         if (auto s = platform::fitsLimits(set.folder(n), true); !s)
             return fail("the share folder name would be too long: " + s.error().text);
         for (const std::string& file : {set.keyPath(n), set.filePath(n)})
@@ -160,7 +162,7 @@ std::optional<ShareSet> ShareFoldersToMake(const std::string& FileName, const st
         log.joined("\tFolder creation failure: ", Error{why});
         return std::nullopt;
     };
-    if (places.size() != 3)
+    if (places.size() != static_cast<std::size_t>(kShares))
         return refuse("VESKSHAREFOLDERS lists " + std::to_string(places.size()) +
                       (places.size() == 1 ? " folder" : " folders") +
                       "; a split puts its three share folders into exactly three, one each");
@@ -170,7 +172,7 @@ std::optional<ShareSet> ShareFoldersToMake(const std::string& FileName, const st
     // Nothing is made anywhere while one of the three cannot be: an earlier
     // protection's folder in one place stops the split here, not after the
     // others were made.
-    for (int n = 1; n <= 3; ++n)
+    for (int n = 1; n <= kShares; ++n)
         if (platform::exists(set.folder(n))) return refuse(set.folder(n) + " already exists");
     return set;
 }
@@ -186,7 +188,8 @@ bool CreateShareFolders(const ShareSet& set) {
     }
     if (auto s = namesFit(set); !s) return log.joined("\tFolder creation failure: ", s.error()), false;
     const unsigned perm = share_set::folderPermissionsFor(originalPermissions(set));
-    for (int n = 1; n <= 3; ++n) {
+    static_assert(messages::kShareFolderCreated.size() == kShares, "one sentence per share");
+    for (int n = 1; n <= kShares; ++n) {
         // Only the folders made here are this run's.
         if (platform::interrupted()) return removeShareFolders(set, n - 1), tellStopped();
         if (auto s = platform::createFolder(set.folder(n), perm); !s) {
@@ -198,7 +201,7 @@ bool CreateShareFolders(const ShareSet& set) {
     }
     // The new folders must survive a power loss before the shares in them
     // count as written.
-    for (int n = 1; n <= 3; ++n) {
+    for (int n = 1; n <= kShares; ++n) {
         if (auto s = platform::flushFolder(folderHolding(set.folder(n))); !s) {
             log.joined("\tFolder creation failure: ", s.error());
             removeShareFolders(set);
@@ -230,12 +233,12 @@ bool splitFile(const ShareSet& set) {
         return false;
     }
 
-    // The split reads the file once; the verification then reads the three
-    // file shares once.
+    // The split reads the file once; the verification then reads every
+    // file share once.
     auto original = file->permissions();
     if (!original) return log.joined("\tReadFile failure: ", original.error()), false;
     const unsigned perm = share_set::filePermissionsFor(*original);
-    progress::tool().expect(*size + 3 * (*size + crypto::kTagSize));
+    progress::tool().expect(*size + kShares * (*size + crypto::kTagSize));
     split_pass::Outcome outcome = split_pass::run(*file, *size, set, perm);
     if (outcome.stopped || platform::interrupted()) {
         for (auto& share : outcome.fileShares) share.discard();

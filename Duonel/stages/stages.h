@@ -10,9 +10,9 @@
 #include <vector>
 
 // The share set a split of FileName makes: in the working folder, or, with
-// three places, share folder n inside the n-th. Places are checked before
-// anything is made (three of them, each a folder, none holding its share
-// folder already); a refusal is one entry, and nothing.
+// one place per share, share folder n inside the n-th. Places are checked
+// before anything is made (one per share, each a folder, none holding its
+// share folder already); a refusal is one entry, and nothing.
 std::optional<share_set::ShareSet> ShareFoldersToMake(const std::string& FileName,
                                                       const std::vector<std::string>& places);
 bool CreateShareFolders(const share_set::ShareSet& set);
@@ -20,7 +20,7 @@ bool SplitFile(const share_set::ShareSet& set);
 bool CombineAndVerifySplittedFiles(const share_set::ShareSet& set);
 // A restore and a check read the share set the folder name stands for; a
 // share that is not beside it is looked for in furtherFolders (see
-// share_folders.h).
+// shareset/set_finder.h).
 bool CombineFiles(const std::string& FolderName, const std::vector<std::string>& furtherFolders = {});
 
 // What a check found: every share intact; the file can be restored but a
@@ -38,5 +38,5 @@ CheckResult CheckShares(const std::string& FolderName, const std::vector<std::st
 enum class RepairResult { Repaired, NothingToRepair, Lost, WriteFailed, VerifyFailed };
 // REPAIR: judges every share as CHECK does and rebuilds each key share and
 // file share that is missing, damaged or a copy of another from the two good
-// shares of its kind, then verifies all nine combinations.
+// shares of its kind, then verifies every key pair with every file pair.
 RepairResult RepairShares(const std::string& FolderName, const std::vector<std::string>& furtherFolders = {});

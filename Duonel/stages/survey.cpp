@@ -9,16 +9,18 @@
 
 using namespace shares;
 using share_set::Kind;
+using share_set::kPairCount;
+using share_set::kShares;
 using share_set::ShareSet;
 
 namespace {
 
 // What reading found of the shares of one kind, before the combinations.
 template <class Share, class XOf>
-KindFindings readFindings(const ShareSet& set, Kind kind, const std::array<std::optional<Share>, 3>& found,
-                          const std::array<std::optional<Error>, 3>& errors, XOf xOf) {
+KindFindings readFindings(const ShareSet& set, Kind kind, const std::array<std::optional<Share>, kShares>& found,
+                          const std::array<std::optional<Error>, kShares>& errors, XOf xOf) {
     KindFindings f;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < kShares; ++i) {
         f.read[i] = found[i].has_value();
         if (!f.read[i]) {
             f.there[i] = platform::exists(set.path(kind, i + 1));
@@ -72,7 +74,7 @@ SurveyResult SurveyShares(const std::string& FolderName, const std::vector<std::
     std::array<KindFindings, 2> findings{readFindings(*set, Kind::Key, found.keys, found.keyErrors, keyX),
                                          readFindings(*set, Kind::File, found.files, found.fileErrors, fileX)};
     std::uint64_t shareSize = 0;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < kShares; ++i) {
         if (found.files[i]) shareSize = found.files[i]->size;
         if (found.keys[i]) {
             s.keyShares[i] = found.keys[i]->bytes;
@@ -81,11 +83,11 @@ SurveyResult SurveyShares(const std::string& FolderName, const std::vector<std::
     }
 
     s.fileShareSize = shareSize;
-    // Every pair is hashed in one pass over the three file shares.
-    progress::tool().expect(3 * shareSize);
+    // Every pair is hashed in one pass over the file shares.
+    progress::tool().expect(kShares * shareSize);
     PairEngine engine = PairEngine::forVerification(std::move(found));
-    std::array<bool, 3>& keyPairPasses = findings[0].pairPasses;
-    std::array<bool, 3>& filePairPasses = findings[1].pairPasses;
+    auto& keyPairPasses = findings[0].pairPasses;
+    auto& filePairPasses = findings[1].pairPasses;
     for (int kp = 0; kp < kPairCount; ++kp) {
         if (!engine.keyPairPresent(kp)) continue;
         const PairEngine::KeyPair key = engine.keyPair(kp);
@@ -109,12 +111,12 @@ SurveyResult SurveyShares(const std::string& FolderName, const std::vector<std::
     }
     // A file share that failed while a pass read it cannot be judged by its
     // pairs: its reason is told.
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < kShares; ++i)
         if (const auto& e = engine.fileShareReadError(i); e && !findings[1].readError[i]) findings[1].readError[i] = e;
 
     for (int kind = 0; kind < 2; ++kind) {
         s.judged[kind] = judgeShares(findings[kind]);
-        for (int n = 1; n <= 3; ++n)
+        for (int n = 1; n <= kShares; ++n)
             tellState(kind, n, s.judged[kind][n - 1], set->path(kind == 0 ? Kind::Key : Kind::File, n));
     }
     return {End::Done, std::move(s)};
@@ -123,7 +125,7 @@ SurveyResult SurveyShares(const std::string& FolderName, const std::vector<std::
 std::string sharesNotIntact(const Survey& survey) {
     std::vector<std::string> names;
     for (int kind = 0; kind < 2; ++kind)
-        for (int n = 1; n <= 3; ++n)
+        for (int n = 1; n <= kShares; ++n)
             if (survey.judged[kind][n - 1].state != ShareState::Intact)
                 names.push_back(std::string(messages::kKindWords[kind]) + " Share " + std::to_string(n));
     std::string which;

@@ -18,13 +18,13 @@
 struct Survey {
     share_set::ShareSet set;
     // [0] the key shares, [1] the file shares; slot n - 1 for share n.
-    std::array<std::array<ShareJudgement, 3>, 2> judged;
+    std::array<KindJudgements, 2> judged;
     // The first combination that passed every check of a restore: its key
-    // pair and file pair (shares::kPairs), if any did.
+    // pair and file pair (share_set::kPairs), if any did.
     std::optional<std::pair<int, int>> restoring;
     // The key shares as read (a repair rebuilds from them).
-    std::array<std::optional<SecureBytes>, 3> keyShares;
-    std::array<unsigned, 3> keyPermissions{};
+    std::array<std::optional<SecureBytes>, share_set::kShares> keyShares;
+    std::array<unsigned, share_set::kShares> keyPermissions{};
     std::uint64_t fileShareSize = 0;  // of the file shares read
 
     bool restorable() const { return restoring.has_value(); }

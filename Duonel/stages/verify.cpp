@@ -10,6 +10,8 @@
 #include "platform/process.h"
 
 using namespace shares;
+using share_set::kPairCount;
+using share_set::kShares;
 using share_set::ShareSet;
 
 namespace {
@@ -23,7 +25,8 @@ bool verifyCombinations(const ShareSet& set, bool keyPairFailureIsFatal) {
     auto& log = tlog::tool();
     if (platform::interrupted()) return tellStopped();
     Found found;
-    for (int n = 1; n <= 3; ++n) {
+    static_assert(messages::kVerificationKeyRead.size() == kShares, "one sentence per share");
+    for (int n = 1; n <= kShares; ++n) {
         auto share = readKeyShare(set.keyPath(n), platform::Source::Device);
         if (!share) return log.joined("\tReadFile failure: ", share.error()), false;
         found.keys[n - 1] = std::move(*share);
@@ -32,7 +35,8 @@ bool verifyCombinations(const ShareSet& set, bool keyPairFailureIsFatal) {
     static constexpr const char* fileRead[] = {"\tRead File Share 1 from disk successfully",
                                                "\tRead File Share 2 from disk successfully",
                                                "\tRead File Share 3 from disk successfully"};
-    for (int n = 1; n <= 3; ++n) {
+    static_assert(std::size(fileRead) == kShares, "one sentence per share");
+    for (int n = 1; n <= kShares; ++n) {
         auto share = openFileShare(set.filePath(n), platform::Source::Device);
         if (!share) return log.joined("\tReadFile failure: ", share.error()), false;
         found.files[n - 1] = std::move(*share);

@@ -1,5 +1,6 @@
 // The run protocol with stand-in stages: inputs, dispatch, pauses, exit codes.
 #include "entry/entry.h"
+#include "messages/operations.h"
 
 #include <gtest/gtest.h>
 
@@ -198,6 +199,30 @@ TEST(Entry, ACheckEndsWithTheCodeOfWhatItFound) {
         h.check = c.found;
         EXPECT_EQ(h.run(), c.code);
         EXPECT_EQ(h.calls, c.calls);
+    }
+}
+
+// Every row of the table of operations reaches, by its word, the stages of
+// its own operation and no other's: a row added without its stages, or a
+// table of stages out of step with the rows, fails here.
+TEST(Entry, EveryOperationsWordRunsItsOwnStages) {
+    const std::map<messages::Operation, std::vector<std::string>> stagesOf{
+        {messages::Operation::Split,
+         {"CreateShareFolders(f in Vesk1_f)", "SplitFile(f in Vesk1_f)", "CombineAndVerifySplittedFiles(f in Vesk1_f)"}},
+        {messages::Operation::Combine, {"CombineFiles(f)"}},
+        {messages::Operation::Check, {"CheckShares(f)"}},
+        {messages::Operation::Repair, {"RepairShares(f)"}},
+    };
+    for (const messages::OperationRow& row : messages::kOperations) {
+        Harness h;
+        h.env = {{"VESKOPERATION", std::string(row.word)}, {"VESKFILELIST", "f"}};
+        EXPECT_EQ(h.run(), 0) << row.word;
+        std::vector<std::string> stages;
+        for (const std::string& call : h.calls)
+            if (call != "prepare" && !call.starts_with("pause ")) stages.push_back(call);
+        const auto expected = stagesOf.find(row.operation);
+        ASSERT_NE(expected, stagesOf.end()) << row.word << " has no stages in this test";
+        EXPECT_EQ(stages, expected->second) << row.word;
     }
 }
 

@@ -28,10 +28,10 @@ const auto S = [](int n) { return keyPath(n, kName); };
 // Every key pair with every file pair restores `content`, by the core and
 // crypto alone.
 void expectEveryPairRestores(const Bytes& content) {
-    for (int a = 1; a <= 3; ++a)
-        for (int b = a + 1; b <= 3; ++b)
-            for (int c = 1; c <= 3; ++c)
-                for (int d = c + 1; d <= 3; ++d) {
+    for (int a = 1; a <= share_set::kShares; ++a)
+        for (int b = a + 1; b <= share_set::kShares; ++b)
+            for (int c = 1; c <= share_set::kShares; ++c)
+                for (int d = c + 1; d <= share_set::kShares; ++d) {
                     auto back = restoreIndependently(kName, a, b, c, d);
                     ASSERT_TRUE(back) << "keys " << a << b << " files " << c << d;
                     EXPECT_TRUE(*back == content) << "keys " << a << b << " files " << c << d;

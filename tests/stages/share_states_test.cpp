@@ -16,7 +16,7 @@ struct Case {
     std::string read;    // per share: r read, t there but not read, - nothing there
     std::string xs;      // per share: its x-coordinate as a letter, or . where it is not known
     std::string passes;  // per pair (1 and 2, 2 and 3, 3 and 1): y passed
-    std::array<S, 3> expected;
+    std::array<S, share_set::kShares> expected;
 };
 
 class Judge : public ::testing::TestWithParam<Case> {};
@@ -24,17 +24,17 @@ class Judge : public ::testing::TestWithParam<Case> {};
 TEST_P(Judge, EachShareStandsAsItsPairsSay) {
     const Case& c = GetParam();
     KindFindings f;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < share_set::kShares; ++i) {
         f.read[i] = c.read[i] == 'r';
         f.there[i] = c.read[i] == 't';
         if (c.read[i] == 't') f.readError[i] = Error{"Permission denied"};
         if (c.xs[i] != '.') f.x[i] = static_cast<std::uint8_t>(c.xs[i]);
         if (c.read[i] == 'r' && c.xs[i] == '.') f.readError[i] = Error{"Input/output error"};
-        f.pairPasses[i] = c.passes[i] == 'y';
     }
+    for (int p = 0; p < share_set::kPairCount; ++p) f.pairPasses[p] = c.passes[p] == 'y';
     const auto judged = judgeShares(f);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(judged[i].state, c.expected[i]) << c.what << ", share " << i + 1;
-    const std::array<S, 3> intact{S::Intact, S::Intact, S::Intact};
+    for (int i = 0; i < share_set::kShares; ++i) EXPECT_EQ(judged[i].state, c.expected[i]) << c.what << ", share " << i + 1;
+    const std::array<S, share_set::kShares> intact{S::Intact, S::Intact, S::Intact};
     EXPECT_EQ(allIntact(judged), c.expected == intact) << c.what;
 }
 
