@@ -11,6 +11,7 @@
 #include "base/bytes.h"
 #include "crypto/crypto.h"
 #include "base/error.h"
+#include "shareset/share_count.h"
 
 #include <array>
 #include <cstdint>
@@ -170,6 +171,13 @@ struct PairOutcome {
 };
 PairOutcome tryPair(const RecordView& rec, const Bytes& first, const Bytes& second);
 
-inline constexpr std::array<std::array<int, 2>, 3> kPairs{{{1, 2}, {2, 3}, {3, 1}}};
+// The pairs the readers try, in their order, as share numbers (1 to
+// share_set::kShares) rather than slots.
+inline constexpr auto kPairs = [] {
+    std::array<std::array<int, 2>, share_set::kPairCount> pairs{};
+    for (std::size_t p = 0; p < pairs.size(); ++p)
+        pairs[p] = {share_set::kPairs[p][0] + 1, share_set::kPairs[p][1] + 1};
+    return pairs;
+}();
 
 }  // namespace fuzz
