@@ -371,6 +371,40 @@ std::string loadAverage() {
     return one.empty() ? "?" : one;
 }
 
+// The machine the figures were taken on, in words a reader of the results
+// can compare with their own: the processor, how many cores, and the file
+// system the work folder is on (never the folder's path, which says nothing
+// to another machine).
+std::string machineDescription(const fs::path& dir) {
+    std::string model = "an unknown processor";
+    std::string flags;
+    std::ifstream cpu("/proc/cpuinfo");
+    for (std::string line; std::getline(cpu, line);) {
+        const auto value = [&line] {
+            const std::size_t colon = line.find(':');
+            return colon == std::string::npos ? std::string() : line.substr(std::min(colon + 2, line.size()));
+        };
+        if (line.rfind("model name", 0) == 0 && model == "an unknown processor") model = value();
+        if (line.rfind("flags", 0) == 0 && flags.empty()) flags = " " + value() + " ";
+    }
+    if (flags.find(" sha_ni ") != std::string::npos) model += " with SHA extensions";
+    // The longest mount point that holds the folder names its file system.
+    std::string fsType = "an unknown file system";
+    std::size_t longest = 0;
+    std::error_code ec;
+    const std::string where = fs::weakly_canonical(fs::absolute(dir), ec).string();
+    std::ifstream mounts("/proc/self/mounts");
+    for (std::string device, point, type, rest; mounts >> device >> point >> type && std::getline(mounts, rest);) {
+        const bool holds = where == point || where.rfind(point == "/" ? point : point + "/", 0) == 0;
+        if (holds && point.size() >= longest) {
+            longest = point.size();
+            fsType = type;
+        }
+    }
+    const long cores = sysconf(_SC_NPROCESSORS_ONLN);
+    return std::to_string(cores) + (cores == 1 ? " core" : " cores") + " of " + model + "; work folder on " + fsType;
+}
+
 std::vector<std::uint64_t> parseSizes(const std::string& s) {
     std::vector<std::uint64_t> v;
     std::stringstream in(s);
@@ -429,8 +463,8 @@ int benchMain(int argc, char** argv) {
     }
 
     std::ostringstream report;
-    report << "Kernel in use: " << gf256::kernelName() << "; " << o.runs << " runs each, medians; work folder "
-           << o.dir.string() << "; load average before/after: " << loadBefore << " / " << loadAverage() << "\n\n";
+    report << "Kernel in use: " << gf256::kernelName() << "; " << o.runs << " runs each, medians; "
+           << machineDescription(o.dir) << "; load average before/after: " << loadBefore << " / " << loadAverage() << "\n\n";
     if (o.programs) {
         report << "The machine, measured in the work folder (medians), and the floor of each operation:\n\n"
                << machineTable(results) << "\n" << programsTable(results, peers) << "\n";
