@@ -80,19 +80,14 @@ std::u16string FailureText(std::u16string_view lastMessage, std::u16string_view 
     if (lastMessage.empty()) return u"The share tool gave no reason.";
     std::u16string text = u"The share tool said: ";
     text += lastMessage;
-    const std::size_t underscore = shareFolder.find(u'_');
-    if ((IsSentence(lastMessage, messages::kTooFewShares[0]) || IsSentence(lastMessage, messages::kTooFewShares[1])) &&
-        underscore != std::u16string_view::npos) {
-        // The folders of the set the restore was started from: the tool
-        // rebuilds them from the part after the first "_" in the same way.
-        const std::u16string_view suffix = shareFolder.substr(underscore + 1);
+    const bool tooFew =
+        IsSentence(lastMessage, messages::kTooFewShares[0]) || IsSentence(lastMessage, messages::kTooFewShares[1]);
+    // The folders of the set the restore was started from.
+    if (const auto folders = SetFoldersOf(shareFolder); tooFew && folders) {
         text += u"\nPut at least two of the share folders ";
-        for (int n = 1; n <= share_set::kShares; ++n) {
-            text += u"Vesk";
-            text += static_cast<char16_t>(u'0' + n);
-            text += u'_';
-            text += suffix;
-            text += n < share_set::kShares ? u", " : u" ";
+        for (const std::u16string& folder : *folders) {
+            text += folder;
+            text += &folder != &folders->back() ? u", " : u" ";
         }
         text += u"side by side in one folder and choose one of them";
     }

@@ -1,4 +1,5 @@
 #include "logic/RunnerTexts.h"
+#include "logic/ShareNames.h"
 #include "shareset/share_count.h"
 
 namespace keelwin {
@@ -82,15 +83,10 @@ std::u16string NoShareThere(std::u16string_view folder, std::u16string_view file
     text += u"\nholds no share of ";
     text += fileName;
     text += u".";
-    const std::size_t underscore = shareFolderName.find(u'_');
-    if (underscore != std::u16string_view::npos) {
-        const std::u16string_view suffix = shareFolderName.substr(underscore + 1);
+    if (const auto folders = SetFoldersOf(shareFolderName)) {
         text += u" Choose one of its share folders (";
         for (int n = 1; n <= share_set::kShares; ++n) {
-            text += u"Vesk";
-            text += static_cast<char16_t>(u'0' + n);
-            text += u'_';
-            text += suffix;
+            text += (*folders)[n - 1];
             text += n < share_set::kShares - 1 ? u", " : n == share_set::kShares - 1 ? u" or " : u"";
         }
         text += u"), or the folder that holds one.";

@@ -32,13 +32,22 @@ std::u16string ShareFileName(char16_t kind, int n, std::u16string_view fileName)
     return name;
 }
 
-}  // namespace
-
-std::array<std::u16string, share_set::kShares> ShareFolderNames(std::u16string_view fileName) {
-    const std::u16string suffix = Replaced(fileName, u'.', u'_');
+std::array<std::u16string, share_set::kShares> FolderNames(std::u16string_view suffix) {
     std::array<std::u16string, share_set::kShares> names;
     for (int n = 1; n <= share_set::kShares; ++n) names[n - 1] = FolderName(n, suffix);
     return names;
+}
+
+}  // namespace
+
+std::array<std::u16string, share_set::kShares> ShareFolderNames(std::u16string_view fileName) {
+    return FolderNames(Replaced(fileName, u'.', u'_'));
+}
+
+std::optional<std::array<std::u16string, share_set::kShares>> SetFoldersOf(std::u16string_view shareFolderName) {
+    const std::size_t underscore = shareFolderName.find(u'_');
+    if (underscore == std::u16string_view::npos) return std::nullopt;
+    return FolderNames(shareFolderName.substr(underscore + 1));
 }
 
 std::optional<std::u16string> RestoredFileName(std::u16string_view folderName, const ShareFolderView& disk) {

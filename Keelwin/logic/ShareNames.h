@@ -18,6 +18,10 @@ namespace keelwin {
 // The three share folders of a split of the named file: Vesk1_, Vesk2_ and
 // Vesk3_, each followed by the name with every "." turned into "_".
 std::array<std::u16string, share_set::kShares> ShareFolderNames(std::u16string_view fileName);
+// The share folders of the set the named share folder belongs to, as the
+// tool finds them: Vesk1_, Vesk2_ and Vesk3_, each followed by the part of
+// the name after its first "_"; nothing when the name has no "_".
+std::optional<std::array<std::u16string, share_set::kShares>> SetFoldersOf(std::u16string_view shareFolderName);
 
 // What a restore finds on disk, relative to its working folder.
 struct ShareFolderView {
