@@ -1,5 +1,6 @@
 #include "views/FolderPicker.h"
 
+#include "framework/FullPath.h"
 #include "framework/Handles.h"
 
 #include <shobjidl.h>
@@ -25,12 +26,5 @@ std::optional<std::wstring> PickFolder(HWND owner, const std::wstring& title, co
     win::CoTaskMemory<wchar_t> path;
     if (FAILED(chosen.get()->GetDisplayName(SIGDN_FILESYSPATH, path.put()))) return std::nullopt;
     // A name typed as "." or ".." comes back as written: made plain here.
-    const std::wstring typed(path.get());
-    const DWORD size = GetFullPathNameW(typed.c_str(), 0, nullptr, nullptr);
-    if (size == 0) return typed;
-    std::wstring full(size, L'\0');
-    const DWORD length = GetFullPathNameW(typed.c_str(), size, full.data(), nullptr);
-    if (length == 0 || length >= size) return typed;
-    full.resize(length);
-    return full;
+    return FullFolderPath(path.get());
 }
