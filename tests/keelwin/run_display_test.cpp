@@ -78,9 +78,6 @@ TEST(RunDisplay, AProtectionFromStartToEnd) {
     EXPECT_EQ(display.Now(), ended);
 }
 
-// Until the tool's first report the bar only shows that something happens,
-// however many lines come; the first report and those after it move it
-// forward, and the percentage leads the status line from then on.
 // Every operation's title, before the tool starts and with a report, and
 // what Cancel says at its start: the words of the operation's own row.
 TEST(RunDisplay, EachOperationTitlesItsRunInItsOwnWords) {
@@ -109,6 +106,9 @@ TEST(RunDisplay, EachOperationTitlesItsRunInItsOwnWords) {
     }
 }
 
+// Until the tool's first report the bar only shows that something happens,
+// however many lines come; the first report and those after it move it
+// forward, and the percentage leads the status line from then on.
 TEST(RunDisplay, ShowsTheMarqueeUntilTheFirstReportThenThePercentage) {
     keelwin::RunDisplay display(Operation::Split, u"a.pdf", 0);
     display.Start(0);
