@@ -50,6 +50,10 @@ std::string sharePath(const std::string& folder, Kind kind, int n, const std::st
 // a folder that ends with one ("E:\", "/").
 std::string inFolder(const std::string& folder, const std::string& name);
 
+// The folder that holds a path: the part before its last separator, or "."
+// for a bare name. A new name in it reaches the disk when it is flushed.
+std::string folderOf(const std::string& path);
+
 // The share folders of one protected file and the share files in them. Made once per run and handed to every stage that reads or writes the
 // set.
 class ShareSet {
@@ -72,6 +76,9 @@ public:
     // Where share n of that kind is: in share folder n, or in the folder it
     // was found in elsewhere.
     std::string path(Kind kind, int n) const;
+    // Whether the share folders were put into places of their own rather than
+    // side by side in the working folder.
+    bool inPlaces() const;
     // The same set, with share n of that kind in `folder` instead.
     ShareSet withShareIn(Kind kind, int n, const std::string& folder) const;
 

@@ -1,9 +1,12 @@
 #pragma once
 // How each share of one kind stands, judged from what reading the shares and
-// trying every combination found. A share is intact only if it passes with
-// every other share called intact: two shares that each pass with a third
-// but not with each other are not both good, whatever a count of passing
-// pairs would say.
+// trying every combination found. A share in a passing pair is good; a share
+// is called intact only if it also passes with every other good share at
+// another x-coordinate: two shares that each pass with a third but not with
+// each other are not both good, whatever a count of passing pairs would say.
+// Of two shares with one x-coordinate, the one that passes is the good one:
+// the other is the duplicate, and only when both pass (the same bytes twice)
+// is the higher-numbered one named.
 #include "base/error.h"
 #include "shareset/share_count.h"
 
@@ -14,7 +17,8 @@
 enum class ShareState {
     Intact,      // passes with every other intact share of its kind
     Damaged,     // passes with none, while a pair without it passes
-    Duplicate,   // holds the x-coordinate of a lower-numbered share (a copy, a link): counted as damaged
+    Duplicate,   // holds a good share's x-coordinate and is not needed, or does not pass (a copy, a link, a
+                 // damaged copy): counted as damaged
     Missing,     // nothing is there
     Unreadable,  // something is there that could not be read (reason says why)
     Undecided,   // the combinations cannot tell whether it is good
@@ -22,7 +26,7 @@ enum class ShareState {
 
 struct ShareJudgement {
     ShareState state = ShareState::Undecided;
-    int duplicateOf = -1;         // Duplicate: the other share's slot (n - 1)
+    int duplicateOf = -1;         // Duplicate: the good share's slot (n - 1)
     std::optional<Error> reason;  // Unreadable
 };
 

@@ -115,12 +115,6 @@ bool splitKeyRecord(const split_pass::Outcome& o, const FileInfo& info, const Sh
     return true;
 }
 
-// The folder that holds a share folder: a new name in it must reach the
-// disk before anything that the name leads to counts as written.
-std::string folderHolding(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : path.substr(0, slash);
-}
 
 // A split that fails or is stopped leaves nothing behind of its own, so
 // that the next one can start: the share folders this run made (folders
@@ -128,7 +122,7 @@ std::string folderHolding(const std::string& path) {
 // durable. Nothing that was written goes.
 void removeShareFolders(const ShareSet& set, int made = kShares) {
     for (int n = made; n >= 1; --n) (void)platform::removeEmptyFolder(set.folder(n));
-    for (int n = 1; n <= made; ++n) (void)platform::flushFolder(folderHolding(set.folder(n)));
+    for (int n = 1; n <= made; ++n) (void)platform::flushFolder(share_set::folderOf(set.folder(n)));
 }
 
 // The permission bits of the file to protect, which decide who may read
@@ -202,7 +196,7 @@ bool CreateShareFolders(const ShareSet& set) {
     // The new folders must survive a power loss before the shares in them
     // count as written.
     for (int n = 1; n <= kShares; ++n) {
-        if (auto s = platform::flushFolder(folderHolding(set.folder(n))); !s) {
+        if (auto s = platform::flushFolder(share_set::folderOf(set.folder(n))); !s) {
             log.joined("\tFolder creation failure: ", s.error());
             removeShareFolders(set);
             return false;

@@ -33,7 +33,16 @@ TEST_P(Judge, EachShareStandsAsItsPairsSay) {
     }
     for (int p = 0; p < share_set::kPairCount; ++p) f.pairPasses[p] = c.passes[p] == 'y';
     const auto judged = judgeShares(f);
-    for (int i = 0; i < share_set::kShares; ++i) EXPECT_EQ(judged[i].state, c.expected[i]) << c.what << ", share " << i + 1;
+    for (int i = 0; i < share_set::kShares; ++i) {
+        EXPECT_EQ(judged[i].state, c.expected[i]) << c.what << ", share " << i + 1;
+        // A duplicate names a good share with its x-coordinate.
+        if (judged[i].state == S::Duplicate) {
+            const int of = judged[i].duplicateOf;
+            ASSERT_TRUE(of >= 0 && of != i) << c.what;
+            EXPECT_EQ(c.xs[of], c.xs[i]) << c.what;
+            EXPECT_EQ(judged[of].state, S::Intact) << c.what;
+        }
+    }
     const std::array<S, share_set::kShares> intact{S::Intact, S::Intact, S::Intact};
     EXPECT_EQ(allIntact(judged), c.expected == intact) << c.what;
 }
@@ -51,6 +60,14 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"a share there but unreadable", "rrt", "ab.", "ynn", {S::Intact, S::Intact, S::Unreadable}},
         Case{"a share that failed while it was read", "rrr", "ab.", "ynn", {S::Intact, S::Intact, S::Unreadable}},
         Case{"nothing passes", "rrr", "abc", "nnn", {S::Undecided, S::Undecided, S::Undecided}},
-        Case{"all three alike", "rrr", "aaa", "nnn", {S::Undecided, S::Duplicate, S::Duplicate}}));
+        // Nothing passes: nothing tells which of two alike is the good one.
+        Case{"all three alike", "rrr", "aaa", "nnn", {S::Undecided, S::Undecided, S::Undecided}},
+        // The copy in a lower slot, and a damaged copy: the share that passes
+        // with the third is the good one, whatever its slot.
+        Case{"share 1 copied over share 2", "rrr", "aac", "nyy", {S::Intact, S::Duplicate, S::Intact}},
+        Case{"share 2 copied over share 1", "rrr", "bbc", "nyy", {S::Intact, S::Duplicate, S::Intact}},
+        Case{"a damaged copy of share 2 in slot 1", "rrr", "bbc", "nyn", {S::Duplicate, S::Intact, S::Intact}},
+        Case{"a damaged copy of share 3 in slot 2", "rrr", "acc", "nny", {S::Intact, S::Duplicate, S::Intact}},
+        Case{"a damaged share and a missing one", "rr-", "ab.", "nnn", {S::Undecided, S::Undecided, S::Missing}}));
 
 }  // namespace
