@@ -114,6 +114,9 @@ struct FolderPlace {
     bool operator==(const FolderPlace&) const = default;
 };
 Result<FolderPlace> folderPlaceOf(const std::string& path);
+// Whether path is itself a link to something else (a symbolic link; on
+// Windows any reparse point), rather than a name of the thing itself.
+bool isLink(const std::string& path);
 // The bytes this program may still write on the disk that holds a folder.
 Result<std::uint64_t> freeSpaceIn(const std::string& folder);
 

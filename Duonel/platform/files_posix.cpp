@@ -242,6 +242,11 @@ Result<FolderPlace> folderPlaceOf(const std::string& path) {
     return FolderPlace{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
+bool isLink(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 Result<std::uint64_t> freeSpaceIn(const std::string& folder) {
     struct statvfs fs;
     if (::statvfs(folder.c_str(), &fs) != 0) return lastError();

@@ -370,6 +370,11 @@ Result<FolderPlace> folderPlaceOf(const std::string& path) {
                        (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
 }
 
+bool isLink(const std::string& path) {
+    const DWORD attrs = GetFileAttributesW(winPath(path).c_str());
+    return attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
 Result<std::uint64_t> freeSpaceIn(const std::string& folder) {
     ULARGE_INTEGER available;
     if (!GetDiskFreeSpaceExW(winPath(folder).c_str(), &available, nullptr, nullptr)) return lastError();

@@ -44,12 +44,16 @@ KindJudgements judgeShares(const KindFindings& f) {
         if (f.pairPasses[p] && candidate[a] && candidate[b]) passing[a] = passing[b] = true;
     }
     const bool any = std::ranges::any_of(passing, [](bool b) { return b; });
-    // The good share that holds share i's x-coordinate, other than i itself:
-    // the lowest-numbered one that passes.
+    // The good share that stands for share i's x-coordinate: of the shares
+    // that pass with it, the first that is a file itself, else the first.
     const auto goodWithXOf = [&](int i) {
-        for (int k = 0; k < kShares; ++k)
-            if (k != i && passing[k] && f.x[k] == f.x[i]) return k;
-        return -1;
+        int first = -1;
+        for (int k = 0; k < kShares; ++k) {
+            if (!passing[k] || f.x[k] != f.x[i]) continue;
+            if (!f.link[k]) return k;
+            if (first < 0) first = k;
+        }
+        return first;
     };
     for (int i = 0; i < kShares; ++i) {
         if (!candidate[i]) continue;
@@ -67,9 +71,8 @@ KindJudgements judgeShares(const KindFindings& f) {
             j.duplicateOf = holder;
             continue;
         }
-        if (holder >= 0 && holder < i) {
-            // Two good shares with one x-coordinate are one share twice:
-            // the higher-numbered is the copy.
+        if (holder != i) {
+            // Two good shares with one x-coordinate are one share twice.
             j.state = ShareState::Duplicate;
             j.duplicateOf = holder;
             continue;

@@ -5,8 +5,9 @@
 // another x-coordinate: two shares that each pass with a third but not with
 // each other are not both good, whatever a count of passing pairs would say.
 // Of two shares with one x-coordinate, the one that passes is the good one:
-// the other is the duplicate, and only when both pass (the same bytes twice)
-// is the higher-numbered one named.
+// the other is the duplicate. When both pass (the same bytes twice), a link
+// is the duplicate of the file it leads to (replacing the file would leave the
+// link leading nowhere); of two files, the higher-numbered one.
 #include "base/error.h"
 #include "shareset/share_count.h"
 
@@ -36,6 +37,7 @@ struct KindFindings {
     std::array<bool, share_set::kShares> there{};                    // not read, but something is at its path
     std::array<std::optional<Error>, share_set::kShares> readError;  // why it was not read, or failed while read
     std::array<std::optional<std::uint8_t>, share_set::kShares> x;   // its x-coordinate, where it was read
+    std::array<bool, share_set::kShares> link{};                     // its name is a link to another file
     std::array<bool, share_set::kPairCount> pairPasses{};  // pair p (share_set::kPairs) passed in some combination
 };
 

@@ -24,6 +24,7 @@ KindFindings readFindings(const ShareSet& set, Kind kind, const std::array<std::
     KindFindings f;
     for (int i = 0; i < kShares; ++i) {
         f.read[i] = found[i].has_value();
+        f.link[i] = platform::isLink(set.path(kind, i + 1));
         if (!f.read[i]) {
             f.there[i] = platform::exists(set.path(kind, i + 1));
             f.readError[i] = errors[i];
