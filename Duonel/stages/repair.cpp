@@ -214,8 +214,11 @@ bool Repair::roomForEach() {
                      std::to_string(r->share + 1);
             if (platform::exists(pathOf(*r))) damaged += (damaged.empty() ? "" : ", ") + pathOf(*r);
         }
+        // Sizes that round alike are told to the byte.
+        std::string needed = shownSize(d.needed), left = shownSize(*free);
+        if (needed == left) needed = std::to_string(d.needed) + " bytes", left = std::to_string(*free) + " bytes";
         tlog::tool().printf("\tNot enough room in %s for the rebuilt %s: %s needed, %s free. Nothing was written; %s",
-                            {d.folder, which, shownSize(d.needed), shownSize(*free),
+                            {d.folder, which, needed, left,
                              damaged.empty() ? std::string("free space there, then repair again")
                                              : "free space there, or delete the damaged share yourself (" + damaged +
                                                    ") so that it is not kept, then repair again"});
