@@ -179,11 +179,12 @@ TEST(Repair, AFailureOrAStopLeavesTheSetAsItWas) {
         {"two key shares missing", [] { fs::remove(S(1)), fs::remove(S(2)); }, {}, 23,
          "\tThe file cannot be restored from these shares: nothing can be repaired"},
         {"the new share cannot be created", [] { flipByte(F(3), 10); }, failOn(Op::CreateNew, F(3)), 21,
-         "\tWriteFile failure:  injected fault"},
+         "\tWriteFile failure:  injected fault (File Share 3: " + F(3) + ")"},
         {"the new share cannot be written", [] { flipByte(F(3), 10); },
-         failOn(Op::Write, F(3), "No space left on device"), 21, "\tWriteFile failure:  No space left on device"},
+         failOn(Op::Write, F(3), "No space left on device"), 21,
+         "\tWriteFile failure:  No space left on device (File Share 3: " + F(3) + ")"},
         {"the damaged share cannot be moved aside", [] { flipByte(S(2), 10); }, failOn(Op::Rename, S(2)), 21,
-         "\tWriteFile failure:  injected fault"},
+         "\tWriteFile failure:  injected fault (Key Share 2: " + S(2) + ")"},
         {"the new share cannot be moved into place", [] { flipByte(S(2), 10); },
          [](Op op, std::string_view p) -> std::optional<Error> {
              // The move aside goes through; the new share's placing fails.
@@ -191,7 +192,10 @@ TEST(Repair, AFailureOrAStopLeavesTheSetAsItWas) {
              if (op == Op::Rename && p == S(2) && ++renames % 2 == 0) return Error{"injected fault"};
              return std::nullopt;
          },
-         21, "\tWriteFile failure:  injected fault"},
+         21, "\tWriteFile failure:  injected fault (Key Share 2: " + S(2) + ")"},
+        {"the lost share's folder cannot be made", [] { fs::remove_all(folder(3, kName)); },
+         failOn(Op::CreateFolder, folder(3, kName), "Permission denied"), 21,
+         "\tFolder creation failure:  Permission denied (Share Folder 3: " + folder(3, kName) + ")"},
         {"a stop while the new share is made", [] { flipByte(F(3), 10); }, stopAtRead(F(1), firstRebuildRead), 21,
          "\tStopped: interrupted"},
     };
