@@ -1,14 +1,17 @@
 // Duonel: protects one file by splitting it into three encrypted shares, and
-// restores it from any two. Driven by VESKOPERATION and VESKFILELIST; reports
-// through its log on standard output and its exit code.
+// restores it from any two. Driven by its arguments (`Duonel protect FILE`,
+// ...) or, without any, by VESKOPERATION and VESKFILELIST; reports through
+// its log on standard output and its exit code.
 #include "crypto/crypto.h"
+#include "entry/command_run.h"
 #include "entry/entry.h"
 #include "report/log.h"
+#include "platform/console.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "report/progress.h"
 
-int main() {
+int main(int argc, char** argv) {
     entry::RunContext ctx;
     ctx.stages = entry::toolStages();
     ctx.pathListSeparator = platform::pathListSeparator();
@@ -22,5 +25,8 @@ int main() {
         if (!platform::getEnv("VESKPROGRESS").empty()) progress::setTool(platform::writeProgress);
         if (auto s = crypto::init(); !s) tlog::tool().fatal(s.error());
     };
+    // Started with arguments, the tool reads them instead of the variables.
+    if (const std::vector<std::string> args = platform::commandArguments(argc, argv); !args.empty())
+        platform::exitProcess(entry::runCommandLine(ctx, args));
     platform::exitProcess(entry::run(ctx));
 }

@@ -14,15 +14,17 @@ constexpr std::uint64_t kMinInterval = 100;  // milliseconds between reports
 Meter::Meter(Sink sink, Clock clock) : sink_(std::move(sink)), clock_(std::move(clock)) {}
 
 void Meter::expect(std::uint64_t units) {
-    if (!sink_) return;
+    if (!sink_ && !watch_) return;
     std::lock_guard g(lock_);
     total_ += units;
 }
 
 void Meter::advance(std::uint64_t units) {
-    if (!sink_) return;
+    if (!sink_ && !watch_) return;
     std::lock_guard g(lock_);
     done_ += units;
+    if (watch_) watch_(done_, total_);
+    if (!sink_) return;
     // Until the run says it is done, the bar stops short of full: a pass
     // made again (a damaged share) does more work than was announced.
     const std::uint64_t total = std::max<std::uint64_t>(total_, 1);
@@ -34,6 +36,11 @@ void Meter::finish() {
     if (!sink_) return;
     std::lock_guard g(lock_);
     report(1000, true);
+}
+
+void Meter::watch(Watch watch) {
+    std::lock_guard g(lock_);
+    watch_ = std::move(watch);
 }
 
 void Meter::report(unsigned perMille, bool always) {

@@ -28,9 +28,16 @@ public:
     // The run's work is done: reports 1000.
     void finish();
 
+    // A display of its own beside the sink (the progress line on a
+    // terminal), told the units done and announced at every advance; it
+    // limits its own rate. A meter that only watches writes no reports.
+    using Watch = std::function<void(std::uint64_t done, std::uint64_t total)>;
+    void watch(Watch watch);
+
 private:
     void report(unsigned perMille, bool always);
     Sink sink_;
+    Watch watch_;
     Clock clock_;
     std::mutex lock_;
     std::uint64_t total_ = 0, done_ = 0;
