@@ -59,7 +59,7 @@ CommandLine usageError(const std::string& command, const std::string& what) {
 
 // What was wrong, in words that name it: an argument CLI11 could not place
 // (it lists those in no helpful order), else CLI11's own words.
-std::string whatWasWrong(const CLI::ParseError& e, const std::vector<std::string>& options,
+std::string whatWasWrong(const CLI::ParseError& e, const std::string& command, const std::vector<std::string>& options,
                          const std::vector<std::string>& leftOver) {
     for (const std::string& arg : options)
         if (arg.size() > 1 && arg[0] == '-' && std::ranges::find(leftOver, arg) != leftOver.end())
@@ -68,6 +68,8 @@ std::string whatWasWrong(const CLI::ParseError& e, const std::vector<std::string
         if (std::ranges::find(leftOver, arg) != leftOver.end()) return "one argument too many: '" + arg + "'";
     std::string what = e.what();
     if (!what.empty() && what.back() == '\n') what.pop_back();
+    if ((command == "protect" || command == "update") && what.starts_with("--to:"))
+        return "--to takes three folders, one for each share folder";
     if (what.size() > 1 && std::islower(static_cast<unsigned char>(what[1])))
         what[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(what[0])));
     return what;
@@ -130,7 +132,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const std::st
             const std::vector<std::string> more = sub->remaining();
             leftOver.insert(leftOver.end(), more.begin(), more.end());
         }
-        return usageError(given ? given->get_name() : "", whatWasWrong(e, options, leftOver));
+        const std::string word = given ? given->get_name() : "";
+        return usageError(word, whatWasWrong(e, word, options, leftOver));
     }
     if (wantVersion) return {CommandLine::Kind::Version, {}, kTool + " " + version + "\n"};
     const std::vector<CLI::App*> subs = app.get_subcommands();

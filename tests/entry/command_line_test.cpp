@@ -1,0 +1,239 @@
+// The command line read into a run's settings: each command with its
+// options, paths as typed from the shell's folder, names that begin with a
+// dash, help and version, and every usage error; and the settings reaching
+// the stages exactly as the variables would.
+#include "entry/command_line.h"
+#include "entry/entry.h"
+#include "entry/usage_text.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+using entry::CommandLine;
+using entry::parseCommandLine;
+using Args = std::vector<std::string>;
+
+const std::string kShell = "/home/ann";
+
+CommandLine parse(const Args& args) { return parseCommandLine(args, kShell, "/", "9.8.7.6"); }
+
+TEST(CommandLine, EachCommandGivesTheSettingsOfItsVariables) {
+    struct Case {
+        Args args;
+        std::string operation, name, workingFolder;
+        std::vector<std::string> shareFolders{};
+        std::string restoreTo{};
+        bool noPause = false;
+    } cases[] = {
+        {{"protect", "report.pdf"}, "SPLIT", "report.pdf", ""},
+        {{"protect", "docs/report.pdf"}, "SPLIT", "report.pdf", "docs"},
+        {{"protect", "../docs//report.pdf"}, "SPLIT", "report.pdf", "../docs"},
+        {{"protect", "/srv/data/report.pdf"}, "SPLIT", "report.pdf", "/srv/data"},
+        {{"protect", "/report.pdf"}, "SPLIT", "report.pdf", "/"},
+        {{"protect", "my report - v2.pdf"}, "SPLIT", "my report - v2.pdf", ""},
+        {{"protect", "--", "-draft.pdf"}, "SPLIT", "-draft.pdf", ""},
+        {{"protect", "--", "--"}, "SPLIT", "--", ""},
+        {{"protect", "--no-pause", "--", "docs/-x"}, "SPLIT", "-x", "docs", {}, "", true},
+        // Three places: kept as typed where the run stays in the shell's
+        // folder, made absolute from it where the run works in another.
+        {{"protect", "r.pdf", "--to", "a", "/b", "c d"}, "SPLIT", "r.pdf", "", {"a", "/b", "c d"}},
+        {{"protect", "--to", "a", "/b", "c", "docs/r.pdf"}, "SPLIT", "r.pdf", "docs", {"/home/ann/a", "/b", "/home/ann/c"}},
+        {{"protect", "r.pdf", "--replace"}, "UPDATE", "r.pdf", ""},
+        {{"protect", "--replace", "x/r.pdf", "--to", "p", "q", "r"}, "UPDATE", "r.pdf", "x",
+         {"/home/ann/p", "/home/ann/q", "/home/ann/r"}},
+        {{"update", "r.pdf"}, "UPDATE", "r.pdf", ""},
+        {{"update", "r.pdf", "--to", "p", "q", "r"}, "UPDATE", "r.pdf", "", {"p", "q", "r"}},
+        {{"restore", "Vesk2_r_pdf"}, "COMBINE", "Vesk2_r_pdf", ""},
+        // A share folder as a shell completes it, with a separator at its end.
+        {{"restore", "usb/Vesk2_r_pdf/"}, "COMBINE", "Vesk2_r_pdf", "usb"},
+        {{"restore", "Vesk1_r_pdf", "--with", "../b:c/Vesk2_r_pdf", "--with", "/m/Vesk3_r_pdf"}, "COMBINE", "Vesk1_r_pdf", "",
+         {"../b:c/Vesk2_r_pdf", "/m/Vesk3_r_pdf"}},
+        {{"restore", "usb1/Vesk1_r_pdf", "--with", "usb2/Vesk2_r_pdf", "--to", "out"}, "COMBINE", "Vesk1_r_pdf", "usb1",
+         {"/home/ann/usb2/Vesk2_r_pdf"}, "/home/ann/out"},
+        {{"restore", "--to", "/tmp", "Vesk1_r_pdf"}, "COMBINE", "Vesk1_r_pdf", "", {}, "/tmp"},
+        {{"check", "Vesk3_r_pdf", "--with", "x"}, "CHECK", "Vesk3_r_pdf", "", {"x"}},
+        {{"check", "--no-pause", "/a/Vesk3_r_pdf"}, "CHECK", "Vesk3_r_pdf", "/a", {}, "", true},
+        {{"--no-pause", "repair", "Vesk1_r_pdf"}, "REPAIR", "Vesk1_r_pdf", "", {}, "", true},
+        {{"repair", "s/Vesk1_r_pdf", "--with=t"}, "REPAIR", "Vesk1_r_pdf", "s", {"/home/ann/t"}},
+    };
+    for (const Case& c : cases) {
+        const std::string shown = ::testing::PrintToString(c.args);
+        const CommandLine line = parse(c.args);
+        ASSERT_EQ(line.kind, CommandLine::Kind::Run) << shown << ": " << line.text;
+        EXPECT_EQ(line.settings.operation, c.operation) << shown;
+        EXPECT_EQ(line.settings.name, c.name) << shown;
+        EXPECT_EQ(line.settings.workingFolder, c.workingFolder) << shown;
+        EXPECT_EQ(line.settings.shareFolders, c.shareFolders) << shown;
+        EXPECT_EQ(line.settings.restoreTo, c.restoreTo) << shown;
+        EXPECT_EQ(line.settings.noPause, c.noPause) << shown;
+    }
+}
+
+TEST(CommandLine, WindowsPathsAreCutAtEitherSeparator) {
+    const auto line = parseCommandLine({"restore", "E:\\usb\\Vesk1_r_pdf\\", "--with", "F:\\Vesk2_r_pdf", "--with", "x\\y"},
+                                       "C:\\Users\\ann", "/\\", "1");
+    ASSERT_EQ(line.kind, CommandLine::Kind::Run) << line.text;
+    EXPECT_EQ(line.settings.workingFolder, "E:\\usb");
+    EXPECT_EQ(line.settings.name, "Vesk1_r_pdf");
+    EXPECT_EQ(line.settings.shareFolders, (std::vector<std::string>{"F:\\Vesk2_r_pdf", "C:\\Users\\ann/x\\y"}));
+    const auto root = parseCommandLine({"protect", "E:\\r.pdf"}, "C:\\", "/\\", "1");
+    EXPECT_EQ(root.settings.workingFolder, "E:\\");
+}
+
+// A usage error touches nothing: it names what was wrong and points to the
+// help of the command it was in.
+TEST(CommandLine, UsageErrorsNameWhatWasWrong) {
+    struct Case {
+        Args args;
+        std::string says, pointsTo;
+    } cases[] = {
+        {{"split", "r.pdf"}, "unknown command 'split'", "Duonel --help"},
+        {{"Protect", "r.pdf"}, "unknown command 'Protect'", "Duonel --help"},
+        {{"--bogus"}, "unknown option '--bogus'", "Duonel --help"},
+        {{"--no-pause"}, "a command is needed", "Duonel --help"},
+        {{"protect"}, "FILE is required", "Duonel protect --help"},
+        {{"protect", "a", "b"}, "one argument too many: 'b'", "Duonel protect --help"},
+        {{"protect", "a", "--", "b"}, "one argument too many: 'b'", "Duonel protect --help"},
+        {{"protect", "--", "a", "b"}, "one argument too many: 'b'", "Duonel protect --help"},
+        {{"protect", "-draft.pdf"}, "unknown option '-draft.pdf'", "Duonel protect --help"},
+        {{"protect", "a", "--with", "x"}, "unknown option '--with'", "Duonel protect --help"},
+        {{"protect", "a", "--to", "x", "y"}, "--to takes three folders", "Duonel protect --help"},
+        {{"protect", "a", "--to", "x", "y", "z", "w"}, "--to takes three folders", "Duonel protect --help"},
+        {{"update", "a", "--to"}, "--to takes three folders", "Duonel update --help"},
+        {{"protect", ""}, "the name given is empty", "Duonel protect --help"},
+        {{"update", "a", "--replace"}, "unknown option '--replace'", "Duonel update --help"},
+        {{"restore"}, "SHARE-FOLDER is required", "Duonel restore --help"},
+        {{"restore", "v", "--to"}, "--to", "Duonel restore --help"},
+        {{"restore", "v", "--to", "a", "b"}, "one argument too many: 'b'", "Duonel restore --help"},
+        {{"restore", "v", "--with", "a", "b"}, "one argument too many: 'b'", "Duonel restore --help"},
+        {{"check", "v", "--to", "a"}, "unknown option '--to'", "Duonel check --help"},
+        {{"check", "v", "--", "--no-pause"}, "one argument too many: '--no-pause'", "Duonel check --help"},
+        {{"repair", "v", "-x"}, "unknown option '-x'", "Duonel repair --help"},
+        {{"repair", "v", "--replace"}, "unknown option '--replace'", "Duonel repair --help"},
+    };
+    for (const Case& c : cases) {
+        const std::string shown = ::testing::PrintToString(c.args);
+        const CommandLine line = parse(c.args);
+        ASSERT_EQ(line.kind, CommandLine::Kind::UsageError) << shown;
+        EXPECT_NE(line.text.find(c.says), std::string::npos) << shown << ": " << line.text;
+        EXPECT_NE(line.text.find("Try '" + c.pointsTo + "'"), std::string::npos) << shown << ": " << line.text;
+        EXPECT_EQ(std::count(line.text.begin(), line.text.end(), '\n'), 2) << shown << ": " << line.text;
+    }
+}
+
+TEST(CommandLine, HelpAndVersionComeBeforeEverythingElse) {
+    struct Case {
+        Args args;
+        CommandLine::Kind kind;
+        std::string begins;
+    } cases[] = {
+        {{"--help"}, CommandLine::Kind::Help, "Usage: Duonel COMMAND"},
+        {{"-h"}, CommandLine::Kind::Help, "Usage: Duonel COMMAND"},
+        {{"protect", "--help"}, CommandLine::Kind::Help, "Usage: Duonel protect FILE"},
+        {{"restore", "-h", "x", "y", "z"}, CommandLine::Kind::Help, "Usage: Duonel restore SHARE-FOLDER"},
+        {{"check", "v", "--help"}, CommandLine::Kind::Help, "Usage: Duonel check SHARE-FOLDER"},
+        {{"repair", "--help"}, CommandLine::Kind::Help, "Usage: Duonel repair SHARE-FOLDER"},
+        {{"update", "--help"}, CommandLine::Kind::Help, "Usage: Duonel update FILE"},
+        {{"--version"}, CommandLine::Kind::Version, "Duonel 9.8.7.6\n"},
+    };
+    for (const Case& c : cases) {
+        const CommandLine line = parse(c.args);
+        EXPECT_EQ(line.kind, c.kind) << ::testing::PrintToString(c.args);
+        EXPECT_TRUE(line.text.starts_with(c.begins)) << ::testing::PrintToString(c.args) << ": " << line.text;
+    }
+    // The tool's page lists every command and every exit code; each
+    // command's page gives an example of it.
+    const std::string_view tool = entry::kHelpPages[0].text;
+    for (const char* command : {"protect", "restore", "check", "repair", "update"}) {
+        EXPECT_NE(tool.find(std::string("\n  ") + command + " "), std::string_view::npos) << command;
+        const std::string page = parse({command, "--help"}).text;
+        EXPECT_NE(page.find(std::string("Example:\n  Duonel ") + command), std::string::npos) << command;
+    }
+    for (const char* code : {"0", "1", "2", "20", "21", "22", "23", "24"})
+        EXPECT_NE(tool.find(std::string("\n  ") + code + " "), std::string_view::npos) << code;
+}
+
+// The stages a run calls, with what they are given, from stand-ins.
+struct Calls {
+    std::vector<std::string> calls;
+    entry::RunContext context(std::function<std::string(const char*)> getEnv, char separator) {
+        entry::RunContext ctx;
+        auto restore = [this](const char* stage) {
+            return [this, stage](const entry::RestoreTarget& t) {
+                std::string s = std::string(stage) + "(" + t.folderName;
+                for (const auto& f : t.furtherFolders) s += " +" + f;
+                calls.push_back(s + ")");
+            };
+        };
+        auto split = [this](const char* stage) {
+            return [this, stage](const share_set::ShareSet& set) {
+                calls.push_back(std::string(stage) + "(" + set.name() + " in " + set.folder(1) + ")");
+                return true;
+            };
+        };
+        ctx.stages = {[](const entry::SplitTarget& t) { return share_set::ShareSet::ofFile(t.fileName, t.places); },
+                      split("CreateShareFolders"),
+                      split("SplitFile"),
+                      split("CombineAndVerifySplittedFiles"),
+                      [r = restore("CombineFiles")](const entry::RestoreTarget& t) { r(t); return true; },
+                      [r = restore("CheckShares")](const entry::RestoreTarget& t) { r(t); return CheckResult::Intact; },
+                      [r = restore("RepairShares")](const entry::RestoreTarget& t) { r(t); return RepairResult::Repaired; }};
+        ctx.getEnv = std::move(getEnv);
+        ctx.pathListSeparator = separator;
+        ctx.pause = [this](unsigned ms) { calls.push_back("pause " + std::to_string(ms)); };
+        return ctx;
+    }
+};
+
+// Read by the variables' names, the settings run the very stages that the
+// variables run; further folders stay whole whatever they hold, ':' too.
+TEST(CommandLine, TheSettingsRunWhatTheVariablesRun) {
+    struct Case {
+        Args args;
+        std::map<std::string, std::string> variables;
+    } cases[] = {
+        {{"protect", "r.pdf"}, {{"VESKOPERATION", "SPLIT"}, {"VESKFILELIST", "r.pdf"}}},
+        {{"protect", "r.pdf", "--to", "/m/a", "/m/b", "/m/c"},
+         {{"VESKOPERATION", "SPLIT"}, {"VESKFILELIST", "r.pdf"}, {"VESKSHAREFOLDERS", "/m/a:/m/b:/m/c"}}},
+        {{"restore", "Vesk1_r_pdf", "--with", "/m/Vesk2_r_pdf", "--with", "/n/Vesk3_r_pdf"},
+         {{"VESKOPERATION", "COMBINE"}, {"VESKFILELIST", "Vesk1_r_pdf"}, {"VESKSHAREFOLDERS", "/m/Vesk2_r_pdf:/n/Vesk3_r_pdf"}}},
+        {{"check", "Vesk1_r_pdf"}, {{"VESKOPERATION", "CHECK"}, {"VESKFILELIST", "Vesk1_r_pdf"}}},
+        {{"repair", "Vesk1_r_pdf", "--with", "/m/Vesk2_r_pdf"},
+         {{"VESKOPERATION", "REPAIR"}, {"VESKFILELIST", "Vesk1_r_pdf"}, {"VESKSHAREFOLDERS", "/m/Vesk2_r_pdf"}}},
+    };
+    for (const Case& c : cases) {
+        const CommandLine line = parse(c.args);
+        ASSERT_EQ(line.kind, CommandLine::Kind::Run) << line.text;
+        Calls byArguments, byVariables;
+        EXPECT_EQ(entry::run(byArguments.context(entry::settingsAsVariables(line.settings), entry::kArgumentFolderSeparator)),
+                  entry::Success);
+        const auto variables = [&](const char* name) {
+            const auto it = c.variables.find(name);
+            return it == c.variables.end() ? std::string() : it->second;
+        };
+        EXPECT_EQ(entry::run(byVariables.context(variables, ':')), entry::Success);
+        EXPECT_EQ(byArguments.calls, byVariables.calls) << ::testing::PrintToString(c.args);
+        EXPECT_GE(byArguments.calls.size(), 2u);
+    }
+
+    const CommandLine colons = parse({"restore", "Vesk1_r_pdf", "--with", "/m/a:b/Vesk2_r_pdf", "--with", "c;d"});
+    Calls calls;
+    entry::run(calls.context(entry::settingsAsVariables(colons.settings), entry::kArgumentFolderSeparator));
+    EXPECT_EQ(calls.calls, (std::vector<std::string>{"CombineFiles(Vesk1_r_pdf +/m/a:b/Vesk2_r_pdf +c;d)", "pause 2000"}));
+}
+
+// The restore's folder goes by the variable that names it, and only there.
+TEST(CommandLine, TheRestoreFolderIsTheVariableThatNamesIt) {
+    const CommandLine line = parse({"restore", "v/Vesk1_r_pdf", "--to", "out"});
+    const auto variables = entry::settingsAsVariables(line.settings);
+    EXPECT_EQ(variables("VESKRESTORETO"), "/home/ann/out");
+    EXPECT_EQ(variables("VESKOPERATION"), "COMBINE");
+    EXPECT_EQ(variables("VESKFILELIST"), "Vesk1_r_pdf");
+    EXPECT_EQ(variables("VESKSHAREFOLDERS"), "");
+    EXPECT_EQ(variables("VESKPROGRESS"), "");
+}
+
+}  // namespace
