@@ -114,9 +114,16 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const std::st
     CLI::App* update = command("update", "FILE");
     update->add_option("--to", p.places)->expected(3)->type_name("FOLDER");
 
-    if (!options.empty() && !options[0].starts_with('-') &&
-        app.get_subcommands([&](const CLI::App* sub) { return sub->get_name() == options[0]; }).empty())
-        return usageError("", "unknown command '" + options[0] + "'");
+    // Before the command, only the tool's own options; then a command.
+    for (const std::string& arg : options) {
+        if (!arg.starts_with('-')) {
+            if (app.get_subcommands([&](const CLI::App* sub) { return sub->get_name() == arg; }).empty())
+                return usageError("", "unknown command '" + arg + "'");
+            break;
+        }
+        if (arg != "-h" && arg != "--help" && arg != "--version" && arg != "--no-pause")
+            return usageError("", "unknown option '" + arg + "'");
+    }
     // CLI11 takes the arguments last first.
     std::vector<std::string> reversed(options.rbegin(), options.rend());
     CLI::App* given = nullptr;

@@ -93,8 +93,7 @@ def manual(summary, blocks, version):
            ".SH NAME", f"Duonel \\- {roff_text(summary)}",
            ".SH SYNOPSIS", ".nf"]
     for name, lines in blocks:
-        if name != "Duonel":
-            out.append(roff_text(lines[0][len("Usage: "):]))
+        out.append(roff_text(lines[0][len("Usage: "):]))
     out += ["Duonel \\-\\-help | \\-h", "Duonel COMMAND \\-\\-help", "Duonel \\-\\-version", ".fi"]
     for name, lines in blocks:
         if name == "Duonel":

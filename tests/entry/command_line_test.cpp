@@ -94,6 +94,8 @@ TEST(CommandLine, UsageErrorsNameWhatWasWrong) {
         {{"Protect", "r.pdf"}, "unknown command 'Protect'", "Duonel --help"},
         {{"--bogus"}, "unknown option '--bogus'", "Duonel --help"},
         {{"--no-pause"}, "a command is needed", "Duonel --help"},
+        {{"--no-pause", "--bogus", "check", "v"}, "unknown option '--bogus'", "Duonel --help"},
+        {{"--no-pause", "frob", "v"}, "unknown command 'frob'", "Duonel --help"},
         {{"protect"}, "FILE is required", "Duonel protect --help"},
         {{"protect", "a", "b"}, "one argument too many: 'b'", "Duonel protect --help"},
         {{"protect", "a", "--", "b"}, "one argument too many: 'b'", "Duonel protect --help"},
