@@ -31,28 +31,32 @@ Line::Line(Write write, Clock clock) : write_(std::move(write)), clock_(std::mov
 
 void Line::show(std::uint64_t done, std::uint64_t total) {
     std::lock_guard g(lock_);
+    done_ = done;
+    total_ = total;
     const std::uint64_t now = clock_();
-    if (!text_.empty() && now - drawnAt_ < kRedrawInterval) return;
-    drawnAt_ = now;
-    text_ = lineText(done, total, now - start_);
-    draw(text_);
+    if (read_ && now - drawnAt_ < kRedrawInterval) return;
+    read_ = true;
+    draw(now);
 }
 
 void Line::around(const std::function<void()>& writeEntry) {
     std::lock_guard g(lock_);
     erase();
     writeEntry();
-    if (!text_.empty()) draw(text_);
+    if (read_) draw(clock_());
 }
 
 void Line::clear() {
     std::lock_guard g(lock_);
     erase();
-    text_.clear();
+    read_ = false;
 }
 
-// The new text over the old, with blanks over whatever of the old is longer.
-void Line::draw(const std::string& text) {
+// The latest reading over what the line showed, with blanks over whatever of
+// that is longer.
+void Line::draw(std::uint64_t now) {
+    drawnAt_ = now;
+    const std::string text = lineText(done_, total_, now - start_);
     std::string out(1, '\r');
     out += text;
     if (shown_ > text.size()) {

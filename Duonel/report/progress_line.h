@@ -30,20 +30,22 @@ public:
     // The work has got this far: the first reading is drawn at once, later
     // ones at most about five times a second.
     void show(std::uint64_t done, std::uint64_t total);
-    // Writes a log entry through `writeEntry` with the line out of its way.
+    // Writes a log entry through `writeEntry` with the line out of its way,
+    // and draws the latest reading below it.
     void around(const std::function<void()>& writeEntry);
     // Erases the line; it stays away until the next reading.
     void clear();
 
 private:
-    void draw(const std::string& text);
+    void draw(std::uint64_t now);
     void erase();
     Write write_;
     Clock clock_;
     std::mutex lock_;
     std::uint64_t start_ = 0, drawnAt_ = 0;
-    std::string text_;         // what the line shows (empty: nothing yet)
-    std::size_t shown_ = 0;    // the width on screen now (0: erased)
+    std::uint64_t done_ = 0, total_ = 0;  // the latest reading
+    bool read_ = false;                   // a reading came since the start or the last clear
+    std::size_t shown_ = 0;               // the width on screen now (0: erased)
 };
 
 }  // namespace progress

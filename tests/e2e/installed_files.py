@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
-"""What the package installs beside the tool: the manual page renders
-without a warning and says what --help and each COMMAND --help say; the
-completion for bash completes the commands, their options and paths.
+"""What the package installs: `cmake --install` puts the tool, its manual
+page and its completion for bash under a prefix; the installed tool runs;
+the manual page renders without a warning and says what --help and each
+COMMAND --help say; the completion completes the commands, their options
+and paths.
 
-    installed_files.py TOOL MANUAL-PAGE COMPLETION
+    installed_files.py CMAKE BUILD-FOLDER
 """
 import os
 import re
@@ -68,9 +70,21 @@ def completion(script):
 
 
 def main():
-    tool, page, script = (os.path.abspath(a) for a in sys.argv[1:4])
-    manual_page(tool, page)
-    completion(script)
+    cmake, build = sys.argv[1:3]
+    with tempfile.TemporaryDirectory() as prefix:
+        subprocess.run([cmake, "--install", build, "--prefix", prefix], stdout=subprocess.DEVNULL, check=True)
+        tool = os.path.join(prefix, "bin", "Duonel")
+        page = os.path.join(prefix, "share", "man", "man1", "Duonel.1")
+        script = os.path.join(prefix, "share", "bash-completion", "completions", "Duonel")
+        for path in (tool, page, script):
+            if not os.path.isfile(path):
+                failures.append(f"not installed: {os.path.relpath(path, prefix)}")
+        if not failures:
+            version = subprocess.run([tool, "--version"], stdout=subprocess.PIPE, text=True, check=False)
+            if version.returncode != 0 or not version.stdout.startswith("Duonel "):
+                failures.append(f"the installed tool: {version.returncode} {version.stdout!r}")
+            manual_page(tool, page)
+            completion(script)
     for f in failures:
         print("FAIL", f)
     print(f"{len(failures)} failures")

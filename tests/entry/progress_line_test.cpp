@@ -29,23 +29,27 @@ struct Screen {
     progress::Line line{[this](std::string_view t) { writes.emplace_back(t); }, [this] { return now; }};
 };
 
+std::string blanks(std::size_t width) { return "\r" + std::string(width, ' ') + "\r"; }
+
 TEST(ProgressLine, IsDrawnInPlaceStepsAsideForEntriesAndIsErasedAtTheEnd) {
     Screen s;
+    const std::string first = " 10%      10.0 of 100.0 MB";
     s.line.show(10'000'000, 100'000'000);  // the first reading at once
     s.now += 50;
     s.line.show(20'000'000, 100'000'000);  // too soon after it: not drawn
-    ASSERT_EQ(s.writes, (std::vector<std::string>{"\r 10%      10.0 of 100.0 MB"}));
+    ASSERT_EQ(s.writes, (std::vector<std::string>{"\r" + first}));
 
+    // An entry: the line erased (blanks over all of it), the entry, the
+    // latest reading below it.
+    s.writes.clear();
+    s.line.around([&] { s.writes.emplace_back("entry\n"); });
+    EXPECT_EQ(s.writes, (std::vector<std::string>{blanks(first.size()), "entry\n", "\r 20%      20.0 of 100.0 MB"}));
+
+    s.writes.clear();
     s.now += 1'000;
     s.line.show(60'000'000, 100'000'000);
     const std::string longer = " 60%      60.0 of 100.0 MB     57.1 MB/s  0:01 left";
-    EXPECT_EQ(s.writes.back(), "\r" + longer);
-
-    // An entry: the line erased (blanks over all of it), the entry, the line
-    // again below it.
-    s.writes.clear();
-    s.line.around([&] { s.writes.emplace_back("entry\n"); });
-    EXPECT_EQ(s.writes, (std::vector<std::string>{"\r" + std::string(longer.size(), ' ') + "\r", "entry\n", "\r" + longer}));
+    EXPECT_EQ(s.writes, (std::vector<std::string>{"\r" + longer}));
 
     // A shorter text covers what is left of the longer one.
     s.writes.clear();
@@ -53,13 +57,14 @@ TEST(ProgressLine, IsDrawnInPlaceStepsAsideForEntriesAndIsErasedAtTheEnd) {
     s.line.show(70'000'000, 70'000'000);
     const std::string shorter = " 99%      70.0 of 70.0 MB      6.3 MB/s  0:00 left";
     ASSERT_LT(shorter.size(), longer.size());
-    EXPECT_EQ(s.writes.back(), "\r" + shorter + std::string(longer.size() - shorter.size(), ' ') + "\r" + shorter);
+    EXPECT_EQ(s.writes, (std::vector<std::string>{"\r" + shorter + std::string(longer.size() - shorter.size(), ' ') + "\r" + shorter}));
 
+    // Erased once at the end; an entry after it comes alone.
     s.writes.clear();
     s.line.clear();
     s.line.clear();
     s.line.around([&] { s.writes.emplace_back("last\n"); });
-    EXPECT_EQ(s.writes, (std::vector<std::string>{"\r" + std::string(shorter.size(), ' ') + "\r", "last\n"}));
+    EXPECT_EQ(s.writes, (std::vector<std::string>{blanks(shorter.size()), "last\n"}));
 }
 
 TEST(ProgressLine, EntriesBeforeAnyReadingAreWrittenAlone) {
