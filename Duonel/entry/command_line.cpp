@@ -157,6 +157,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const std::st
     Settings s;
     s.noPause = p.noPause;
     std::tie(s.workingFolder, s.name) = folderAndName(p.target, separators);
+    // The stages take a name within the folder they work in.
+    if (s.name.empty() || s.name == "." || s.name == "..")
+        return usageError(word, "'" + p.target + "' names no " + (given == protect || given == update ? "file" : "share folder"));
     // The other paths were typed from the shell's folder; the run works from
     // the target's.
     const auto fromShell = [&](const std::string& path) {
