@@ -259,17 +259,16 @@ def help_and_version(tool, work):
 
 def without_arguments(tool, work):
     """The variables alone, as before: empty ones end with 2 and say
-    nothing, on a terminal too; a word that names no operation ends with 0."""
+    nothing; a word that names no operation does nothing and ends with 0."""
     root = os.path.join(work, "no-arguments")
     with_files(root)
     p = start(tool, root)
     if p.returncode != 2 or p.stdout or p.stderr:
         fail("no arguments, no variables", f"{p.returncode} {p.stdout!r} {p.stderr!r}")
+    before = left_in(root)
     p = start(tool, os.path.join(root, "docs"), variables=operation("protect", NAME))
-    if p.returncode != 0 or p.stdout or p.stderr or left_in(root) != sorted(left_in(root)):
+    if p.returncode != 0 or p.stdout or p.stderr or left_in(root) != before:
         fail("no arguments, a word that names no operation", f"{p.returncode} {p.stdout!r} {p.stderr!r}")
-    if any(n.startswith("docs/Vesk") for n in left_in(root)):
-        fail("no arguments, a word that names no operation", "share folders were made")
 
 
 # --------------------------------------------------------- on a terminal
