@@ -253,33 +253,45 @@ bool FinishReplacement(const std::string& FolderName, const std::vector<std::str
     if (!FolderName.starts_with(word) || underscore == std::string::npos) return true;  // the restore says why
     const std::string suffix = FolderName.substr(underscore + 1);
     if (suffix.find_first_of("/\\") != std::string::npos) return true;
-    // The file's name is needed only to tell its files: any name the suffix
-    // stands for will do to find the marked folders, and their share files
-    // give the name.
+    // The share folders beside the one named, and beside each further
+    // folder (the share folder of another place, which may itself stand
+    // under a marked name just now), or in it.
+    // Each folder once, however it is named.
     std::vector<std::string> parents{"."};
+    std::vector<platform::FolderPlace> seen;
+    if (auto here = platform::folderPlaceOf(".")) seen.push_back(*here);
     for (const std::string& f : furtherFolders)
-        if (platform::isFolder(f)) parents.push_back(f);
-    for (const std::string& parent : parents) {
-        std::vector<Slot> slots;
-        for (int n = 1; n <= kShares; ++n)
-            slots.push_back(slotAt(share_set::inFolder(parent == "." ? "" : parent, share_set::folderName(n, suffix)), n));
-        if (std::ranges::none_of(slots, [](const Slot& s) { return s.anyMark(); })) continue;
-        // The name of the file: from a share file in a marked folder.
-        std::string FileName;
-        for (const Slot& s : slots)
-            for (Mark m : {Mark::New, Mark::Ready, Mark::Old}) {
-                auto names = platform::listFolder(s.at(m));
-                if (!names) continue;
-                for (const std::string& e : *names)
-                    for (Kind kind : {Kind::Key, Kind::File})
-                        if (auto name = share_set::fileNameOfShare(e, s.n); name && FileName.empty() &&
-                                                                            e == share_set::shareFileName(kind, s.n, *name))
-                            FileName = *name;
-            }
-        if (FileName.empty()) continue;
-        // All three share folders beside each other count as seen; in places
-        // apart only the ones given are.
-        if (!settle(slots, FileName, parent == "." && furtherFolders.empty(), true)) return false;
-    }
+        for (const std::string& p : {share_set::folderOf(f), f}) {
+            const auto place = platform::folderPlaceOf(p);
+            if (!place || std::ranges::find(seen, *place) != seen.end()) continue;
+            seen.push_back(*place);
+            parents.push_back(p);
+        }
+    // Every share folder of the set that is seen, with its marks, in any of
+    // these folders: the state of the whole set decides, not one place's.
+    std::vector<Slot> slots;
+    for (const std::string& parent : parents)
+        for (int n = 1; n <= kShares; ++n) {
+            Slot s = slotAt(share_set::inFolder(parent == "." ? "" : parent, share_set::folderName(n, suffix)), n);
+            if (s.earlier || s.anyMark()) slots.push_back(s);
+        }
+    if (std::ranges::none_of(slots, [](const Slot& s) { return s.anyMark(); })) return true;
+    // The name of the file: from a share file in a marked folder.
+    std::string FileName;
+    for (const Slot& s : slots)
+        for (Mark m : {Mark::New, Mark::Ready, Mark::Old}) {
+            auto names = platform::listFolder(s.at(m));
+            if (!names) continue;
+            for (const std::string& e : *names)
+                for (Kind kind : {Kind::Key, Kind::File})
+                    if (auto name = share_set::fileNameOfShare(e, s.n);
+                        name && FileName.empty() && e == share_set::shareFileName(kind, s.n, *name))
+                        FileName = *name;
+        }
+    if (FileName.empty()) return true;
+    bool allSeen = true;
+    for (int n = 1; n <= kShares; ++n)
+        allSeen = allSeen && std::ranges::any_of(slots, [n](const Slot& s) { return s.n == n; });
+    if (!settle(slots, FileName, allSeen, true)) return false;
     return true;
 }
