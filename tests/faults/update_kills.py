@@ -16,7 +16,7 @@ import signal
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from tessaron_support import Tool, fresh_folder, operation, share_folder, sha256, sha256_of  # noqa: E402
+from tessaron_support import Tool, fresh_folder, operation, report, share_folder, sha256, sha256_of  # noqa: E402
 
 NAME = "ledger.ods"
 PLACES = ["usb1", "usb2", "usb3"]
@@ -124,10 +124,7 @@ def main():
             problems += only_the_new_set(folder, apart)
             if restore(tool, folder, apart) != sha256_of(now):
                 problems.append("after the next update the new version does not restore")
-            print(f"{'ok' if not problems else 'FAILED':6} {label}")
-            for p in problems:
-                print("         " + p)
-            failures += bool(problems)
+            failures += report(label, problems)
     print(f"{cases - failures} passed, {failures} failed")
     return 1 if failures else 0
 
