@@ -27,7 +27,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
-#include <regex>
+#include <string_view>
 
 using share_set::Kind;
 using share_set::kShares;
@@ -68,12 +68,18 @@ bool belongsIn(const std::string& entry, const std::string& FileName, int n) {
         const std::string share = share_set::shareFileName(kind, n, FileName);
         if (entry == share || platform::isTemporaryNameFor(share, entry)) return true;
         // A kept copy: ".replaced" or ".replaced-N" after the share's name,
-        // or after as much of it as the limits on a name left room for.
-        static const std::regex kept(R"((.*)\.replaced(-[0-9]+)?)");
-        std::smatch m;
-        if (std::regex_match(entry, m, kept) && !m[1].str().empty() && share.starts_with(m[1].str()) &&
-            m[1].str().size() >= 5)
-            return true;
+        // or after as much of it as the limits on a name left room for (at
+        // least its "F110_" or "S110_").
+        std::string_view rest = entry;
+        if (const std::size_t dash = rest.rfind('-'); dash != std::string_view::npos && dash + 1 < rest.size() &&
+            std::all_of(rest.begin() + static_cast<std::ptrdiff_t>(dash) + 1, rest.end(),
+                        [](char c) { return c >= '0' && c <= '9'; }))
+            rest = rest.substr(0, dash);
+        constexpr std::string_view kKept = ".replaced";
+        if (rest.ends_with(kKept)) {
+            const std::string_view kept = rest.substr(0, rest.size() - kKept.size());
+            if (kept.size() >= 5 && share.starts_with(kept)) return true;
+        }
     }
     return false;
 }
