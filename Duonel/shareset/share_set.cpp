@@ -65,6 +65,14 @@ std::string folderOf(const std::string& path) {
     return slash == std::string::npos ? "." : slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
 }
 
+ShareSet ShareSet::inFolderPaths(const std::string& FileName, const std::array<std::string, kShares>& folders) {
+    ShareSet s;
+    s.name_ = FileName;
+    s.folders_ = folders;
+    s.marked_ = true;
+    return s;
+}
+
 bool ShareSet::inPlaces() const {
     const std::string suffix = FileNameNoDots(name_);
     for (int n = 1; n <= kShares; ++n)

@@ -79,6 +79,11 @@ public:
     // Whether the share folders were put into places of their own rather than
     // side by side in the working folder.
     bool inPlaces() const;
+    // The set of FileName in the folders given (share folder n in
+    // folders[n - 1]): a replacement's new set under its marked names.
+    static ShareSet inFolderPaths(const std::string& FileName, const std::array<std::string, kShares>& folders);
+    // Whether the set stands under a replacement's marked folder names.
+    bool marked() const { return marked_; }
     // The same set, with share n of that kind in `folder` instead.
     ShareSet withShareIn(Kind kind, int n, const std::string& folder) const;
 
@@ -89,6 +94,7 @@ private:
     std::string name_;
     std::array<std::string, kShares> folders_;
     std::array<std::optional<std::string>, kSetShares> elsewhere_;  // the key shares, then the file shares
+    bool marked_ = false;
 };
 
 // The name of share n's file of that kind: "<F|S><n>10_<FileName>".

@@ -202,7 +202,7 @@ bool CreateShareFolders(const ShareSet& set) {
         if (auto s = platform::createFolder(set.folder(n), perm); !s) {
             log.joined("\tFolder creation failure: ", s.error());
             removeShareFolders(set, n - 1);
-            if (set.inPlaces())
+            if (set.inPlaces() && !set.marked())
                 log.printf("\tThe failure was at Share Folder %d: %s. Nothing was left in any place; choose another place "
                            "or ask for access there",
                            {n, set.folder(n)});
@@ -292,6 +292,8 @@ bool SplitFile(const ShareSet& set) {
     // Staged shares are gone by now (a staged file that is not placed is
     // dropped); what is left of this run is its folders.
     removeShareFolders(set);
-    if (set.inPlaces()) tellWhatStays(set, failedAt);
+    // A replacement's new set goes as a whole after a failure (its caller
+    // removes it); the earlier set is what stays.
+    if (set.inPlaces() && !set.marked()) tellWhatStays(set, failedAt);
     return false;
 }

@@ -386,6 +386,10 @@ keelwin::RunEnd EndOf(const ToolRun& run, const Job& job) {
         return keelwin::RestoreEnd(run.exitCode, run.report, last, job.about, name, folder);
     case messages::Operation::Repair:
         return keelwin::RepairEnd(run.exitCode, run.report, last, job.about, name, folder);
+    case messages::Operation::Update:
+        // A failed update has removed its new share folders: the earlier
+        // protection is what is left, as it was.
+        return keelwin::ProtectEnd(run.exitCode, run.report, last, job.about, folder, {});
     case messages::Operation::Check: break;
     }
     return keelwin::CheckEnd(run.exitCode, run.report, last, job.about);

@@ -26,8 +26,8 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from tessaron_support import (Tool, copy_share_set, entries, fresh_folder, left_in, operation, sha256,  # noqa: E402
-                              sha256_of, share_folder, share_paths, temporaries)
+from tessaron_support import (Tool, copy_share_set, entries, flip_byte, fresh_folder, left_in, operation,  # noqa: E402
+                              sha256, sha256_of, share_folder, share_paths, temporaries)
 
 PAGE = os.sysconf("SC_PAGE_SIZE")
 NAME = "report.pdf"
@@ -215,11 +215,7 @@ def main():
             stage = os.path.join(out, "stage")
             shutil.copytree(restore_stage, stage)
             share, at = sc["damage"]
-            with open(os.path.join(stage, SHARES[share]), "r+b") as f:
-                f.seek(at)
-                b = f.read(1)
-                f.seek(at)
-                f.write(bytes([b[0] ^ 0x5A]))
+            flip_byte(os.path.join(stage, SHARES[share]), at)
             rc, log, after = runner.run(stage, sc["capacity"], "REPAIR", share_folder(1, NAME), out)
             room = room_text(SIZE + 17, (sc["capacity"] - SHARE_SET_PAGES) * PAGE)
             sc = dict(sc, last=sc["last"].replace("{room}", room))
@@ -238,11 +234,7 @@ def main():
             shutil.copytree(restore_stage, stage)
             if sc.get("damage"):
                 share, at = sc["damage"]
-                with open(os.path.join(stage, SHARES[share]), "r+b") as f:
-                    f.seek(at)
-                    b = f.read(1)
-                    f.seek(at)
-                    f.write(bytes([b[0] ^ 0x5A]))
+                flip_byte(os.path.join(stage, SHARES[share]), at)
             if sc["existing"] is not None:
                 with open(os.path.join(stage, NAME), "wb") as f:
                     f.write(sc["existing"])

@@ -20,7 +20,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from tessaron_support import Tool, fresh_folder, operation, share_folder, share_paths  # noqa: E402
+from tessaron_support import Tool, flip_byte, fresh_folder, operation, report, share_folder, share_paths  # noqa: E402
 
 NAME = "report.pdf"
 SHARES = share_paths(NAME)
@@ -156,14 +156,6 @@ def check(trace, cwd, finals):
     return problems
 
 
-def flip(path, at):
-    with open(path, "r+b") as f:
-        f.seek(at)
-        b = f.read(1)
-        f.seek(at)
-        f.write(bytes([b[0] ^ 0x5A]))
-
-
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--duonel", required=True)
@@ -190,7 +182,7 @@ def main():
         ("split", lambda d: (os.makedirs(d), open(os.path.join(d, NAME), "wb").write(original)),
          operation("SPLIT", NAME), [SHARES[k] for k in sorted(SHARES)]),
         ("repair of a damaged file share and a lost key share",
-         lambda d: (fresh_set(d), flip(share(d, "F2"), 1000), os.remove(share(d, "S3"))),
+         lambda d: (fresh_set(d), flip_byte(share(d, "F2"), 1000), os.remove(share(d, "S3"))),
          operation("REPAIR", share_folder(1, NAME)), [SHARES["F2"], SHARES["S3"]]),
         ("repair of a lost share folder", lambda d: (fresh_set(d), shutil.rmtree(os.path.join(d, share_folder(3, NAME)))),
          operation("REPAIR", share_folder(1, NAME)), [SHARES["F3"], SHARES["S3"]]),
@@ -209,10 +201,7 @@ def main():
                            stderr=subprocess.PIPE)
         problems = [] if p.returncode == 0 else [f"exit code {p.returncode}"]
         problems += check(trace, os.path.realpath(folder), [os.path.join(os.path.realpath(folder), f) for f in finals])
-        print(f"{'ok' if not problems else 'FAILED':6} {label}")
-        for problem in problems:
-            print("         " + problem)
-        failures += bool(problems)
+        failures += report(label, problems)
     print(f"{len(cases) - failures} passed, {failures} failed")
     return 1 if failures else 0
 

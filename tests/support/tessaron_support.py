@@ -100,6 +100,23 @@ def make_share_set(tool, folder, name, source=None):
     return p.returncode, entries(p.stdout)
 
 
+def flip_byte(path, at):
+    """Damages a file in place: inverts some bits of the byte at `at`."""
+    with open(path, "r+b") as f:
+        f.seek(at)
+        b = f.read(1)
+        f.seek(at)
+        f.write(bytes([b[0] ^ 0x5A]))
+
+
+def report(label, problems):
+    """Prints one case's line (and its problems); True when it failed."""
+    print(f"{'ok' if not problems else 'FAILED':6} {label}")
+    for p in problems:
+        print("         " + p)
+    return bool(problems)
+
+
 # ------------------------------------------------------------------- hashing
 
 def sha256(path):
