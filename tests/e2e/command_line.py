@@ -58,6 +58,7 @@ def write(path, data):
 # ------------------------------------------------------------------- layouts
 
 ORIGINAL = os.urandom(300_000) + b"the end"
+CHANGED = os.urandom(200_000) + b"as it is now"
 
 
 def with_files(root):
@@ -144,6 +145,12 @@ SHARED = [
      {"VESKOPERATION": "REPAIR", "VESKFILELIST": "Vesk2_report_pdf"}, 0),
     ("repair a damaged share", lambda r: damage(r, "docs/Vesk3_report_pdf/S310_report.pdf"), "docs",
      ["repair", "Vesk3_report_pdf"], "docs", {"VESKOPERATION": "REPAIR", "VESKFILELIST": "Vesk3_report_pdf"}, 0),
+    ("update over the earlier set", lambda r: write(os.path.join(r, "docs", NAME), CHANGED), ".",
+     ["update", f"docs/{NAME}"], "docs", {"VESKOPERATION": "UPDATE", "VESKFILELIST": NAME}, 0),
+    ("protect --replace over the earlier set", lambda r: write(os.path.join(r, "docs", NAME), CHANGED), "docs",
+     ["protect", NAME, "--replace"], "docs", {"VESKOPERATION": "UPDATE", "VESKFILELIST": NAME}, 0),
+    ("restore into a chosen folder", None, ".", ["restore", "docs/Vesk2_report_pdf", "--to", "usb1"], "docs",
+     {"VESKOPERATION": "COMBINE", "VESKFILELIST": "Vesk2_report_pdf", "VESKRESTORETO": "{root}/usb1"}, 0),
 ]
 
 
@@ -184,8 +191,9 @@ def judge(name, code, trees, by_args, by_vars):
         fail(name, f"standard error: {by_args.stderr!r} {by_vars.stderr!r}")
     if left_in(trees["arguments"]) != left_in(trees["variables"]):
         fail(name, f"left behind: {left_in(trees['arguments'])} by the arguments, {left_in(trees['variables'])} by the variables")
-    restored = os.path.join(trees["arguments"], "docs", NAME)
-    if name.startswith("restore") and code == 0 and (not os.path.isfile(restored) or sha256(restored) != sha256(os.path.join(trees["variables"], "docs", NAME))):
+    into = "usb1" if "chosen folder" in name else "docs"
+    restored = os.path.join(trees["arguments"], into, NAME)
+    if name.startswith("restore") and code == 0 and (not os.path.isfile(restored) or sha256(restored) != sha256(os.path.join(trees["variables"], into, NAME))):
         fail(name, "the restored file is not the original")
 
 
