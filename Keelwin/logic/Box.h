@@ -19,6 +19,9 @@ struct Box {
     std::u16string body;
     std::u16string openFolder;  // empty: no "Open folder" choice
     bool offersRepair = false;  // a "Repair" choice, which repairs the set in the same dialog
+    // A "Find another share folder…" choice: the folder picker, and the run
+    // again with the folder chosen.
+    bool offersAnotherShare = false;
 };
 
 // The box's words as one text: the heading, then the body on the next line.

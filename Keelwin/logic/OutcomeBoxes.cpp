@@ -189,6 +189,77 @@ RunEnd ProtectFailure(unsigned long exitCode, std::u16string_view lastMessage, s
     return {Outcome::Failure, words, Box{Severity::Error, words, body, {}}};
 }
 
+// A share folder of the set as a failed restore found it: its key and its
+// file share read, neither, or one of the two.
+enum class Found { Both, Neither, Part };
+
+// After a restore that read shares and still failed: which share folders it
+// found and where, what that means, and what to do, in the user's words; the
+// tool's own sentence last, as a detail. The text is empty when the tool
+// told nothing of the shares (the folder named no share set, say): then its
+// own word is all there is. notFound: a share folder of the set was not
+// found whole, so another one is the way forward.
+struct RestoreTold {
+    std::u16string text;
+    bool notFound = false;
+};
+
+RestoreTold RestoreFailure(const ShareReport& report, std::u16string_view lastMessage, std::u16string_view name,
+                              std::u16string_view shareFolder, std::u16string_view workingFolder) {
+    if (!report.ToldOfShares()) return {};
+    const auto names = SetFoldersOf(shareFolder);
+    std::u16string text;
+    std::vector<int> found, lost;
+    for (int n = 1; n <= share_set::kShares; ++n) {
+        const std::u16string& key = report.ReadPath(0, n);
+        const std::u16string& file = report.ReadPath(1, n);
+        const Found state = !key.empty() && !file.empty() ? Found::Both
+                            : key.empty() && file.empty() ? Found::Neither
+                                                          : Found::Part;
+        const std::u16string& any = !key.empty() ? key : !file.empty() ? file : report.NotReadPath(0, n).empty()
+                                                                               ? report.NotReadPath(1, n)
+                                                                               : report.NotReadPath(0, n);
+        const std::u16string where = any.empty() ? std::u16string() : u": " + ShownPath(workingFolder, FolderPart(any));
+        switch (state) {
+        case Found::Both:
+            found.push_back(n);
+            text += u"\nShare folder " + Number(n) + u" was found" + where;
+            break;
+        case Found::Neither:
+            lost.push_back(n);
+            text += u"\nShare folder " + Number(n) + u" was not found" + where;
+            break;
+        case Found::Part:
+            lost.push_back(n);
+            text += u"\nShare folder " + Number(n) + u" was found, but its " + (key.empty() ? u"key" : u"file") +
+                    u" share could not be read" + where;
+            break;
+        }
+    }
+    const std::u16string nameText(name);
+    if (found.size() < 2)
+        text += u"\nTwo share folders are needed to restore " + nameText + u", and fewer were found whole.";
+    else if (found.size() == 2)
+        text += u"\nShare folders " + Number(found[0]) + u" and " + Number(found[1]) + u" do not give back " +
+                nameText + u" together: a share in one of them is damaged.";
+    else
+        text += u"\nNo two of the three share folders give back " + nameText + u": at least two of them are damaged.";
+    if (!lost.empty()) {
+        text += u"\nFind ";
+        for (std::size_t i = 0; i < lost.size(); ++i) {
+            if (i != 0) text += i + 1 == lost.size() ? u" or " : u", ";
+            text += u"share folder " + Number(lost[i]);
+            if (names) text += u" (" + (*names)[static_cast<std::size_t>(lost[i] - 1)] + u")";
+        }
+        text += u", on another drive or in a backup for example, and choose Find another share folder\u2026: any two "
+                u"intact share folders restore " + nameText + u".";
+    } else {
+        text += u"\nLook for other copies of the share folders: any two intact ones restore " + nameText + u".";
+    }
+    if (!lastMessage.empty()) text += u"\nDetails: the share tool said: " + std::u16string(lastMessage);
+    return {text.substr(1), !lost.empty()};
+}
+
 }  // namespace
 
 RunEnd ProtectEnd(unsigned long exitCode, const ShareReport& report, std::u16string_view lastMessage,
@@ -255,7 +326,12 @@ RunEnd RestoreEnd(unsigned long exitCode, const ShareReport& report, std::u16str
         return {problems.empty() ? Outcome::Success : Outcome::Warning, box.heading, box};
     }
     const std::u16string words = std::u16string(fileName) + u" could not be restored";
-    return {Outcome::Failure, words, Box{Severity::Error, words, FailureText(lastMessage, shareFolder), {}}};
+    const RestoreTold told = RestoreFailure(report, lastMessage, fileName, shareFolder, workingFolder);
+    Box box{Severity::Error, words, told.text.empty() ? FailureText(lastMessage, shareFolder) : told.text, {}};
+    // Another share folder is the way forward when one of the set was not
+    // found whole: the picker is offered.
+    box.offersAnotherShare = told.notFound;
+    return {Outcome::Failure, words, box};
 }
 
 RunEnd CheckEnd(unsigned long exitCode, const ShareReport& report, std::u16string_view lastMessage,

@@ -223,6 +223,19 @@ std::expected<void, DWORD> SettleFolder(HWND owner, Job& job) {
     job.folder = folder.path;
     job.about = AboutName(job.operation, job.folder, job.where.name);
     job.sizeForRate = SizeForRate(job.operation, job.folder, job.where.name);
+    // A folder named with /with is taken as the picker takes one: a folder
+    // that holds share folders of the set counts as each of them. One that
+    // holds neither is passed on as it is, and the tool says what it finds.
+    if (job.operation != messages::Operation::Split) {
+        std::vector<std::u16string> folders;
+        for (const std::u16string& given : job.shareFolders) {
+            const std::vector<std::u16string> found =
+                keelwin::FoldersWithSharesOf(given, job.where.name, job.about, ChosenView());
+            if (found.empty()) folders.push_back(given);
+            else folders.insert(folders.end(), found.begin(), found.end());
+        }
+        job.shareFolders = std::move(folders);
+    }
     return {};
 }
 
@@ -289,7 +302,8 @@ ToolRun RunOnce(const RunnerInputs& in, const std::shared_ptr<DialogView>& view,
     };
 
     ToolProcess tool;
-    if (const DWORD error = tool.Prepare(launch.variables, in.link->StopEvent(), in.dialog)) return failed(error);
+    if (const DWORD error = tool.Prepare(launch.variables, in.link->StopEvent(), in.link->GoEvent(), in.dialog))
+        return failed(error);
 
     keelwin::RunControl& control = in.link->Control();
     // The dialog has gone meanwhile: nobody would see the run.
@@ -328,6 +342,12 @@ ToolRun RunOnce(const RunnerInputs& in, const std::shared_ptr<DialogView>& view,
     }
 
     run.exitCode = tool.WaitForEnd();
+    // Whatever was asked while it ran is moot now: the outcome follows.
+    if (!view->RunOver()) {
+        control.EndRun();
+        run.end = ToolRun::End::Gone;
+        return run;
+    }
     // Stopped at the user's wish: the tool has cleaned up.
     if (control.EndRun()) run.end = ToolRun::End::Stopped;
     return run;
@@ -449,10 +469,20 @@ DWORD RunUntilTheEnd(const RunnerInputs& in, const std::shared_ptr<DialogView>& 
             if (!view->ShowRun(job.operation, job.about, job.sizeForRate)) return 0;
             continue;
         }
-        const keelwin::RunEnd end = EndOf(run, job);
+        keelwin::RunEnd end = EndOf(run, job);
+        // The picker is offered while it may still be asked for.
+        end.box.offersAnotherShare = end.box.offersAnotherShare && asked < keelwin::kMostFolderRequests;
         if (!view->ShowEnd(end)) return 0;
-        const bool repairChosen = view->ShowBox(end.box);
-        if (!repairChosen || job.operation != messages::Operation::Check) return 0;
+        const BoxChoice choice = view->ShowBox(end.box);
+        if (choice == BoxChoice::FindAnotherShare) {
+            ++asked;
+            const auto picked = PickShareFolders(*view, job.folder, job.where.name, job.about);
+            if (!picked) return 0;
+            job.shareFolders.insert(job.shareFolders.end(), picked->begin(), picked->end());
+            if (!view->ShowRun(job.operation, job.about, job.sizeForRate)) return 0;
+            continue;
+        }
+        if (choice != BoxChoice::Repair || job.operation != messages::Operation::Check) return 0;
         job.operation = messages::Operation::Repair;
         if (!view->ShowRun(job.operation, job.about, job.sizeForRate)) return 0;
     }

@@ -9,6 +9,7 @@ namespace {
 
 constexpr int kOpenFolder = 100;
 constexpr int kRepair = 101;
+constexpr int kFindAnotherShare = 102;
 
 using TaskDialogIndirectCall = HRESULT(WINAPI*)(const TASKDIALOGCONFIG*, int*, int*, BOOL*);
 
@@ -46,8 +47,9 @@ BoxChoice ShowBox(HWND owner, const keelwin::Box& box) {
     const std::wstring caption = ToWide(keelwin::kBoxCaption);
     if (const TaskDialogIndirectCall taskDialog = FindTaskDialog()) {
         const std::wstring heading = ToWide(box.heading), body = ToWide(box.body);
-        TASKDIALOG_BUTTON buttons[2];
+        TASKDIALOG_BUTTON buttons[3];
         UINT count = 0;
+        if (box.offersAnotherShare) buttons[count++] = {kFindAnotherShare, L"Find another share folder\u2026"};
         if (box.offersRepair) buttons[count++] = {kRepair, L"Repair"};
         if (!box.openFolder.empty()) buttons[count++] = {kOpenFolder, L"Open folder"};
         TASKDIALOGCONFIG config{};
@@ -68,9 +70,19 @@ BoxChoice ShowBox(HWND owner, const keelwin::Box& box) {
         config.nDefaultButton = IDOK;
         int pressed = 0;
         if (SUCCEEDED(taskDialog(&config, &pressed, nullptr, nullptr)))
-            return pressed == kOpenFolder ? BoxChoice::OpenFolder : pressed == kRepair ? BoxChoice::Repair : BoxChoice::Ok;
+            return pressed == kOpenFolder         ? BoxChoice::OpenFolder
+                   : pressed == kRepair           ? BoxChoice::Repair
+                   : pressed == kFindAnotherShare ? BoxChoice::FindAnotherShare
+                                                  : BoxChoice::Ok;
     }
-    // Without the task dialog a repair is offered as a question.
+    // Without the task dialog a repair or another share folder is offered as
+    // a question.
+    if (box.offersAnotherShare) {
+        const std::wstring text = ToWide(keelwin::TextOf(box)) + L"\n\nFind another share folder now?";
+        return MessageBoxW(owner, text.c_str(), caption.c_str(), MB_YESNO | BoxIcon(box.severity)) == IDYES
+                   ? BoxChoice::FindAnotherShare
+                   : BoxChoice::Ok;
+    }
     if (box.offersRepair) {
         const std::wstring text = ToWide(keelwin::TextOf(box)) + L"\n\nRepair the share set now?";
         return MessageBoxW(owner, text.c_str(), caption.c_str(), MB_YESNO | BoxIcon(box.severity)) == IDYES

@@ -908,6 +908,119 @@ TEST_F(FrontEnd, ClosingDuringARestoreAsksAndAYesStopsTheToolCleanly) {
     EXPECT_EQ(contentsOf(folder), shares);
 }
 
+// The question whether to stop holds the run while it is open (the tool
+// waits at its next block, and the dialog says the run is paused), so what
+// it says a stop leaves behind is what Yes leaves behind.
+TEST_F(FrontEnd, TheQuestionHoldsTheRunAndYesLeavesWhatItSaid) {
+    const fs::path file = makeFile(L"archive.zip", kLargeFile, 29);
+    ASSERT_NO_FATAL_FAILURE(open(quoted(file), folder));
+    std::vector<probe::Process> tools = waitForTheToolToTalk();
+    ASSERT_EQ(tools.size(), 1u) << "the share tool is not running";
+    ASSERT_TRUE(probe::waitUntil([&] { return stepIn(probe::controlText(dialog, probe::kStatusLine)) == 2; }, 180s))
+        << "the shares were never written";
+    probe::click(dialog, probe::kCloseButton);
+    HWND question = waitForQuestion();
+    ASSERT_NE(question, nullptr) << "Cancel during the run did not ask";
+    const std::wstring asked = probe::messageBoxText(question);
+    const std::wstring removed = L"Tessaron is still protecting archive.zip. Stop it?\nThe share folders made so far "
+                                 L"will be removed; archive.zip itself stays as it is.";
+    ASSERT_TRUE(probe::waitUntil(
+        [&] {
+            return probe::controlText(dialog, probe::kStatusLine).ends_with(L" \u2013 paused") &&
+                   contains(probe::controlText(dialog, probe::kTimeLine), L", paused");
+        },
+        20s))
+        << "the dialog does not say the run waits: " << shown(probe::controlText(dialog, probe::kStatusLine)) << " / "
+        << shown(probe::controlText(dialog, probe::kTimeLine));
+    EXPECT_EQ(stepIn(probe::controlText(dialog, probe::kStatusLine)), 2);
+    EXPECT_EQ(probe::messageBoxText(question), asked);
+    ASSERT_TRUE(tools.front().running());
+    ASSERT_NO_FATAL_FAILURE(answer(question, IDYES));
+
+    std::optional<DWORD> code;
+    HWND stoppedBox = nullptr;
+    probe::waitUntil(
+        [&] {
+            if (stoppedBox == nullptr && (stoppedBox = probe::findWindow(app.id(), L"Tessaron", dialog)) != nullptr)
+                probe::command(stoppedBox, IDOK);
+            return (code = app.waitForExit(0ms)).has_value();
+        },
+        120s);
+    ASSERT_TRUE(code.has_value()) << "the front-end did not end after the stop";
+    const auto toolCode = tools.front().waitForExit(30s);
+    ASSERT_TRUE(toolCode.has_value());
+    if (asked == removed) {
+        // Asked while the shares were being written: the folders go.
+        EXPECT_LE(*toolCode, 21u);
+        EXPECT_EQ(stoppedBox, nullptr) << shown(probe::messageBoxText(stoppedBox));
+        EXPECT_EQ(contentsOf(folder), std::set<std::wstring>{L"archive.zip"});
+    } else {
+        // Asked after they were placed: they stay, as the question said.
+        EXPECT_EQ(*toolCode, 22u) << shown(asked);
+        EXPECT_NE(stoppedBox, nullptr);
+        EXPECT_EQ(contentsOf(folder).size(), 10u);
+    }
+    EXPECT_TRUE(probe::readBytes(file) == sampleBytes(kLargeFile, 29));
+}
+
+// A run that ends while the question is open (here the tool is ended from
+// outside) closes the question: it no longer asks about anything. The
+// outcome follows, and after it nothing is left running.
+TEST_F(FrontEnd, TheQuestionClosesWhenTheRunEndsBeneathIt) {
+    makeFile(L"archive.zip", kLargeFile, 31);
+    ASSERT_NO_FATAL_FAILURE(open(quoted(folder / L"archive.zip"), folder));
+    std::vector<probe::Process> tools = waitForTheToolToTalk();
+    ASSERT_EQ(tools.size(), 1u) << "the share tool is not running";
+    probe::click(dialog, probe::kCloseButton);
+    HWND question = waitForQuestion();
+    ASSERT_NE(question, nullptr) << "Cancel during the run did not ask";
+    ASSERT_TRUE(TerminateProcess(tools.front().handle(), 21)) << GetLastError();
+    ASSERT_TRUE(probe::waitUntil([&] { return !IsWindow(question); }, 60s)) << "the question outlived the run";
+    HWND box = waitForBox();
+    ASSERT_NE(box, nullptr) << "no outcome after the run ended";
+    EXPECT_TRUE(probe::messageBoxText(box).starts_with(L"archive.zip could not be protected"))
+        << shown(probe::messageBoxText(box));
+    EXPECT_EQ(probe::controlText(dialog, probe::kCloseButton), L"Close");
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, probe::kPauseButton)));
+    closeAll(box);
+}
+
+// Pause holds the run and says so (the button then reads Resume); Resume
+// lets it go on to its end. Beside the times, how much of the file's worth
+// is done.
+TEST_F(FrontEnd, PauseHoldsTheRunAndResumeFinishesIt) {
+    makeFile(L"archive.zip", kLargeFile, 37);
+    ASSERT_NO_FATAL_FAILURE(open(quoted(folder / L"archive.zip"), folder));
+    ASSERT_EQ(waitForTheToolToTalk().size(), 1u) << "the share tool is not running";
+    ASSERT_TRUE(probe::waitUntil([&] { return stepIn(probe::controlText(dialog, probe::kStatusLine)) == 2; }, 180s));
+    ASSERT_TRUE(probe::waitUntil(
+        [&] { return contains(probe::controlText(dialog, probe::kTimeLine), L" MB of 100 MB"); }, 60s))
+        << shown(probe::controlText(dialog, probe::kTimeLine));
+    EXPECT_EQ(probe::controlText(dialog, probe::kPauseButton), L"Pause");
+    probe::click(dialog, probe::kPauseButton);
+    ASSERT_TRUE(probe::waitUntil(
+        [&] {
+            return probe::controlText(dialog, probe::kPauseButton) == L"Resume" &&
+                   probe::controlText(dialog, probe::kStatusLine).ends_with(L" \u2013 paused") &&
+                   contains(probe::controlText(dialog, probe::kTimeLine), L", paused");
+        },
+        20s))
+        << shown(probe::controlText(dialog, probe::kStatusLine));
+    EXPECT_EQ(probe::controlText(dialog, probe::kCloseButton), L"Cancel");
+    probe::click(dialog, probe::kPauseButton);
+    ASSERT_TRUE(probe::waitUntil(
+        [&] {
+            return probe::controlText(dialog, probe::kPauseButton) == L"Pause" &&
+                   !contains(probe::controlText(dialog, probe::kStatusLine), L"paused");
+        },
+        20s));
+    HWND box = waitForBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(probe::messageBoxText(box), protectedText(L"archive.zip", folder)) << shown(probe::messageBoxText(box));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, probe::kPauseButton)));
+    closeAll(box);
+}
+
 // Closing right after the start (the runner may not have started the tool
 // yet, or just has) and while the outcome message box is up: the program
 // ends either way, and the folder holds no half-made share set.
@@ -1061,6 +1174,31 @@ TEST_F(FrontEnd, RestoresFromShareFoldersListedWithWith) {
     EXPECT_TRUE(contains(log, L"Read File Share 3 from disk successfully: " + (folder / L"kept").wstring()))
         << shown(log);
     EXPECT_TRUE(probe::readBytes(folder / L"here" / L"budget.xlsx") == original) << "the restored file differs";
+    closeAll(box);
+}
+
+// /with takes what the folder picker takes: a folder that holds a share
+// folder of the set (here on another drive) counts as that share folder.
+TEST_F(FrontEnd, WithTakesAFolderThatHoldsAShareFolder) {
+    const fs::path file = makeFile(L"budget.xlsx", 150000, 43);
+    const std::string original = probe::readBytes(file);
+    ASSERT_EQ(probe::runDuonel(L"SPLIT", L"budget.xlsx", folder), 0u);
+    fs::remove(file);
+    const fs::path backup = fs::path(probe::scratchDrive() + L"\\") / L"backup";
+    fs::create_directory(backup);
+    fs::rename(folder / L"Vesk2_budget_xlsx", backup / L"Vesk2_budget_xlsx");
+    fs::remove_all(folder / L"Vesk3_budget_xlsx");
+
+    ASSERT_NO_FATAL_FAILURE(open(quoted(folder / L"Vesk1_budget_xlsx") + L" /with " + quoted(backup), folder));
+    HWND box = waitForBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(probe::messageBoxText(box).starts_with(L"budget.xlsx is restored\n" + (folder / L"budget.xlsx").wstring()))
+        << shown(probe::messageBoxText(box));
+    EXPECT_TRUE(contains(probe::controlText(dialog, probe::kLogBox),
+                         L"Read Key Share 2 from disk successfully: " + (backup / L"Vesk2_budget_xlsx").wstring()))
+        << shown(probe::controlText(dialog, probe::kLogBox));
+    EXPECT_EQ(probe::findOwnedWindow(app.id(), dialog), box) << "the picker was offered";
+    EXPECT_TRUE(probe::readBytes(folder / L"budget.xlsx") == original) << "the restored file differs";
     closeAll(box);
 }
 
