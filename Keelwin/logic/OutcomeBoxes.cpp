@@ -213,9 +213,12 @@ RestoreTold RestoreFailure(const ShareReport& report, std::u16string_view lastMe
     for (int n = 1; n <= share_set::kShares; ++n) {
         const std::u16string& key = report.ReadPath(0, n);
         const std::u16string& file = report.ReadPath(1, n);
-        const Found state = !key.empty() && !file.empty() ? Found::Both
-                            : key.empty() && file.empty() ? Found::Neither
-                                                          : Found::Part;
+        // A kind the tool never came to (it stops once too few key shares
+        // are read) says nothing against the share folder.
+        const bool keyLost = !report.NotReadPath(0, n).empty(), fileLost = !report.NotReadPath(1, n).empty();
+        const Found state = (key.empty() && file.empty()) || (keyLost && fileLost) ? Found::Neither
+                            : keyLost || fileLost                                  ? Found::Part
+                                                                                   : Found::Both;
         const std::u16string& any = !key.empty() ? key : !file.empty() ? file : report.NotReadPath(0, n).empty()
                                                                                ? report.NotReadPath(1, n)
                                                                                : report.NotReadPath(0, n);
@@ -231,7 +234,7 @@ RestoreTold RestoreFailure(const ShareReport& report, std::u16string_view lastMe
             break;
         case Found::Part:
             lost.push_back(n);
-            text += u"\nShare folder " + Number(n) + u" was found, but its " + (key.empty() ? u"key" : u"file") +
+            text += u"\nShare folder " + Number(n) + u" was found, but its " + (keyLost ? u"key" : u"file") +
                     u" share could not be read" + where;
             break;
         }

@@ -206,6 +206,91 @@ INSTANTIATE_TEST_SUITE_P(
                     "Restored from share folders 1 and 2."}),
     [](const ::testing::TestParamInfo<RestoreCase>& row) { return "case" + std::to_string(row.index); });
 
+// A restore that read shares and failed says in plain words which share
+// folders it found and where, which it did not, what that means and what to
+// do; the tool's own sentence comes last, as a detail. Where a share folder
+// was not found whole, another one is the way forward: the picker is offered.
+struct FailedRestore {
+    const char* what;
+    std::vector<std::u16string> lines;
+    std::string text;
+    bool offersAnotherShare;
+};
+
+class FailedRestoreTest : public ::testing::TestWithParam<FailedRestore> {};
+
+TEST_P(FailedRestoreTest, SaysWhatWasFoundWhatItMeansAndWhatToDo) {
+    const FailedRestore& c = GetParam();
+    const keelwin::RunEnd end =
+        keelwin::RestoreEnd(23, reportOf(c.lines), c.lines.back(), u"report.pdf", u"Vesk1_report_pdf", kFolder);
+    EXPECT_EQ(end.outcome, Outcome::Failure);
+    EXPECT_EQ(end.box.severity, Severity::Error);
+    EXPECT_EQ(end.box.heading, u"report.pdf could not be restored");
+    EXPECT_EQ(Narrow(end.box.body), c.text) << c.what;
+    EXPECT_EQ(end.box.offersAnotherShare, c.offersAnotherShare) << c.what;
+    EXPECT_TRUE(end.box.openFolder.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Restores, FailedRestoreTest,
+    ::testing::Values(
+        // Share folder 3 moved away, file share 2 damaged: two found, and
+        // together they do not give the file back.
+        FailedRestore{"two found, one damaged, the third elsewhere",
+                      {kRead[0][0], kRead[0][1], kNotRead[0][2], kRead[1][0], kRead[1][1], kNotRead[1][2], keys(1, 2),
+                       files(1, 2), u"EncryptedFileHash mismatch!"},
+                      "Share folder 1 was found: C:\\Users\\ann\\Documents\\Vesk1_report_pdf\n"
+                      "Share folder 2 was found: C:\\Users\\ann\\Documents\\Vesk2_report_pdf\n"
+                      "Share folder 3 was not found: C:\\Users\\ann\\Documents\\Vesk3_report_pdf\n"
+                      "Share folders 1 and 2 do not give back report.pdf together: a share in one of them is "
+                      "damaged.\nFind share folder 3 (Vesk3_report_pdf), on another drive or in a backup for example, "
+                      "and choose Find another share folder?: any two intact share folders restore report.pdf.\n"
+                      "Details: the share tool said: EncryptedFileHash mismatch!",
+                      true},
+        // The tool stops once too few key shares are read: the file shares
+        // it never came to say nothing against share folder 2.
+        FailedRestore{"one found",
+                      {kNotRead[0][0], kRead[0][1], kNotRead[0][2],
+                       u"At Least Two Key Shares are required to re-generate original file"},
+                      "Share folder 1 was not found: C:\\Users\\ann\\Documents\\Vesk1_report_pdf\n"
+                      "Share folder 2 was found: C:\\Users\\ann\\Documents\\Vesk2_report_pdf\n"
+                      "Share folder 3 was not found: C:\\Users\\ann\\Documents\\Vesk3_report_pdf\n"
+                      "Two share folders are needed to restore report.pdf, and fewer were found whole.\n"
+                      "Find share folder 1 (Vesk1_report_pdf) or share folder 3 (Vesk3_report_pdf), on another drive "
+                      "or in a backup for example, and choose Find another share folder?: any two intact share "
+                      "folders restore report.pdf.\nDetails: the share tool said: At Least Two Key Shares are "
+                      "required to re-generate original file",
+                      true},
+        // A share folder with only one of its two shares counts as not
+        // found whole, and is named where the other share was.
+        FailedRestore{"a share folder without its key share",
+                      {kRead[0][0], kNotRead[0][1], kRead[0][2], kRead[1][0], kRead[1][1], kRead[1][2], keys(3, 1),
+                       files(1, 2), u"EncryptedFileHash mismatch!", files(2, 3), u"EncryptedFileHash mismatch!",
+                       files(3, 1), u"EncryptedFileHash mismatch!"},
+                      "Share folder 1 was found: C:\\Users\\ann\\Documents\\Vesk1_report_pdf\n"
+                      "Share folder 2 was found, but its key share could not be read: "
+                      "C:\\Users\\ann\\Documents\\Vesk2_report_pdf\n"
+                      "Share folder 3 was found: E:\\kept\n"
+                      "Share folders 1 and 3 do not give back report.pdf together: a share in one of them is "
+                      "damaged.\nFind share folder 2 (Vesk2_report_pdf), on another drive or in a backup for example, "
+                      "and choose Find another share folder?: any two intact share folders restore report.pdf.\n"
+                      "Details: the share tool said: EncryptedFileHash mismatch!",
+                      true},
+        // All three there and no pair passes: no other share folder of this
+        // set would help, so none is asked for.
+        FailedRestore{"all three found, none passes",
+                      {kRead[0][0], kRead[0][1], kRead[0][2], kRead[1][0], kRead[1][1], kRead[1][2], keys(1, 2),
+                       files(1, 2), u"EncryptedFileHash mismatch!", files(2, 3), u"EncryptedFileHash mismatch!",
+                       files(3, 1), u"EncryptedFileHash mismatch!"},
+                      "Share folder 1 was found: C:\\Users\\ann\\Documents\\Vesk1_report_pdf\n"
+                      "Share folder 2 was found: C:\\Users\\ann\\Documents\\Vesk2_report_pdf\n"
+                      "Share folder 3 was found: E:\\kept\n"
+                      "No two of the three share folders give back report.pdf: at least two of them are damaged.\n"
+                      "Look for other copies of the share folders: any two intact ones restore report.pdf.\n"
+                      "Details: the share tool said: EncryptedFileHash mismatch!",
+                      false}),
+    [](const ::testing::TestParamInfo<FailedRestore>& row) { return "case" + std::to_string(row.index); });
+
 TEST(OutcomeBoxes, ARestoreNamesTheFileTheToolWroteAndAFailureGivesTheToolsWord) {
     const auto report = reportOf({keys(1, 2), files(1, 2), kPasses,
                                   u"Re-created the original file successfully: my_notes.txt"});

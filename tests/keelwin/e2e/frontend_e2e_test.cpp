@@ -524,16 +524,24 @@ TEST_F(FrontEnd, AFailingRunShowsTheRedBarAndKeepsTheToolsLastWord) {
     ASSERT_NO_FATAL_FAILURE(cancelPicker(L"notes.txt"));
     HWND box = waitForBox();
     ASSERT_NE(box, nullptr);
-    // What failed, the tool's last word, and what to do about it.
+    // What was found where, what it means, what to do, and the tool's last
+    // word as a detail.
     const std::wstring lastWord = L"At Least Two Key Shares are required to re-generate original file";
     EXPECT_EQ(probe::messageBoxText(box),
-              L"notes.txt could not be restored\nThe share tool said: " + lastWord +
-                  L"\nPut at least two of the share folders Vesk1_notes_txt, Vesk2_notes_txt, Vesk3_notes_txt side by "
-                  L"side in one folder and choose one of them")
+              L"notes.txt could not be restored\nShare folder 1 was not found: " +
+                  (folder / L"Vesk1_notes_txt").wstring() + L"\nShare folder 2 was found: " +
+                  (folder / L"Vesk2_notes_txt").wstring() + L"\nShare folder 3 was not found: " +
+                  (folder / L"Vesk3_notes_txt").wstring() +
+                  L"\nTwo share folders are needed to restore notes.txt, and fewer were found whole.\nFind share "
+                  L"folder 1 (Vesk1_notes_txt) or share folder 3 (Vesk3_notes_txt), on another drive or in a backup "
+                  L"for example, and choose Find another share folder\u2026: any two intact share folders restore "
+                  L"notes.txt.\nDetails: the share tool said: " +
+                  lastWord)
         << shown(probe::messageBoxText(box));
     EXPECT_EQ(iconOf(box, StockIcon::Error), StockIcon::Error);
-    // A failure names no folder to open.
-    EXPECT_EQ(probe::buttonTexts(box), std::vector<std::wstring>{L"OK"});
+    // A failure names no folder to open; the picker, cancelled once, is
+    // offered again.
+    EXPECT_EQ(probe::buttonTexts(box), (std::vector<std::wstring>{L"Find another share folder\u2026", L"OK"}));
 
     EXPECT_EQ(probe::progressBarColour(dialog), kRed);
     EXPECT_EQ(probe::progressPosition(dialog), 100);
@@ -1261,10 +1269,69 @@ TEST_F(FrontEnd, AShareFolderListInTheProgramsOwnEnvironmentDoesNotReachTheTool)
     ASSERT_NO_FATAL_FAILURE(cancelPicker(L"notes.txt"));
     HWND box = waitForBox();
     ASSERT_NE(box, nullptr);
-    EXPECT_TRUE(probe::messageBoxText(box).starts_with(
-        L"notes.txt could not be restored\nThe share tool said: At Least Two Key Shares"))
+    EXPECT_TRUE(probe::messageBoxText(box).starts_with(L"notes.txt could not be restored\nShare folder 1 was found: " +
+                                                       (folder / L"Vesk1_notes_txt").wstring() +
+                                                       L"\nShare folder 2 was not found: " +
+                                                       (folder / L"Vesk2_notes_txt").wstring()))
+        << shown(probe::messageBoxText(box));
+    EXPECT_TRUE(contains(probe::messageBoxText(box), L"\nDetails: the share tool said: At Least Two Key Shares"))
         << shown(probe::messageBoxText(box));
     EXPECT_FALSE(fs::exists(folder / L"notes.txt"));
+    closeAll(box);
+}
+
+// Share folder 3 kept elsewhere and file share 2 damaged: the restore from
+// share folder 1 finds two share folders that do not give the file back
+// together. The box says so in plain words, with the tool's sentence as a
+// detail, and offers the picker; with the third share folder chosen, the
+// restore runs again and gives the file back, naming the damaged share.
+TEST_F(FrontEnd, AFailedRestoreSaysWhatWasFoundAndRetriesWithAnotherShareFolder) {
+    const fs::path file = makeFile(L"report.pdf", 300000, 53);
+    const std::string original = probe::readBytes(file);
+    ASSERT_EQ(probe::runDuonel(L"SPLIT", L"report.pdf", folder), 0u);
+    fs::remove(file);
+    const fs::path elsewhere = fs::path(probe::scratchDrive() + L"\\") / L"moved";
+    fs::create_directory(elsewhere);
+    fs::rename(folder / L"Vesk3_report_pdf", elsewhere / L"Vesk3_report_pdf");
+    std::string damaged = probe::readBytes(folder / L"Vesk2_report_pdf" / L"F210_report.pdf");
+    damaged[damaged.size() / 2] = static_cast<char>(damaged[damaged.size() / 2] ^ 0x5A);
+    probe::writeBytes(folder / L"Vesk2_report_pdf" / L"F210_report.pdf", damaged);
+
+    ASSERT_NO_FATAL_FAILURE(open(quoted(folder / L"Vesk1_report_pdf"), folder));
+    HWND box = waitForBox();
+    ASSERT_NE(box, nullptr);
+    const std::wstring text = probe::messageBoxText(box);
+    EXPECT_EQ(text, L"report.pdf could not be restored\nShare folder 1 was found: " +
+                        (folder / L"Vesk1_report_pdf").wstring() + L"\nShare folder 2 was found: " +
+                        (folder / L"Vesk2_report_pdf").wstring() + L"\nShare folder 3 was not found: " +
+                        (folder / L"Vesk3_report_pdf").wstring() +
+                        L"\nShare folders 1 and 2 do not give back report.pdf together: a share in one of them is "
+                        L"damaged.\nFind share folder 3 (Vesk3_report_pdf), on another drive or in a backup for "
+                        L"example, and choose Find another share folder\u2026: any two intact share folders restore "
+                        L"report.pdf.\nDetails: the share tool said: EncryptedFileHash mismatch!")
+        << shown(text);
+    EXPECT_EQ(probe::buttonTexts(box), (std::vector<std::wstring>{L"Find another share folder\u2026", L"OK"}));
+    EXPECT_EQ(probe::controlText(dialog, probe::kStatusLine), L"report.pdf could not be restored");
+    constexpr int kFindAnotherShare = 102;
+    probe::command(box, kFindAnotherShare);
+    ASSERT_TRUE(probe::waitUntil([&] { return !IsWindow(box); }, 20s)) << "the box stayed";
+    HWND picker = nullptr;
+    ASSERT_TRUE(probe::waitUntil([&] { return (picker = probe::findOwnedWindow(app.id(), dialog)) != nullptr; }, 60s))
+        << "no folder picker";
+    EXPECT_EQ(probe::textOf(picker), L"Choose the folder of another share of report.pdf");
+    // The folder that holds the share folder counts as it.
+    probe::chooseFolder(picker, elsewhere);
+    ASSERT_TRUE(probe::waitUntil([&] { return !IsWindow(picker); }, 20s)) << "the picker stayed";
+    box = waitForBox();
+    ASSERT_NE(box, nullptr);
+    const std::wstring restored = probe::messageBoxText(box);
+    EXPECT_TRUE(restored.starts_with(L"report.pdf is restored\n" + (folder / L"report.pdf").wstring()))
+        << shown(restored);
+    EXPECT_TRUE(contains(restored, L"The file share of share folder 2 is damaged: " +
+                                       (folder / L"Vesk2_report_pdf" / L"F210_report.pdf").wstring()))
+        << shown(restored);
+    EXPECT_EQ(iconOf(box, StockIcon::Warning), StockIcon::Warning);
+    EXPECT_TRUE(probe::readBytes(folder / L"report.pdf") == original) << "the restored file differs";
     closeAll(box);
 }
 
