@@ -20,6 +20,13 @@ std::u16string TitleWith(std::u16string_view text) {
     std::u16string title(text);
     title += u" \u2013 ";
     title += kProductName;
+    if (title.size() <= kLongestTitle) return title;
+    // Cut where the title bar would, but say so; never between the two
+    // halves of a character outside the basic plane.
+    std::size_t keep = kLongestTitle - 1;
+    if (title[keep - 1] >= 0xD800 && title[keep - 1] <= 0xDBFF) --keep;
+    title.resize(keep);
+    title += u'\u2026';
     return title;
 }
 

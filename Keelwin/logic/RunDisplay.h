@@ -11,6 +11,7 @@
 #include "logic/RunnerTexts.h"
 #include "logic/RunPhase.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -28,7 +29,12 @@ struct Shown {
     bool operator==(const Shown&) const = default;
 };
 
-// The dialog's title for a run's text: "<text> – Tessaron".
+// The longest title the dialog's title bar shows whole, in UTF-16 units.
+inline constexpr std::size_t kLongestTitle = 64;
+
+// The dialog's title for a run's text: "<text> – Tessaron"; a longer one
+// than kLongestTitle is cut and ends with an ellipsis, so that it does not
+// stop mid-word at the title bar's edge.
 std::u16string TitleWith(std::u16string_view text);
 
 class RunDisplay {

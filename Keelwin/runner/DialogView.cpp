@@ -154,7 +154,10 @@ void DialogView::Apply(const keelwin::Shown& shown) {
 
 BoxChoice DialogView::ShowBox(const keelwin::Box& box) {
     const BoxChoice choice = ::ShowBox(dialog_, box);
-    if (choice == BoxChoice::OpenFolder) OpenFolder(ToWide(box.openFolder));
+    if (choice == BoxChoice::OpenFolder) {
+        OpenFolder(ToWide(box.openFolder));
+        for (const std::u16string& folder : box.moreFolders) OpenFolder(ToWide(folder));
+    }
     return choice;
 }
 

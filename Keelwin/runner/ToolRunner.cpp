@@ -256,7 +256,9 @@ Checked CheckBeforeStart(DialogView& view, const Job& job) {
     if (job.operation == messages::Operation::Split) {
         const std::vector<std::u16string> there = ProtectionFoldersThere(job);
         if (there.empty()) return Checked::Start;
-        view.Ask(keelwin::ShareFolderExists(there.front()), MB_OK | MB_ICONWARNING);
+        std::vector<std::u16string> paths;
+        for (const std::u16string& folder : there) paths.push_back(keelwin::ShownPath(ToU16(job.folder), folder));
+        view.ShowBox(keelwin::EarlierProtectionBox(job.about, paths));
         return Checked::DoNotStart;
     }
     // Only a restore writes the file: a check writes nothing, and a repair
@@ -389,6 +391,24 @@ Launch LaunchFor(const std::wstring& toolPath, const Job& job) {
                    {u"VESKSHAREFOLDERS", listed.empty() ? std::nullopt : std::optional<std::u16string>(listed)}}};
 }
 
+// The shares a repair replaced, which it keeps beside the ones it rebuilt
+// under their own name and ".replaced" (".replaced-2" and on when that was
+// taken: the highest is this repair's).
+std::vector<keelwin::KeptFile> KeptBeside(const keelwin::ShareReport& report, const std::u16string& folder) {
+    std::vector<keelwin::KeptFile> kept;
+    for (const keelwin::RebuiltShare& share : report.Rebuilt()) {
+        const std::wstring rebuilt = ToWide(keelwin::ShownPath(folder, share.path));
+        std::wstring found;
+        for (int n = 1; n < 1000; ++n) {
+            const std::wstring aside = rebuilt + (n == 1 ? L".replaced" : L".replaced-" + std::to_wstring(n));
+            if (!IsFile(aside)) break;
+            found = aside;
+        }
+        if (!found.empty()) kept.push_back({ToU16(found), SizeOf(found)});
+    }
+    return kept;
+}
+
 // How the run ended, in the user's words, by the operation's own box.
 keelwin::RunEnd EndOf(const ToolRun& run, const Job& job) {
     const std::u16string folder = ToU16(job.folder);
@@ -405,7 +425,8 @@ keelwin::RunEnd EndOf(const ToolRun& run, const Job& job) {
     case messages::Operation::Combine:
         return keelwin::RestoreEnd(run.exitCode, run.report, last, job.about, name, folder);
     case messages::Operation::Repair:
-        return keelwin::RepairEnd(run.exitCode, run.report, last, job.about, name, folder);
+        return keelwin::RepairEnd(run.exitCode, run.report, last, job.about, name, folder,
+                                  KeptBeside(run.report, folder));
     case messages::Operation::Check: break;
     }
     return keelwin::CheckEnd(run.exitCode, run.report, last, job.about);

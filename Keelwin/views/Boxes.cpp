@@ -51,7 +51,8 @@ BoxChoice ShowBox(HWND owner, const keelwin::Box& box) {
         UINT count = 0;
         if (box.offersAnotherShare) buttons[count++] = {kFindAnotherShare, L"Find another share folder\u2026"};
         if (box.offersRepair) buttons[count++] = {kRepair, L"Repair"};
-        if (!box.openFolder.empty()) buttons[count++] = {kOpenFolder, L"Open folder"};
+        if (!box.openFolder.empty())
+            buttons[count++] = {kOpenFolder, box.moreFolders.empty() ? L"Open folder" : L"Open folders"};
         TASKDIALOGCONFIG config{};
         config.cbSize = sizeof config;
         config.hwndParent = owner;

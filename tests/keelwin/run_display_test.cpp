@@ -182,4 +182,23 @@ TEST(RunDisplay, APauseIsShownWhileItLastsAndEndsWithTheRun) {
     EXPECT_FALSE(display.Pause(true, 9700).paused);
 }
 
+// A title longer than the title bar shows ends with an ellipsis, cut
+// neither after half a character nor before the percentage.
+TEST(RunDisplay, ALongTitleEndsWithAnEllipsis) {
+    EXPECT_EQ(Narrow(keelwin::TitleWith(u"Protecting a.pdf")), "Protecting a.pdf -- Tessaron");
+    const std::u16string name = u"Quarterly report of the northern region, final.pdf";
+    const std::u16string title = keelwin::TitleWith(u"42% \u2013 Protecting " + name);
+    EXPECT_EQ(title.size(), keelwin::kLongestTitle);
+    EXPECT_TRUE(title.starts_with(u"42% \u2013 Protecting Quarterly report"));
+    EXPECT_TRUE(title.ends_with(u"\u2026"));
+    // A name of emoji: the cut falls between characters, not inside one.
+    std::u16string emoji;
+    for (int i = 0; i < 40; ++i) emoji += u"\U0001F4C4";
+    const std::u16string cut = keelwin::TitleWith(u"Protecting " + emoji);
+    EXPECT_TRUE(cut.ends_with(u"\u2026"));
+    const char16_t before = cut[cut.size() - 2];
+    EXPECT_FALSE(before >= 0xD800 && before <= 0xDBFF) << "a character cut in half";
+    EXPECT_LE(cut.size(), keelwin::kLongestTitle);
+}
+
 }  // namespace

@@ -37,10 +37,17 @@ std::wstring protectedText(const std::wstring& name, const std::filesystem::path
                   L"side, one lost drive loses them all.";
 }
 
-// The box after a restore that found nothing wrong, from share folders a and b.
-std::wstring restoredText(const std::wstring& name, const std::filesystem::path& folder, int a = 1, int b = 2) {
+// The box after a restore that found nothing wrong, from share folders a and
+// b: each named where it was found, by default beside the restored file.
+std::wstring restoredText(const std::wstring& name, const std::filesystem::path& folder, int a = 1, int b = 2,
+                          std::vector<std::filesystem::path> where = {}) {
+    std::wstring suffix = name;
+    std::replace(suffix.begin(), suffix.end(), L'.', L'_');
+    if (where.empty())
+        for (int n : {a, b}) where.push_back(folder / (L"Vesk" + std::to_wstring(n) + L"_" + suffix));
     return name + L" is restored\n" + (folder / name).wstring() + L"\nRestored from share folders " +
-           std::to_wstring(a) + L" and " + std::to_wstring(b) + L".";
+           std::to_wstring(a) + L" and " + std::to_wstring(b) + L":\n" + where[0].wstring() + L"\n" +
+           where[1].wstring();
 }
 
 // What a restore's box says after naming a share folder that was not intact.
@@ -817,7 +824,7 @@ TEST_F(FrontEnd, ClosingDuringASplitAsksAndAYesStopsTheToolCleanly) {
 
     // The question says what a stop leaves behind at that moment: before the
     // shares are placed, their folders go; after, they stay.
-    const std::wstring asked = L"Tessaron is still protecting archive.zip. Stop it?\n";
+    const std::wstring asked = L"Tessaron is still protecting archive.zip. Stop\u00a0it?\n";
     const std::wstring removed = L"The share folders made so far will be removed; archive.zip itself stays as it is.";
     const std::wstring kept =
         L"Its shares are written, but not every pair of them is checked yet: the share folders stay, unchecked.";
@@ -901,7 +908,7 @@ TEST_F(FrontEnd, ClosingDuringARestoreAsksAndAYesStopsTheToolCleanly) {
     probe::command(dialog, IDCANCEL);
     HWND question = waitForQuestion();
     ASSERT_NE(question, nullptr) << "closing during the run did not ask";
-    EXPECT_EQ(probe::messageBoxText(question), L"Tessaron is still restoring archive.zip. Stop it?\nNothing will be "
+    EXPECT_EQ(probe::messageBoxText(question), L"Tessaron is still restoring archive.zip. Stop\u00a0it?\nNothing will be "
                                                L"written, and a file already named archive.zip stays as it is.");
     ASSERT_TRUE(tools.front().running()) << "the run ended before the test could stop it";
     ASSERT_NO_FATAL_FAILURE(answer(question, IDYES));
@@ -930,7 +937,7 @@ TEST_F(FrontEnd, TheQuestionHoldsTheRunAndYesLeavesWhatItSaid) {
     HWND question = waitForQuestion();
     ASSERT_NE(question, nullptr) << "Cancel during the run did not ask";
     const std::wstring asked = probe::messageBoxText(question);
-    const std::wstring removed = L"Tessaron is still protecting archive.zip. Stop it?\nThe share folders made so far "
+    const std::wstring removed = L"Tessaron is still protecting archive.zip. Stop\u00a0it?\nThe share folders made so far "
                                  L"will be removed; archive.zip itself stays as it is.";
     ASSERT_TRUE(probe::waitUntil(
         [&] {
@@ -1132,26 +1139,37 @@ TEST_F(FrontEnd, TheQuestionNamesTheFileOfTheShareSetWhenItsNameHoldsAnUnderscor
     ASSERT_TRUE(app.waitForExit(30s).has_value());
 }
 
+// The box names every share folder of the earlier protection by its full
+// path, under a heading, says what to do, and opens their folder.
 TEST_F(FrontEnd, ASplitOverEarlierShareFoldersSaysWhichAndStartsNothing) {
     const fs::path file = makeFile(L"report.pdf", 5000, 31);
-    fs::create_directory(folder / L"Vesk2_report_pdf");
+    fs::create_directory(folder / L"Vesk1_report_pdf");
+    fs::create_directory(folder / L"Vesk3_report_pdf");
     ASSERT_NO_FATAL_FAILURE(open(quoted(file), folder));
     HWND box = waitForQuestion();
     ASSERT_NE(box, nullptr) << "no message";
-    const std::wstring text =
-        L"Vesk2_report_pdf already exists: move or delete the share folders of the earlier protection first";
-    EXPECT_EQ(probe::messageBoxText(box), text);
+    const std::wstring text = L"report.pdf was protected here before\nShare folders of the earlier protection are "
+                              L"still there:\n" +
+                              (folder / L"Vesk1_report_pdf").wstring() + L"\n" +
+                              (folder / L"Vesk3_report_pdf").wstring() +
+                              L"\nTo protect report.pdf again, delete them or move them elsewhere first, then choose "
+                              L"Protect with Tessaron again. Nothing was written. (A new protection has a new key: the "
+                              L"earlier share folders do not restore it.)";
+    EXPECT_EQ(probe::messageBoxText(box), text) << shown(probe::messageBoxText(box));
     EXPECT_EQ(iconOf(box, StockIcon::Warning), StockIcon::Warning);
+    EXPECT_EQ(probe::buttonTexts(box), (std::vector<std::wstring>{L"Open folder", L"OK"}));
     EXPECT_EQ(GetWindow(box, GW_OWNER), dialog);
     EXPECT_TRUE(probe::childShareTools(app.id()).empty());
-    EXPECT_EQ(contentsOf(folder), (std::set<std::wstring>{L"report.pdf", L"Vesk2_report_pdf\\"}));
+    EXPECT_EQ(contentsOf(folder),
+              (std::set<std::wstring>{L"report.pdf", L"Vesk1_report_pdf\\", L"Vesk3_report_pdf\\"}));
     // Nothing ran, and there is nothing more to show: once the box is read,
     // the dialog closes.
     probe::command(box, IDOK);
     const auto code = app.waitForExit(30s);
     ASSERT_TRUE(code.has_value()) << "the dialog stayed after the box";
     EXPECT_EQ(*code, 0u);
-    EXPECT_EQ(contentsOf(folder), (std::set<std::wstring>{L"report.pdf", L"Vesk2_report_pdf\\"}));
+    EXPECT_EQ(contentsOf(folder),
+              (std::set<std::wstring>{L"report.pdf", L"Vesk1_report_pdf\\", L"Vesk3_report_pdf\\"}));
 }
 
 // Shares kept apart, in folders whose names say nothing: listed with /with
@@ -1173,7 +1191,8 @@ TEST_F(FrontEnd, RestoresFromShareFoldersListedWithWith) {
                                  folder));
     HWND box = waitForBox();
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(probe::messageBoxText(box), restoredText(L"budget.xlsx", folder / L"here"))
+    EXPECT_EQ(probe::messageBoxText(box), restoredText(L"budget.xlsx", folder / L"here", 1, 2,
+                                                       {folder / L"here" / L"Vesk1_budget_xlsx", drive / L"old stuff"}))
         << shown(probe::messageBoxText(box));
     const std::wstring log = probe::controlText(dialog, probe::kLogBox);
     // The shares were read where they are.
@@ -1229,9 +1248,10 @@ TEST_F(FrontEnd, TheChecksBeforeARunLookInTheTargetsFolder) {
         ASSERT_NO_FATAL_FAILURE(open(L"..\\data\\report.pdf", elsewhere));
         HWND box = waitForQuestion();
         ASSERT_NE(box, nullptr) << "no message";
-        EXPECT_EQ(probe::messageBoxText(box),
-                  L"Vesk3_report_pdf already exists: move or delete the share folders of the earlier protection "
-                  L"first");
+        EXPECT_TRUE(probe::messageBoxText(box).starts_with(
+            L"report.pdf was protected here before\nA share folder of the earlier protection is still there:\n" +
+            (data / L"Vesk3_report_pdf").wstring() + L"\nTo protect report.pdf again, delete it"))
+            << shown(probe::messageBoxText(box));
         EXPECT_TRUE(probe::childShareTools(app.id()).empty());
         closeAll(box);
     }
@@ -1357,7 +1377,7 @@ TEST_F(FrontEnd, AFolderChosenInThePickerRestoresTheFile) {
                             << shown(probe::controlText(dialog, probe::kLogBox));
     // Share folder 3 is gone: the file is back, and the box says what is
     // missing, in yellow rather than a failure's red.
-    EXPECT_EQ(probe::messageBoxText(box), restoredText(L"photo.jpg", drive) +
+    EXPECT_EQ(probe::messageBoxText(box), restoredText(L"photo.jpg", drive, 1, 2, {drive / L"Vesk1_photo_jpg", drive}) +
                                               L"\nShare folder 3 is missing or cannot be read: " +
                                               (drive / L"Vesk3_photo_jpg").wstring() + mendAdvice(L"photo.jpg"))
         << shown(probe::messageBoxText(box));
@@ -1400,7 +1420,8 @@ TEST_F(FrontEnd, ThePickerTakesTheFolderThatHoldsAShareFolderAndRefusesOneWithou
     ASSERT_NO_FATAL_FAILURE(chooseInPicker(L"notes.txt", kept));
     HWND box = waitForBox();
     ASSERT_NE(box, nullptr);
-    EXPECT_TRUE(probe::messageBoxText(box).starts_with(restoredText(L"notes.txt", folder)))
+    EXPECT_TRUE(probe::messageBoxText(box).starts_with(
+        restoredText(L"notes.txt", folder, 1, 2, {folder / L"Vesk1_notes_txt", kept / L"Vesk2_notes_txt"})))
         << shown(probe::messageBoxText(box));
     EXPECT_TRUE(contains(probe::controlText(dialog, probe::kLogBox),
                          L"Read Key Share 2 from disk successfully: " + (kept / L"Vesk2_notes_txt").wstring()))
@@ -1487,7 +1508,8 @@ TEST_F(FrontEnd, ProtectsToThreePlacesOneOnAnotherDrive) {
         L"\nKeep them in these places, apart: any two of them restore report.pdf, and one alone tells nothing of it.";
     EXPECT_EQ(probe::messageBoxText(box), expected) << shown(probe::messageBoxText(box));
     EXPECT_EQ(iconOf(box, StockIcon::Information), StockIcon::Information);
-    EXPECT_EQ(probe::buttonTexts(box), std::vector<std::wstring>{L"OK"});
+    // No one folder holds them: the choice opens each place.
+    EXPECT_EQ(probe::buttonTexts(box), (std::vector<std::wstring>{L"Open folders", L"OK"}));
     EXPECT_EQ(probe::progressBarColour(dialog), kGreen);
     for (int n = 0; n < 3; ++n) {
         const fs::path shareFolder = given[n] / (L"Vesk" + std::to_wstring(n + 1) + L"_report_pdf");
@@ -1575,10 +1597,21 @@ TEST_F(FrontEnd, ACheckOfADamagedSetOffersRepairWhichRunsInTheSameDialog) {
     HWND repaired = waitForBox();
     ASSERT_NE(repaired, nullptr) << "no box after the repair";
     EXPECT_EQ(probe::findMainDialog(app.id()), dialog);
+    // The damaged share is kept beside the rebuilt one: the box names it
+    // with its size, and says when it may go.
+    const fs::path kept = damaged.wstring() + L".replaced";
+    ASSERT_TRUE(fs::exists(kept));
+    const std::wstring keptSize = std::to_wstring((fs::file_size(kept) + 1023) / 1024) + L" KB";
+    std::wstring advice = repairAdvice(L"report.pdf");
+    const std::size_t revoke = advice.find(L"\nA repair cannot revoke");
+    advice.insert(revoke, L"\nThe share it replaced is kept beside it, renamed, in case it belongs to another "
+                          L"protection:\n" + kept.wstring() + L" (" + keptSize +
+                              L")\nOnce Check with Tessaron says that all three share folders are intact, it may be "
+                              L"deleted.");
     EXPECT_EQ(probe::messageBoxText(repaired),
               L"The shares of report.pdf are repaired\nThese shares were rebuilt from the intact ones, and every pair "
               L"of shares was checked to restore report.pdf:\nThe file share of share folder 2: " +
-                  damaged.wstring() + repairAdvice(L"report.pdf"))
+                  damaged.wstring() + advice)
         << shown(probe::messageBoxText(repaired));
     EXPECT_EQ(probe::textOf(dialog), L"The shares of report.pdf are repaired" + kTitleEnd);
     EXPECT_TRUE(probe::readBytes(fs::path(damaged.wstring() + L".replaced")) == bytes) << "the replaced share is lost";
@@ -1640,15 +1673,16 @@ INSTANTIATE_TEST_SUITE_P(
     Sets, CheckVerb,
     ::testing::Values(
         CheckCase{"Intact", {}, StockIcon::Information,
-                  L"report.pdf: all six shares are intact. Any two of its three share folders restore it."},
+                  L"All three share folders of report.pdf are intact\nAny two of them restore it. The check wrote "
+                  L"nothing."},
         CheckCase{"OneDamaged", {L"Vesk2_report_pdf\\F210_report.pdf"}, StockIcon::Warning,
-                  L"report.pdf can still be restored, but not every share folder is intact:\nShare folder 2 is "
+                  L"report.pdf can still be restored, but not every share folder is intact\nShare folder 2 is "
                   L"damaged: Vesk2_report_pdf\nRestore the file now and protect it again, then move the new share "
                   L"folders to different places." + kRepairOffer},
         CheckCase{"TwoDamaged",
                   {L"Vesk1_report_pdf\\F110_report.pdf", L"Vesk2_report_pdf\\F210_report.pdf"},
                   StockIcon::Error,
-                  L"report.pdf cannot be restored from these share folders:\nShare folder 1 may be damaged: "
+                  L"report.pdf cannot be restored from these share folders\nShare folder 1 may be damaged: "
                   L"Vesk1_report_pdf\nShare folder 2 may be damaged: Vesk2_report_pdf\nShare folder 3 may be damaged: "
                   L"Vesk3_report_pdf\nLook for other copies of the share folders: any two intact ones restore the "
                   L"file."},
@@ -1656,7 +1690,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"ACopy",
                   {},
                   StockIcon::Warning,
-                  L"report.pdf can still be restored, but not every share folder is intact:\nShare folder 3 holds a "
+                  L"report.pdf can still be restored, but not every share folder is intact\nShare folder 3 holds a "
                   L"copy of share folder 2's file share, not its own: Vesk3_report_pdf\nRestore the file now and protect "
                   L"it again, then move the new share folders to different places." + kRepairOffer,
                   {{L"Vesk2_report_pdf\\F210_report.pdf", L"Vesk3_report_pdf\\F310_report.pdf"}}}),
