@@ -9,6 +9,7 @@
 
 #include "ui_probe.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <stdexcept>
@@ -28,6 +29,17 @@ void placeBeside(HWND dialog, HWND box) {
     RECT d{}, b{};
     GetWindowRect(dialog, &d);
     GetWindowRect(box, &b);
+    // Both on the screen (a part beyond its edge is not drawn): the dialog
+    // moves left as far as the box would stand out.
+    const int overflow = d.right + 16 + (b.right - b.left) + 8 - GetSystemMetrics(SM_CXSCREEN);
+    if (overflow > 0) {
+        const int left = std::max(8L, d.left - overflow);
+        SetWindowPos(dialog, nullptr, left, d.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        probe::waitUntil([&] {
+            GetWindowRect(dialog, &d);
+            return d.left == left;
+        }, 10s);
+    }
     SetWindowPos(box, nullptr, d.right + 16, d.top + ((d.bottom - d.top) - (b.bottom - b.top)) / 2, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -86,6 +98,9 @@ void closeAll(probe::Process& app, HWND dialog, HWND box) {
 }  // namespace
 
 int takeScreenshots(const fs::path& out, const std::wstring& name) {
+    // The pictures are of the screen's pixels: positions and sizes as the
+    // front-end (which is DPI aware) has them, not scaled for this program.
+    SetProcessDPIAware();
     fs::create_directories(out);
     const fs::path folder = probe::workFolder() / L"screenshots";
     fs::create_directories(folder);
