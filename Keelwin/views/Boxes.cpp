@@ -5,6 +5,8 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kOpenFolder = 100;
@@ -41,6 +43,29 @@ UINT BoxIcon(keelwin::Severity severity) {
     return MB_ICONINFORMATION;
 }
 
+// Puts the box over the middle of its owner once it has its final size: a
+// box is laid out after it is placed, and a long one would otherwise stand
+// off the dialog's centre. Kept on the owner's monitor.
+void CentreOver(HWND box, HWND owner) {
+    RECT b{}, o{};
+    if (!GetWindowRect(box, &b) || !GetWindowRect(owner, &o)) return;
+    int x = (o.left + o.right) / 2 - (b.right - b.left) / 2;
+    int y = (o.top + o.bottom) / 2 - (b.bottom - b.top) / 2;
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (GetMonitorInfoW(MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &monitor)) {
+        const RECT& work = monitor.rcWork;
+        x = std::max(static_cast<int>(work.left), std::min(x, static_cast<int>(work.right - (b.right - b.left))));
+        y = std::max(static_cast<int>(work.top), std::min(y, static_cast<int>(work.bottom - (b.bottom - b.top))));
+    }
+    SetWindowPos(box, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+HRESULT CALLBACK OnTaskDialog(HWND box, UINT notification, WPARAM, LPARAM, LONG_PTR owner) {
+    if (notification == TDN_CREATED) CentreOver(box, reinterpret_cast<HWND>(owner));
+    return S_OK;
+}
+
 }  // namespace
 
 BoxChoice ShowBox(HWND owner, const keelwin::Box& box) {
@@ -69,6 +94,8 @@ BoxChoice ShowBox(HWND owner, const keelwin::Box& box) {
             config.cButtons = count;
         }
         config.nDefaultButton = IDOK;
+        config.pfCallback = OnTaskDialog;
+        config.lpCallbackData = reinterpret_cast<LONG_PTR>(owner);
         int pressed = 0;
         if (SUCCEEDED(taskDialog(&config, &pressed, nullptr, nullptr)))
             return pressed == kOpenFolder         ? BoxChoice::OpenFolder

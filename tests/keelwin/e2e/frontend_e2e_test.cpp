@@ -629,6 +629,18 @@ int stepIn(const std::wstring& status) {
 
 // Whether the window is in the middle of the screen (there is no taskbar),
 // give or take a pixel of rounding.
+// Whether the box sits over the middle of the dialog it belongs to, give or
+// take a few pixels of rounding.
+::testing::AssertionResult centredOver(HWND box, HWND dialog) {
+    RECT b{}, d{};
+    GetWindowRect(box, &b);
+    GetWindowRect(dialog, &d);
+    const int dx = (b.left + b.right) / 2 - (d.left + d.right) / 2;
+    const int dy = (b.top + b.bottom) / 2 - (d.top + d.bottom) / 2;
+    if (dx >= -4 && dx <= 4 && dy >= -4 && dy <= 4) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the box is " << dx << "," << dy << " off the dialog's centre";
+}
+
 bool centred(HWND window) {
     RECT r{};
     GetWindowRect(window, &r);
@@ -1591,12 +1603,15 @@ TEST_F(FrontEnd, ACheckOfADamagedSetOffersRepairWhichRunsInTheSameDialog) {
     HWND box = waitForQuestion(180s);
     ASSERT_NE(box, nullptr) << "no outcome";
     ASSERT_EQ(probe::buttonTexts(box), (std::vector<std::wstring>{L"Repair", L"OK"}));
+    EXPECT_TRUE(probe::waitUntil([&] { return centredOver(box, dialog); }, 10s)) << centredOver(box, dialog).message();
     probe::click(box, 101);
     ASSERT_TRUE(probe::waitUntil([&] { return !IsWindow(box); }, 20s)) << "the box stayed";
 
     HWND repaired = waitForBox();
     ASSERT_NE(repaired, nullptr) << "no box after the repair";
     EXPECT_EQ(probe::findMainDialog(app.id()), dialog);
+    // Over the dialog's middle, as the check's box was.
+    EXPECT_TRUE(probe::waitUntil([&] { return centredOver(repaired, dialog); }, 10s)) << centredOver(repaired, dialog).message();
     // The damaged share is kept beside the rebuilt one: the box names it
     // with its size, and says when it may go.
     const fs::path kept = damaged.wstring() + L".replaced";
