@@ -79,21 +79,17 @@ std::u16string PickerTitle(std::u16string_view fileName) {
     return u"Choose the folder of another share of " + std::u16string(fileName);
 }
 
-std::u16string NoShareThere(std::u16string_view folder, std::u16string_view fileName,
-                            std::u16string_view shareFolderName) {
+Box NoShareThere(std::u16string_view folder, std::u16string_view fileName, std::u16string_view shareFolderName) {
     std::u16string text(folder);
-    text += u"\nholds no share of ";
-    text += fileName;
-    text += u".";
     if (const auto folders = SetFoldersOf(shareFolderName)) {
-        text += u" Choose one of its share folders (";
+        text += u"\nChoose one of its share folders (";
         for (int n = 1; n <= share_set::kShares; ++n) {
             text += (*folders)[n - 1];
             text += n < share_set::kShares - 1 ? u", " : n == share_set::kShares - 1 ? u" or " : u"";
         }
         text += u"), or the folder that holds one.";
     }
-    return text;
+    return Box{Severity::Warning, u"This folder holds no share of " + std::u16string(fileName), text, {}};
 }
 
 std::u16string ReplaceQuestion(std::u16string_view fileName, std::u16string_view changed) {

@@ -40,11 +40,10 @@ std::u16string AnotherShareRequest(std::u16string_view fileName);
 // The folder picker's title when it asks for another share of the named file.
 std::u16string PickerTitle(std::u16string_view fileName);
 
-// Said when the folder chosen in the picker holds no share of the set the
-// run was started from (its share folder's name given), before the picker
-// opens again.
-std::u16string NoShareThere(std::u16string_view folder, std::u16string_view fileName,
-                            std::u16string_view shareFolderName);
+// The box shown when the folder chosen in the picker holds no share of the
+// set the run was started from (its share folder's name given), before the
+// picker opens again: a heading, the folder, and what to choose instead.
+Box NoShareThere(std::u16string_view folder, std::u16string_view fileName, std::u16string_view shareFolderName);
 
 // Asked before a restore that would replace an existing file; changed is
 // the file's last change as the user's settings write date and time.

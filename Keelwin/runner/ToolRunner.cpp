@@ -365,7 +365,7 @@ std::optional<std::vector<std::u16string>> PickShareFolders(DialogView& view, co
         if (!picked) return std::nullopt;
         std::vector<std::u16string> folders = keelwin::FoldersWithSharesOf(ToU16(*picked), name, about, ChosenView());
         if (!folders.empty()) return folders;
-        view.Ask(keelwin::NoShareThere(ToU16(*picked), about, name), MB_OK | MB_ICONWARNING);
+        view.ShowBox(keelwin::NoShareThere(ToU16(*picked), about, name));
     }
 }
 

@@ -73,14 +73,14 @@ TEST(RunnerTexts, CancelSaysWhatItLeavesBehind) {
 
 TEST(RunnerTexts, ThePickersWords) {
     EXPECT_EQ(keelwin::PickerTitle(u"report.pdf"), u"Choose the folder of another share of report.pdf");
-    EXPECT_EQ(keelwin::NoShareThere(u"E:\\old", u"report.pdf", u"Vesk2_report_pdf"),
-              u"E:\\old\nholds no share of report.pdf. Choose one of its share folders (Vesk1_report_pdf, "
+    EXPECT_EQ(keelwin::TextOf(keelwin::NoShareThere(u"E:\\old", u"report.pdf", u"Vesk2_report_pdf")),
+              u"This folder holds no share of report.pdf\nE:\\old\nChoose one of its share folders (Vesk1_report_pdf, "
               u"Vesk2_report_pdf or Vesk3_report_pdf), or the folder that holds one.");
     // The set's folders keep the part after the first "_" of the folder the
     // run was started from.
-    EXPECT_EQ(keelwin::NoShareThere(u"E:\\", u"my_notes.txt", u"Vesk1_my_notes_txt"),
-              u"E:\\\nholds no share of my_notes.txt. Choose one of its share folders (Vesk1_my_notes_txt, "
-              u"Vesk2_my_notes_txt or Vesk3_my_notes_txt), or the folder that holds one.");
+    EXPECT_EQ(keelwin::NoShareThere(u"E:\\", u"my_notes.txt", u"Vesk1_my_notes_txt").body,
+              u"E:\\\nChoose one of its share folders (Vesk1_my_notes_txt, Vesk2_my_notes_txt or Vesk3_my_notes_txt), "
+              u"or the folder that holds one.");
 }
 
 struct FailureCase {

@@ -1419,9 +1419,9 @@ TEST_F(FrontEnd, ThePickerTakesTheFolderThatHoldsAShareFolderAndRefusesOneWithou
     HWND refusal = waitForBox(60s);
     ASSERT_NE(refusal, nullptr) << "a folder without shares was taken";
     EXPECT_EQ(probe::messageBoxText(refusal),
-              empty.wstring() +
-                  L"\nholds no share of notes.txt. Choose one of its share folders (Vesk1_notes_txt, Vesk2_notes_txt or "
-                  L"Vesk3_notes_txt), or the folder that holds one.");
+              L"This folder holds no share of notes.txt\n" + empty.wstring() +
+                  L"\nChoose one of its share folders (Vesk1_notes_txt, Vesk2_notes_txt or Vesk3_notes_txt), or the "
+                  L"folder that holds one.");
     EXPECT_EQ(iconOf(refusal, StockIcon::Warning), StockIcon::Warning);
     EXPECT_EQ(probe::childShareTools(app.id()).size(), 0u) << "the tool ran again for nothing";
     probe::command(refusal, IDOK);
@@ -1457,7 +1457,7 @@ TEST_F(FrontEnd, ThePickerIsOfferedAtMostTwice) {
     HWND box = waitForQuestion(180s);
     ASSERT_NE(box, nullptr) << "no outcome";
     EXPECT_EQ(probe::findOwnedWindow(app.id(), dialog), box) << "a third picker";
-    EXPECT_TRUE(probe::messageBoxText(box).starts_with(L"notes.txt cannot be restored from these share folders:"))
+    EXPECT_TRUE(probe::messageBoxText(box).starts_with(L"notes.txt cannot be restored from these share folders\n"))
         << shown(probe::messageBoxText(box));
     EXPECT_EQ(iconOf(box, StockIcon::Error), StockIcon::Error);
     closeAll(box);
