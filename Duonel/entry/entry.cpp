@@ -46,9 +46,12 @@ Stages toolStages() {
             CreateShareFolders,
             SplitFile,
             CombineAndVerifySplittedFiles,
-            [](const RestoreTarget& t) { return CombineFiles(t.folderName, t.furtherFolders); },
+            [](const RestoreTarget& t) { return CombineFiles(t.folderName, t.furtherFolders, t.restoreTo); },
             [](const RestoreTarget& t) { return CheckShares(t.folderName, t.furtherFolders); },
-            [](const RestoreTarget& t) { return RepairShares(t.folderName, t.furtherFolders); }};
+            [](const RestoreTarget& t) { return RepairShares(t.folderName, t.furtherFolders); },
+            [](const SplitTarget& t) { return ReplacementToMake(t.fileName, t.places); },
+            [](const Replacement& r) { return DiscardReplacement(r), true; },
+            PutReplacementInPlace};
 }
 
 namespace {
@@ -58,6 +61,7 @@ namespace {
 struct Request {
     std::string name;
     std::vector<std::string> folders;
+    std::string restoreTo;  // VESKRESTORETO
 };
 
 // Each operation runs its stages in order with their pauses, and ends with
@@ -78,7 +82,7 @@ int runSplit(const RunContext& ctx, const Request& request) {
 }
 
 int runCombine(const RunContext& ctx, const Request& request) {
-    const RestoreTarget target{request.name, request.folders};
+    const RestoreTarget target{request.name, request.folders, request.restoreTo};
     if (!runStage(ctx.stages.CombineFiles, target, false)) return CombineFailed;
     return Success;
 }
@@ -108,6 +112,28 @@ int runRepair(const RunContext& ctx, const Request& request) {
     return SplitFailed;
 }
 
+// UPDATE: with no earlier share folder, a split; else the new set is made
+// and verified under marked names, then put in place of the earlier one. A
+// failure before that removes the new set; the earlier one is as it was.
+int runUpdate(const RunContext& ctx, const Request& request) {
+    const SplitTarget target{request.name, request.folders};
+    const std::optional<Replacement> plan = runStage(ctx.stages.ReplacementToMake, target, std::optional<Replacement>());
+    if (!plan) return FolderCreationFailed;
+    if (plan->split) return runSplit(ctx, request);
+    const share_set::ShareSet& set = plan->marked;
+    const auto discarded = [&](int code) {
+        runStage(ctx.stages.DiscardReplacement, *plan, false);
+        return code;
+    };
+    if (!runStage(ctx.stages.CreateShareFolders, set, false)) return discarded(FolderCreationFailed);
+    ctx.pause(1000);
+    if (!runStage(ctx.stages.SplitFile, set, false)) return discarded(SplitFailed);
+    ctx.pause(1000);
+    if (!runStage(ctx.stages.CombineAndVerifySplittedFiles, set, false)) return discarded(VerificationFailed);
+    if (!runStage(ctx.stages.PutReplacementInPlace, *plan, false)) return SplitFailed;
+    return Success;
+}
+
 // The stages of each operation, one row per row of messages::kOperations
 // and in its order, so that a row's operation indexes this table.
 struct OperationStages {
@@ -120,6 +146,7 @@ constexpr OperationStages kOperationStages[] = {
     {messages::Operation::Combine, runCombine},
     {messages::Operation::Check, runCheck},
     {messages::Operation::Repair, runRepair},
+    {messages::Operation::Update, runUpdate},
 };
 
 static_assert(std::size(kOperationStages) == messages::kOperations.size(), "every operation has its stages");
@@ -151,7 +178,8 @@ int run(const RunContext& ctx) {
         ctx.pause(2000);
         return Success;
     }
-    const Request request{name, splitList(ctx.getEnv("VESKSHAREFOLDERS"), ctx.pathListSeparator)};
+    const Request request{name, splitList(ctx.getEnv("VESKSHAREFOLDERS"), ctx.pathListSeparator),
+                          ctx.getEnv("VESKRESTORETO")};
     if (const int code = stagesOf(row->operation).run(ctx, request); code != Success) return code;
     progress::tool().finish();
     ctx.pause(2000);

@@ -28,10 +28,17 @@ using PlacesStage = std::function<std::optional<share_set::ShareSet>(const Split
 struct RestoreTarget {
     std::string folderName;
     std::vector<std::string> furtherFolders;
+    // VESKRESTORETO: the folder that receives a restored file (empty: the
+    // working folder).
+    std::string restoreTo = {};
 };
 using RestoreStage = std::function<bool(const RestoreTarget& target)>;
 using CheckStage = std::function<CheckResult(const RestoreTarget& target)>;
 using RepairStage = std::function<RepairResult(const RestoreTarget& target)>;
+// An update's stages: its plan from what is on disk, and what follows the
+// split of the new set.
+using ReplacementStage = std::function<std::optional<Replacement>(const SplitTarget& target)>;
+using ReplaceStage = std::function<bool(const Replacement& replacement)>;
 
 struct Stages {
     PlacesStage ShareFoldersToMake;
@@ -41,6 +48,9 @@ struct Stages {
     RestoreStage CombineFiles;
     CheckStage CheckShares;
     RepairStage RepairShares;
+    ReplacementStage ReplacementToMake;
+    ReplaceStage DiscardReplacement;
+    ReplaceStage PutReplacementInPlace;
 };
 
 struct RunContext {

@@ -74,10 +74,18 @@ inline constexpr const char* kShareUndecided = "\t%s Share %d may be intact or d
 // A share that is there but could not be read: the system's reason, then its
 // path.
 inline constexpr const char* kShareUnreadable = "\t%s Share %d cannot be read (%s): %s";
-// A share with the x-coordinate of a lower-numbered share of its kind (a copy
-// of it, or a link to it): its kind's word, its number, the other's kind word
-// and number, its path. It counts as the damaged one of the two.
+// A share with the x-coordinate of a good share of its kind that is not
+// needed beside it (a copy of it, a link to it) or does not pass (a damaged
+// copy): its kind's word, its number, the good share's kind word and number,
+// its path. It counts as the damaged one of the two.
 inline constexpr const char* kShareDuplicate = "\t%s Share %d duplicates %s Share %d (the same x-coordinate): %s";
+
+// Two share folders of one set are one folder under two names (a link, a
+// second path to it): their numbers and paths. One lost drive then loses two
+// shares of each kind.
+inline constexpr const char* kFoldersAreOne =
+    "\tShare Folder %d and Share Folder %d are one folder (%s and %s): losing it loses two shares of the set; "
+    "keep the share folders in different places";
 
 // A repair rebuilt a share: its kind's word, its number, where it is now.
 inline constexpr const char* kRebuilt = "\tRebuilt %s Share %d: %s";

@@ -10,7 +10,7 @@
 
 namespace messages {
 
-enum class Operation { Split, Combine, Check, Repair };
+enum class Operation { Split, Combine, Check, Repair, Update };
 
 enum class Target {
     File,         // the file to protect, in the working folder
@@ -31,12 +31,14 @@ struct OperationRow {
     std::u16string_view stillDoing;
 };
 
-inline constexpr std::array<OperationRow, 4> kOperations{{
+inline constexpr std::array<OperationRow, 5> kOperations{{
     {Operation::Split, "SPLIT", Target::File, u"Protect", u"Protecting ", u"Tessaron is still protecting "},
     {Operation::Combine, "COMBINE", Target::ShareFolder, u"Restore", u"Restoring ", u"Tessaron is still restoring "},
     {Operation::Check, "CHECK", Target::ShareFolder, u"Check", u"Checking ", u"Tessaron is still checking "},
     {Operation::Repair, "REPAIR", Target::ShareFolder, u"Repair", u"Repairing ",
      u"Tessaron is still repairing the shares of "},
+    {Operation::Update, "UPDATE", Target::File, u"Update", u"Updating the protection of ",
+     u"Tessaron is still updating the protection of "},
 }};
 
 // The row of an operation.

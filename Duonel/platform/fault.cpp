@@ -8,7 +8,18 @@ namespace {
 std::mutex injectorLock;
 FaultInjector injector;
 DeviceView deviceView;
+RandomView randomView;
 }  // namespace
+
+void setRandomView(RandomView view) {
+    std::lock_guard lock(injectorLock);
+    randomView = std::move(view);
+}
+
+void viewRandom(std::span<std::uint8_t> data) {
+    std::lock_guard lock(injectorLock);
+    if (randomView) randomView(data);
+}
 
 void setDeviceView(DeviceView view) {
     std::lock_guard lock(injectorLock);

@@ -30,6 +30,13 @@ using DeviceView = std::function<void(std::string_view path, std::uint64_t offse
 void setDeviceView(DeviceView view);
 void viewFromDevice(std::string_view path, std::uint64_t offset, std::span<std::uint8_t> data);
 
+// What the random source gives, for tests: sees (and may change) the bytes of
+// every draw, as a source that happened to give those values would. Empty:
+// the bytes as drawn.
+using RandomView = std::function<void(std::span<std::uint8_t> data)>;
+void setRandomView(RandomView view);
+void viewRandom(std::span<std::uint8_t> data);
+
 }  // namespace platform
 
 // For the platform's implementations: returns the injected failure, if the

@@ -107,6 +107,19 @@ private:
 // The identity of the file a path names now (a link is followed).
 Result<File::Identity> identityOf(const std::string& path);
 
+// Where a folder is on its disk: two names of one folder (a link, a second
+// path to it) give the same place.
+struct FolderPlace {
+    std::uint64_t device = 0, index = 0;
+    bool operator==(const FolderPlace&) const = default;
+};
+Result<FolderPlace> folderPlaceOf(const std::string& path);
+// Whether path is itself a link to something else (a symbolic link; on
+// Windows any reparse point), rather than a name of the thing itself.
+bool isLink(const std::string& path);
+// The bytes this program may still write on the disk that holds a folder.
+Result<std::uint64_t> freeSpaceIn(const std::string& folder);
+
 Status createFolder(const std::string& path, unsigned perm);
 // Removes a folder only when it is empty.
 Status removeEmptyFolder(const std::string& path);

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace platform {
@@ -233,6 +234,23 @@ Result<File::Identity> identityOf(const std::string& path) {
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) return lastError();
     return identityFrom(st);
+}
+
+Result<FolderPlace> folderPlaceOf(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return lastError();
+    return FolderPlace{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+bool isLink(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+Result<std::uint64_t> freeSpaceIn(const std::string& folder) {
+    struct statvfs fs;
+    if (::statvfs(folder.c_str(), &fs) != 0) return lastError();
+    return static_cast<std::uint64_t>(fs.f_bavail) * static_cast<std::uint64_t>(fs.f_frsize);
 }
 
 Result<std::uint64_t> File::size() const {

@@ -355,6 +355,32 @@ Result<File::Identity> identityOf(const std::string& path) {
     return f->identity();
 }
 
+Result<FolderPlace> folderPlaceOf(const std::string& path) {
+    // A folder opens only for its attributes, and only with backup semantics.
+    const HANDLE h = CreateFileW(winPath(path).c_str(), FILE_READ_ATTRIBUTES,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                 FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return lastError();
+    BY_HANDLE_FILE_INFORMATION info;
+    const bool got = GetFileInformationByHandle(h, &info);
+    const DWORD error = GetLastError();
+    CloseHandle(h);
+    if (!got) return fail(systemErrorText(error));
+    return FolderPlace{info.dwVolumeSerialNumber,
+                       (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+bool isLink(const std::string& path) {
+    const DWORD attrs = GetFileAttributesW(winPath(path).c_str());
+    return attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+Result<std::uint64_t> freeSpaceIn(const std::string& folder) {
+    ULARGE_INTEGER available;
+    if (!GetDiskFreeSpaceExW(winPath(folder).c_str(), &available, nullptr, nullptr)) return lastError();
+    return static_cast<std::uint64_t>(available.QuadPart);
+}
+
 Status flushFolder(const std::string& path) {
     // The move into place is written through to the disk (MOVEFILE_WRITE_
     // THROUGH), the folder's entry with it: nothing is left to flush here.

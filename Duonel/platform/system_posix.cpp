@@ -27,6 +27,7 @@ Status systemRandom(ByteSpan buf) {
         }
         done += static_cast<std::size_t>(n);
     }
+    viewRandom(std::span<std::uint8_t>(buf.data(), buf.size()));
     return {};
 }
 

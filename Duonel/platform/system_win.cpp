@@ -38,6 +38,7 @@ Status systemRandom(ByteSpan buf) {
         }
         done += want;
     }
+    viewRandom(std::span<std::uint8_t>(buf.data(), buf.size()));
     return {};
 }
 

@@ -60,6 +60,26 @@ std::string inFolder(const std::string& folder, const std::string& name) {
     return folder + (last == '/' || last == '\\' ? "" : "/") + name;
 }
 
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? "." : slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
+}
+
+ShareSet ShareSet::inFolderPaths(const std::string& FileName, const std::array<std::string, kShares>& folders) {
+    ShareSet s;
+    s.name_ = FileName;
+    s.folders_ = folders;
+    s.marked_ = true;
+    return s;
+}
+
+bool ShareSet::inPlaces() const {
+    const std::string suffix = FileNameNoDots(name_);
+    for (int n = 1; n <= kShares; ++n)
+        if (folders_[index(n)] != folderName(n, suffix)) return true;
+    return false;
+}
+
 ShareSet ShareSet::inFolders(const std::string& folderSuffix, const std::string& FileName) {
     ShareSet s;
     s.name_ = FileName;

@@ -50,6 +50,10 @@ std::string sharePath(const std::string& folder, Kind kind, int n, const std::st
 // a folder that ends with one ("E:\", "/").
 std::string inFolder(const std::string& folder, const std::string& name);
 
+// The folder that holds a path: the part before its last separator, or "."
+// for a bare name. A new name in it reaches the disk when it is flushed.
+std::string folderOf(const std::string& path);
+
 // The share folders of one protected file and the share files in them. Made once per run and handed to every stage that reads or writes the
 // set.
 class ShareSet {
@@ -72,6 +76,14 @@ public:
     // Where share n of that kind is: in share folder n, or in the folder it
     // was found in elsewhere.
     std::string path(Kind kind, int n) const;
+    // Whether the share folders were put into places of their own rather than
+    // side by side in the working folder.
+    bool inPlaces() const;
+    // The set of FileName in the folders given (share folder n in
+    // folders[n - 1]): a replacement's new set under its marked names.
+    static ShareSet inFolderPaths(const std::string& FileName, const std::array<std::string, kShares>& folders);
+    // Whether the set stands under a replacement's marked folder names.
+    bool marked() const { return marked_; }
     // The same set, with share n of that kind in `folder` instead.
     ShareSet withShareIn(Kind kind, int n, const std::string& folder) const;
 
@@ -82,6 +94,7 @@ private:
     std::string name_;
     std::array<std::string, kShares> folders_;
     std::array<std::optional<std::string>, kSetShares> elsewhere_;  // the key shares, then the file shares
+    bool marked_ = false;
 };
 
 // The name of share n's file of that kind: "<F|S><n>10_<FileName>".

@@ -39,14 +39,41 @@ bool restoreWith(const PairEngine::Combination& c, int fp, const std::string& Fi
 
 }  // namespace
 
-bool CombineFiles(const std::string& FolderName, const std::vector<std::string>& furtherFolders) {
+namespace {
+
+// Whether a folder can take the restored file: it is a folder, and a file can
+// be made in it (the trial leaves nothing behind).
+Status canReceive(const std::string& folder, const std::string& FileName) {
+    if (auto s = platform::isFolder(folder); !s) return s;
+    auto trial = StagedFile::create(share_set::inFolder(folder, FileName), share_set::kFilePermissions);
+    if (!trial) return fail(trial.error());
+    trial->discard();
+    return {};
+}
+
+}  // namespace
+
+bool CombineFiles(const std::string& FolderName, const std::vector<std::string>& furtherFolders,
+                  const std::string& restoreTo) {
     auto& log = tlog::tool();
     if (platform::interrupted()) return tellStopped();
+    // An interrupted replacement of this set is finished or undone first:
+    // until then its share folders may stand under their marked names.
+    if (!FinishReplacement(FolderName, furtherFolders)) return false;
     const std::optional<ShareSet> set = share_folders::setNamedBy(FolderName, furtherFolders);
     if (!set) return false;
+    // The file goes into the working folder, or into the folder asked for,
+    // which is proven to take it before anything is read.
+    const std::string output = restoreTo.empty() ? set->name() : share_set::inFolder(restoreTo, set->name());
+    if (!restoreTo.empty()) {
+        if (auto s = canReceive(restoreTo, set->name()); !s) {
+            log.joined("\tWriteFile failure: ", Error{"cannot restore into " + restoreTo + ": " + s.error().text});
+            return false;
+        }
+    }
     // A restore of this file that was killed may have left a temporary file
     // under its name's pattern: it holds nothing that is not in the shares.
-    removeStaleTemporaries(set->name());
+    removeStaleTemporaries(output);
 
     Found found;
     if (share_folders::readKeyShares(*set, found) < kThreshold) {
@@ -60,7 +87,7 @@ bool CombineFiles(const std::string& FolderName, const std::vector<std::string>&
 
     // A restore of an intact set reads one pair of file shares once.
     progress::tool().expect(kThreshold * (found.files[0] ? found.files[0]->size : found.files[1]->size));
-    PairEngine engine = PairEngine::forRestore(std::move(found), set->name());
+    PairEngine engine = PairEngine::forRestore(std::move(found), output);
     using K = PairEngine::KeyPair::Outcome;
     for (int kp = 0; kp < kPairCount; ++kp) {
         if (!engine.keyPairPresent(kp)) continue;
@@ -79,7 +106,7 @@ bool CombineFiles(const std::string& FolderName, const std::vector<std::string>&
             if (!engine.filePairPresent(fp)) continue;
             const PairEngine::Combination c = engine.combination(kp, fp);
             if (c.outcome == PairEngine::Combination::Outcome::Stopped) return tellStopped();
-            if (restoreWith(c, fp, set->name())) return true;
+            if (restoreWith(c, fp, output)) return true;
             engine.dropStagedOutputs();
         }
     }

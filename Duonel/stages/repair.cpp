@@ -1,13 +1,16 @@
 // REPAIR: a share set with a damaged, copied or lost share made whole again
 // without the file ever being restored. The survey judges every share as CHECK
-// does; each share that is not intact is rebuilt from the two good shares of
-// its kind (the same polynomials at a fresh x-coordinate), staged, flushed and
-// moved into place, and all nine combinations are then verified as the
-// split's verification does.
+// does; in each kind, every share that is not intact is rebuilt from a pair
+// of intact shares that passed together (the same polynomials at a fresh
+// x-coordinate), staged, flushed and moved into place, and all nine
+// combinations are then verified as the split's verification does.
 //
 // Nothing is destroyed: a share file that is replaced keeps its bytes under
 // its own name with ".replaced" appended, in case it was the share of another
 // protection mistaken for a damaged one. An intact share is never touched.
+// What can be known before writing is checked before writing: that each
+// rebuilt share goes into a folder of its own, and that its disk has room for
+// it beside the share it replaces.
 #include "crypto/crypto.h"
 #include "core/shamir.h"
 #include "messages/messages.h"
@@ -23,10 +26,13 @@
 #include "stages/survey.h"
 #include "stages/verification.h"
 
+#include <algorithm>
+#include <map>
 #include <vector>
 
 using namespace shares;
 using share_set::Kind;
+using share_set::kPairCount;
 using share_set::kPairs;
 using share_set::kShares;
 using share_set::ShareSet;
@@ -37,35 +43,82 @@ namespace {
 struct Rebuild {
     int kind;
     int share;
-    int pair;  // the restoring pair of its kind, whose two shares it is made from
+    int pair;  // a pair of intact shares of its kind that passed together: it is made from them
     std::uint8_t x = 0;
     StagedFile staged;
 };
 
 Kind kindOf(int kind) { return kind == 0 ? Kind::Key : Kind::File; }
 
-std::string folderHolding(const std::string& path) {
-    const std::size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? "." : path.substr(0, slash);
+// "File Share 3: <path>", for the entries that say where something failed.
+std::string shareAt(int kind, int share, const std::string& path) {
+    return std::string(messages::kKindWords[kind]) + " Share " + std::to_string(share + 1) + ": " + path;
 }
 
-// A fresh x-coordinate for a share rebuilt from shares at a and b: any but
+// A failure entry that says which share and where: "<label> <error> (<what>)".
+bool failedAt(const char* label, const Error& e, const std::string& what) {
+    tlog::tool().joined(label, Error{e.text + " (" + what + ")"});
+    return false;
+}
+
+// A fresh x-coordinate for a share rebuilt beside shares at `taken`: any but
 // theirs (and 0, which is no share's).
-Result<std::uint8_t> freshX(std::uint8_t a, std::uint8_t b) {
+Result<std::uint8_t> freshX(const std::vector<std::uint8_t>& taken) {
     for (int attempt = 0; attempt < 64; ++attempt) {
         std::uint8_t x = 0;
         if (auto s = crypto::randomBytes(ByteSpan(&x, 1)); !s) return fail(s.error());
-        if (x != 0 && x != a && x != b) return x;
+        if (x != 0 && std::ranges::find(taken, x) == taken.end()) return x;
     }
     return fail("the random source gave no usable x-coordinate");
 }
 
+// The longest start of `name` of at most `bytes` bytes that does not cut a
+// character of UTF-8 in two.
+std::string cutName(const std::string& name, std::size_t bytes) {
+    std::size_t n = std::min(bytes, name.size());
+    while (n > 0 && n < name.size() && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80) --n;
+    return name.substr(0, n);
+}
+
 // The name a replaced share keeps: its own with ".replaced" appended, or
-// ".replaced-2" and on, where that is taken.
+// ".replaced-2" and on, where that is taken. Where the system's limits leave
+// no room for the ending, the end of the share's name gives way to it, so
+// that every share that could be written can be replaced.
 std::string asideName(const std::string& path) {
-    std::string name = path + ".replaced";
-    for (int n = 2; platform::exists(name) && n < 1000; ++n) name = path + ".replaced-" + std::to_string(n);
-    return name;
+    const std::string folder = share_set::folderOf(path);
+    const std::size_t start = path.find_last_of("/\\") == std::string::npos ? 0 : path.find_last_of("/\\") + 1;
+    const std::string name = path.substr(start);
+    const auto fitting = [&](const std::string& ending) {
+        for (std::size_t keep = name.size();; --keep) {
+            const std::string candidate = path.substr(0, start) + cutName(name, keep) + ending;
+            if (keep == 0 || platform::fitsLimits(candidate, false)) return candidate;
+        }
+    };
+    std::string aside = fitting(".replaced");
+    for (int n = 2; platform::exists(aside) && n < 1000; ++n) aside = fitting(".replaced-" + std::to_string(n));
+    return aside;
+}
+
+// "1.5 MB", for sizes a user reads.
+std::string shownSize(std::uint64_t bytes) {
+    if (bytes < 1000) return std::to_string(bytes) + " bytes";
+    const char* units[] = {"kB", "MB", "GB", "TB"};
+    double v = static_cast<double>(bytes) / 1000;
+    std::size_t u = 0;
+    while (v >= 1000 && u + 1 < std::size(units)) v /= 1000, ++u;
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f %s", v, units[u]);
+    return text;
+}
+
+// A pair of intact shares of a kind that passed together, or -1.
+int goodPair(const Survey& survey, int kind) {
+    const KindJudgements& judged = survey.judged[kind];
+    for (int p = 0; p < kPairCount; ++p)
+        if (survey.pairPasses[kind][p] && judged[kPairs[p][0]].state == ShareState::Intact &&
+            judged[kPairs[p][1]].state == ShareState::Intact)
+            return p;
+    return -1;
 }
 
 class Repair {
@@ -76,10 +129,16 @@ public:
 
 private:
     bool plan();
+    bool foldersOfTheirOwn();
+    bool roomForEach();
     bool makeFolders();
     bool stage(Rebuild& r);
     bool place(Rebuild& r);
     void undoFolders();
+    std::string pathOf(const Rebuild& r) const { return set_.path(kindOf(r.kind), r.share + 1); }
+    std::uint64_t sizeOf(const Rebuild& r) const {
+        return r.kind == 0 ? survey_.keyShares[kPairs[r.pair][0]]->size() : survey_.fileShareSize;
+    }
 
     const Survey& survey_;
     const ShareSet& set_;
@@ -87,36 +146,102 @@ private:
     std::vector<std::string> madeFolders_;
 };
 
-// The shares to rebuild: in a kind that is not all intact, each share
-// outside the restoring pair that is not intact.
+// The shares to rebuild: in a kind that is not all intact, every share that
+// is not intact, each from a pair of intact shares that passed together.
 bool Repair::plan() {
-    const auto [kp, fp] = *survey_.restoring;
     for (int kind = 0; kind < 2; ++kind) {
-        if (allIntact(survey_.judged[kind])) continue;
-        const int pair = kind == 0 ? kp : fp;
-        for (int i = 0; i < kShares; ++i) {
-            if (i == kPairs[pair][0] || i == kPairs[pair][1]) continue;
-            if (survey_.judged[kind][i].state == ShareState::Intact) continue;
-            jobs_.push_back({kind, i, pair, 0, {}});
+        const KindJudgements& judged = survey_.judged[kind];
+        if (allIntact(judged)) continue;
+        const int source = goodPair(survey_, kind);
+        if (source < 0) {
+            // Shares that pass with one share but not another: something
+            // changed while they were read, and which is good cannot be told.
+            tlog::tool().printf("\tNo two %s shares can be told to be good: nothing was repaired; check the shares again",
+                                {messages::kKindWords[kind]});
+            return false;
         }
+        for (int i = 0; i < kShares; ++i)
+            if (judged[i].state != ShareState::Intact) jobs_.push_back({kind, i, source, 0, {}});
     }
-    return !jobs_.empty();
+    return true;
+}
+
+// A rebuilt share never goes into a folder that holds another share of the
+// set: one folder with two shares of each kind restores the file alone.
+bool Repair::foldersOfTheirOwn() {
+    for (const Rebuild& r : jobs_)
+        for (const auto& [a, b] : survey_.foldersAsOne) {
+            if (a != r.share && b != r.share) continue;
+            const int other = a == r.share ? b : a;
+            tlog::tool().printf(
+                "\tShare Folder %d is Share Folder %d under another name (%s): a rebuilt %s Share %d placed there would "
+                "leave two shares of each kind in one folder. Nothing was written; make share folder %d a folder of its "
+                "own, in another place, and repair again",
+                {r.share + 1, other + 1, share_set::folderOf(pathOf(r)), messages::kKindWords[r.kind], r.share + 1,
+                 r.share + 1});
+            return false;
+        }
+    return true;
+}
+
+// Each rebuilt share needs its whole size on its disk: the share it replaces
+// stays there, under another name, until a user removes it.
+bool Repair::roomForEach() {
+    struct Disk {
+        std::string folder;  // one folder on it, the first that needs room there
+        std::uint64_t needed = 0;
+        std::vector<const Rebuild*> jobs;
+    };
+    std::map<std::uint64_t, Disk> disks;  // by device
+    for (const Rebuild& r : jobs_) {
+        // A folder that is gone is made again beside where it was.
+        std::string folder = share_set::folderOf(pathOf(r));
+        if (!platform::exists(folder)) folder = share_set::folderOf(folder);
+        auto place = platform::folderPlaceOf(folder);
+        if (!place) return failedAt("\tFolder creation failure: ", place.error(), shareAt(r.kind, r.share, pathOf(r)));
+        Disk& d = disks[place->device];
+        if (d.folder.empty()) d.folder = folder;
+        d.needed += sizeOf(r);
+        d.jobs.push_back(&r);
+    }
+    for (const auto& [device, d] : disks) {
+        auto free = platform::freeSpaceIn(d.folder);
+        if (!free) continue;  // the writes will tell
+        if (*free >= d.needed) continue;
+        std::string which, damaged;
+        for (const Rebuild* r : d.jobs) {
+            which += (which.empty() ? "" : " and ") + std::string(messages::kKindWords[r->kind]) + " Share " +
+                     std::to_string(r->share + 1);
+            if (platform::exists(pathOf(*r))) damaged += (damaged.empty() ? "" : ", ") + pathOf(*r);
+        }
+        // Sizes that round alike are told to the byte.
+        std::string needed = shownSize(d.needed), left = shownSize(*free);
+        if (needed == left) needed = std::to_string(d.needed) + " bytes", left = std::to_string(*free) + " bytes";
+        tlog::tool().printf("\tNot enough room in %s for the rebuilt %s: %s needed, %s free. Nothing was written; %s",
+                            {d.folder, which, needed, left,
+                             damaged.empty() ? std::string("free space there, then repair again")
+                                             : "free space there, or delete the damaged share yourself (" + damaged +
+                                                   ") so that it is not kept, then repair again"});
+        return false;
+    }
+    return true;
 }
 
 // A share whose folder is gone gets its folder again, beside the others.
 bool Repair::makeFolders() {
     auto& log = tlog::tool();
-    const auto [kp, fp] = *survey_.restoring;
-    const unsigned perm = share_set::folderPermissionsFor(survey_.keyPermissions[kPairs[kp][0]] &
-                                                          survey_.keyPermissions[kPairs[kp][1]]);
+    // As readable as the key shares it is made from.
+    const auto [a, b] = kPairs[std::max(goodPair(survey_, 0), 0)];
+    const unsigned perm = share_set::folderPermissionsFor(survey_.keyPermissions[a] & survey_.keyPermissions[b]);
     for (const Rebuild& r : jobs_) {
-        const std::string folder = folderHolding(set_.path(kindOf(r.kind), r.share + 1));
+        const std::string folder = share_set::folderOf(pathOf(r));
         if (platform::exists(folder)) continue;
-        if (auto s = platform::createFolder(folder, perm); !s) return log.joined("\tFolder creation failure: ", s.error()), false;
+        const std::string what = "Share Folder " + std::to_string(r.share + 1) + ": " + folder;
+        if (auto s = platform::createFolder(folder, perm); !s) return failedAt("\tFolder creation failure: ", s.error(), what);
         madeFolders_.push_back(folder);
         log.printf("\tCreated Share Folder %d successfully: %s", {r.share + 1, folder});
-        if (auto s = platform::flushFolder(folderHolding(folder)); !s)
-            return log.joined("\tFolder creation failure: ", s.error()), false;
+        if (auto s = platform::flushFolder(share_set::folderOf(folder)); !s)
+            return failedAt("\tFolder creation failure: ", s.error(), what);
     }
     return true;
 }
@@ -124,7 +249,7 @@ bool Repair::makeFolders() {
 void Repair::undoFolders() {
     for (auto it = madeFolders_.rbegin(); it != madeFolders_.rend(); ++it) {
         (void)platform::removeEmptyFolder(*it);
-        (void)platform::flushFolder(folderHolding(*it));
+        (void)platform::flushFolder(share_set::folderOf(*it));
     }
 }
 
@@ -133,15 +258,20 @@ bool Repair::stage(Rebuild& r) {
     auto& log = tlog::tool();
     const char* word = messages::kKindWords[r.kind];
     const auto [a, b] = kPairs[r.pair];
-    const std::string path = set_.path(kindOf(r.kind), r.share + 1);
+    const std::string path = pathOf(r);
+    const std::string where = shareAt(r.kind, r.share, path);
     log.printf("\tRebuilding %s Share %d from %s Share %d and %s Share %d",
                {word, r.share + 1, word, a + 1, word, b + 1});
+    // Every intact share keeps its x-coordinate to itself.
+    std::vector<std::uint8_t> taken;
+    for (int i = 0; i < kShares; ++i)
+        if (survey_.judged[r.kind][i].state == ShareState::Intact && survey_.x[r.kind][i]) taken.push_back(*survey_.x[r.kind][i]);
+    auto x = freshX(taken);
+    if (!x) return log.joined("\tCannot get random values ", x.error()), false;
+    r.x = *x;
     if (r.kind == 0) {
         const SecureBytes& ya = *survey_.keyShares[a];
         const SecureBytes& yb = *survey_.keyShares[b];
-        auto x = freshX(ya.back(), yb.back());
-        if (!x) return log.joined("\tCannot get random values ", x.error()), false;
-        r.x = *x;
         const std::array<std::uint8_t, 2> xs{ya.back(), yb.back()};
         SecureBytes made(ya.size());
         const std::size_t n = ya.size() - shamir::ShareOverhead;
@@ -150,7 +280,7 @@ bool Repair::stage(Rebuild& r) {
         made.back() = r.x;
         const unsigned perm = share_set::filePermissionsFor(survey_.keyPermissions[a] & survey_.keyPermissions[b]);
         auto staged = StagedFile::create(path, perm, true);
-        if (!staged) return log.joined("\tWriteFile failure: ", staged.error()), false;
+        if (!staged) return failedAt("\tWriteFile failure: ", staged.error(), where);
         r.staged = std::move(*staged);
         r.staged.write(made);
         return true;
@@ -160,24 +290,23 @@ bool Repair::stage(Rebuild& r) {
     std::array<std::optional<FileShare>, 2> good;
     unsigned perm = share_set::kFilePermissions;
     for (int k = 0; k < 2; ++k) {
-        auto share = openFileShare(set_.filePath(kPairs[r.pair][k] + 1));
-        if (!share) return log.joined("\tReadFile failure: ", share.error()), false;
-        if (!share->x) return log.joined("\tReadFile failure: ", share->x.error()), false;
+        const int slot = kPairs[r.pair][k];
+        const std::string source = shareAt(1, slot, set_.filePath(slot + 1));
+        auto share = openFileShare(set_.filePath(slot + 1));
+        if (!share) return failedAt("\tReadFile failure: ", share.error(), source);
+        if (!share->x) return failedAt("\tReadFile failure: ", share->x.error(), source);
         auto bits = share->file.permissions();
-        if (!bits) return log.joined("\tReadFile failure: ", bits.error()), false;
+        if (!bits) return failedAt("\tReadFile failure: ", bits.error(), source);
         perm &= *bits;
         good[k] = std::move(*share);
     }
-    auto x = freshX(*good[0]->x, *good[1]->x);
-    if (!x) return log.joined("\tCannot get random values ", x.error()), false;
-    r.x = *x;
     auto staged = StagedFile::create(path, share_set::filePermissionsFor(perm), true);
-    if (!staged) return log.joined("\tWriteFile failure: ", staged.error()), false;
+    if (!staged) return failedAt("\tWriteFile failure: ", staged.error(), where);
     r.staged = std::move(*staged);
     progress::tool().expect(2 * (good[0]->size - shamir::ShareOverhead));
     const rebuild_pass::Outcome o = rebuild_pass::run(*good[0], *good[1], r.x, r.staged);
     if (o.stopped) return tellStopped();
-    if (o.readError) return log.joined("\tReadFile failure: ", *o.readError), false;
+    if (o.readError) return failedAt("\tReadFile failure: ", *o.readError, "while rebuilding " + where);
     return true;
 }
 
@@ -185,15 +314,16 @@ bool Repair::stage(Rebuild& r) {
 // one into its place; a failure puts the old one back.
 bool Repair::place(Rebuild& r) {
     auto& log = tlog::tool();
-    const std::string path = set_.path(kindOf(r.kind), r.share + 1);
+    const std::string path = pathOf(r);
+    const std::string where = shareAt(r.kind, r.share, path);
     std::string aside;
     if (platform::exists(path)) {
         aside = asideName(path);
-        if (auto s = platform::renameToFree(path, aside); !s) return log.joined("\tWriteFile failure: ", s.error()), false;
+        if (auto s = platform::renameToFree(path, aside); !s) return failedAt("\tWriteFile failure: ", s.error(), where);
     }
     if (auto s = r.staged.commit(); !s) {
         if (!aside.empty()) (void)platform::renameToFree(aside, path);
-        return log.joined("\tWriteFile failure: ", s.error()), false;
+        return failedAt("\tWriteFile failure: ", s.error(), where);
     }
     log.printf("\tRebuilt %s Share %d written to disk successfully: %s", {messages::kKindWords[r.kind], r.share + 1, path});
     if (!aside.empty()) log.printf("\tThe share it replaces is kept as %s", {aside});
@@ -202,7 +332,8 @@ bool Repair::place(Rebuild& r) {
 
 RepairResult Repair::run() {
     auto& log = tlog::tool();
-    plan();
+    if (!plan()) return RepairResult::Lost;
+    if (!foldersOfTheirOwn() || !roomForEach()) return RepairResult::WriteFailed;
     if (!makeFolders()) return undoFolders(), RepairResult::WriteFailed;
     for (Rebuild& r : jobs_) {
         const bool stopped = platform::interrupted();
@@ -223,8 +354,7 @@ RepairResult Repair::run() {
     progress::tool().expect(kShares * survey_.fileShareSize);
     if (!verifyCombinations(set_, false)) return RepairResult::VerifyFailed;
     log.printf("\tSuccessfully verified all combinations to re-generate the original file");
-    for (const Rebuild& r : jobs_)
-        log.printf(messages::kRebuilt, {messages::kKindWords[r.kind], r.share + 1, set_.path(kindOf(r.kind), r.share + 1)});
+    for (const Rebuild& r : jobs_) log.printf(messages::kRebuilt, {messages::kKindWords[r.kind], r.share + 1, pathOf(r)});
     log.printf(messages::kRepairCannotRevoke);
     return RepairResult::Repaired;
 }

@@ -66,7 +66,9 @@ bool reportPass(const split_pass::Outcome& o, FileInfo& info) {
     return true;
 }
 
-bool placeFileShares(split_pass::Outcome& o, const ShareSet& set) {
+// failedAt: where a write failed, for a split to three places to say (the
+// entries that tell the failure itself name no path).
+bool placeFileShares(split_pass::Outcome& o, const ShareSet& set, std::string& failedAt) {
     auto& log = tlog::tool();
     static constexpr const char* written[] = {"\tFile Share 1 written to disk successfully: %s",
                                               "\tFile Share 2 written to disk successfully: %s",
@@ -77,14 +79,18 @@ bool placeFileShares(split_pass::Outcome& o, const ShareSet& set) {
         if (!e) {
             if (auto s = o.fileShares[n - 1].commit(); !s) e = s.error();
         }
-        if (e) return log.joined("\tWriteFile faliure: ", *e), false;
+        if (e) {
+            failedAt = "File Share " + std::to_string(n) + ": " + set.filePath(n);
+            return log.joined("\tWriteFile faliure: ", *e), false;
+        }
         log.printf(written[n - 1], {set.filePath(n)});
     }
     return true;
 }
 
 // The key record, its proven split and the key shares.
-bool splitKeyRecord(const split_pass::Outcome& o, const FileInfo& info, const ShareSet& set, unsigned perm) {
+bool splitKeyRecord(const split_pass::Outcome& o, const FileInfo& info, const ShareSet& set, unsigned perm,
+                    std::string& failedAt) {
     auto& log = tlog::tool();
     auto SecretToShare = share_set::makeKeyRecord(o.AesKey, o.nonce, info.Hash, info.HashOfEncrypted);
     if (!SecretToShare) return log.joined("\tCannot get random values ", SecretToShare.error()), false;
@@ -106,8 +112,10 @@ bool splitKeyRecord(const split_pass::Outcome& o, const FileInfo& info, const Sh
                                               "\tSecret Share 3 written to disk successfully: %s"};
     static_assert(std::size(written) == kShares, "one sentence per share");
     for (int n = 1; n <= kShares; ++n) {
-        if (auto s = writeFileStaged(set.keyPath(n), (*KeyShares)[n - 1], perm, true); !s)
+        if (auto s = writeFileStaged(set.keyPath(n), (*KeyShares)[n - 1], perm, true); !s) {
+            failedAt = "Key Share " + std::to_string(n) + ": " + set.keyPath(n);
             return log.joined("\tWriteFile falure: ", s.error()), false;
+        }
         log.printf(written[n - 1], {set.keyPath(n)});
     }
     log.printf("\tThe File and the Secret Key are splitted into 3 shares successfully");
@@ -115,12 +123,6 @@ bool splitKeyRecord(const split_pass::Outcome& o, const FileInfo& info, const Sh
     return true;
 }
 
-// The folder that holds a share folder: a new name in it must reach the
-// disk before anything that the name leads to counts as written.
-std::string folderHolding(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : path.substr(0, slash);
-}
 
 // A split that fails or is stopped leaves nothing behind of its own, so
 // that the next one can start: the share folders this run made (folders
@@ -128,7 +130,7 @@ std::string folderHolding(const std::string& path) {
 // durable. Nothing that was written goes.
 void removeShareFolders(const ShareSet& set, int made = kShares) {
     for (int n = made; n >= 1; --n) (void)platform::removeEmptyFolder(set.folder(n));
-    for (int n = 1; n <= made; ++n) (void)platform::flushFolder(folderHolding(set.folder(n)));
+    for (int n = 1; n <= made; ++n) (void)platform::flushFolder(share_set::folderOf(set.folder(n)));
 }
 
 // The permission bits of the file to protect, which decide who may read
@@ -172,9 +174,14 @@ std::optional<ShareSet> ShareFoldersToMake(const std::string& FileName, const st
     // Nothing is made anywhere while one of the three cannot be: an earlier
     // protection's folder in one place stops the split here, not after the
     // others were made.
+    std::vector<std::string> there;
     for (int n = 1; n <= kShares; ++n)
-        if (platform::exists(set.folder(n))) return refuse(set.folder(n) + " already exists");
-    return set;
+        if (platform::exists(set.folder(n))) there.push_back(set.folder(n));
+    if (there.empty()) return set;
+    std::string which;
+    for (std::size_t i = 0; i < there.size(); ++i)
+        which += (i == 0 ? "" : i + 1 == there.size() ? " and " : ", ") + there[i];
+    return refuse(which + (there.size() == 1 ? " already exists" : " already exist"));
 }
 
 bool CreateShareFolders(const ShareSet& set) {
@@ -195,6 +202,10 @@ bool CreateShareFolders(const ShareSet& set) {
         if (auto s = platform::createFolder(set.folder(n), perm); !s) {
             log.joined("\tFolder creation failure: ", s.error());
             removeShareFolders(set, n - 1);
+            if (set.inPlaces() && !set.marked())
+                log.printf("\tThe failure was at Share Folder %d: %s. Nothing was left in any place; choose another place "
+                           "or ask for access there",
+                           {n, set.folder(n)});
             return false;
         }
         log.printf(messages::kShareFolderCreated[n - 1], {set.folder(n)});
@@ -202,7 +213,7 @@ bool CreateShareFolders(const ShareSet& set) {
     // The new folders must survive a power loss before the shares in them
     // count as written.
     for (int n = 1; n <= kShares; ++n) {
-        if (auto s = platform::flushFolder(folderHolding(set.folder(n))); !s) {
+        if (auto s = platform::flushFolder(share_set::folderOf(set.folder(n))); !s) {
             log.joined("\tFolder creation failure: ", s.error());
             removeShareFolders(set);
             return false;
@@ -214,7 +225,7 @@ bool CreateShareFolders(const ShareSet& set) {
 
 namespace {
 
-bool splitFile(const ShareSet& set) {
+bool splitFile(const ShareSet& set, std::string& failedAt) {
     auto& log = tlog::tool();
     if (platform::interrupted()) return tellStopped();
     FileInfo origFile;
@@ -248,16 +259,41 @@ bool splitFile(const ShareSet& set) {
     // Once the file shares are placed, the key shares follow at once (they
     // take milliseconds): a stop asked for now takes effect at the next
     // stage, rather than leave half a set behind.
-    if (!placeFileShares(outcome, set)) return false;
-    return splitKeyRecord(outcome, origFile, set, perm);
+    if (!placeFileShares(outcome, set, failedAt)) return false;
+    return splitKeyRecord(outcome, origFile, set, perm, failedAt);
+}
+
+// After a split to three places fails: where it failed, and what it wrote
+// that stays (a share written is never removed), so that a user who sees
+// one of the places need not search the others.
+void tellWhatStays(const ShareSet& set, const std::string& failedAt) {
+    auto& log = tlog::tool();
+    if (!failedAt.empty()) log.printf("\tThe failure was at %s", {failedAt});
+    std::string shares, folders;
+    for (int n = 1; n <= kShares; ++n) {
+        bool any = false;
+        for (const auto& [word, path] : {std::pair{"Key", set.keyPath(n)}, std::pair{"File", set.filePath(n)}}) {
+            if (!platform::exists(path)) continue;
+            shares += (shares.empty() ? "" : ", ") + std::string(word) + " Share " + std::to_string(n) + ": " + path;
+            any = true;
+        }
+        if (any) folders += (folders.empty() ? "" : ", ") + set.folder(n);
+    }
+    if (shares.empty()) return log.printf("\tNothing was left in any place");
+    log.printf("\tWhat was written stays where it is (%s): delete these share folders before protecting the file again: %s",
+               {shares, folders});
 }
 
 }  // namespace
 
 bool SplitFile(const ShareSet& set) {
-    if (splitFile(set)) return true;
+    std::string failedAt;
+    if (splitFile(set, failedAt)) return true;
     // Staged shares are gone by now (a staged file that is not placed is
     // dropped); what is left of this run is its folders.
     removeShareFolders(set);
+    // A replacement's new set goes as a whole after a failure (its caller
+    // removes it); the earlier set is what stays.
+    if (set.inPlaces() && !set.marked()) tellWhatStays(set, failedAt);
     return false;
 }

@@ -21,7 +21,11 @@ bool CombineAndVerifySplittedFiles(const share_set::ShareSet& set);
 // A restore and a check read the share set the folder name stands for; a
 // share that is not beside it is looked for in furtherFolders (see
 // shareset/set_finder.h).
-bool CombineFiles(const std::string& FolderName, const std::vector<std::string>& furtherFolders = {});
+// restoreTo: the folder that receives the restored file (empty: the working
+// folder); one that is not a folder or cannot take a file is refused before
+// anything is read.
+bool CombineFiles(const std::string& FolderName, const std::vector<std::string>& furtherFolders = {},
+                  const std::string& restoreTo = {});
 
 // What a check found: every share intact; the file can be restored but a
 // share is damaged or missing; the file cannot be restored. Or the run was
@@ -40,3 +44,28 @@ enum class RepairResult { Repaired, NothingToRepair, Lost, WriteFailed, VerifyFa
 // file share that is missing, damaged or a copy of another from the two good
 // shares of its kind, then verifies every key pair with every file pair.
 RepairResult RepairShares(const std::string& FolderName, const std::vector<std::string>& furtherFolders = {});
+
+// UPDATE: the file protected again in place of its earlier share set. The
+// replacement is planned from what is on disk: with no earlier share folder
+// there it is a plain split (`split` set); with all of them there, the new
+// set is made under marked folder names beside the old (`marked`), and only
+// once it is verified is it put in their place. A refusal (earlier folders
+// holding anything but this file's shares, only some of them found) is one
+// entry, and nothing.
+struct Replacement {
+    bool split = false;                // no earlier set: split as SPLIT does, into `set`
+    share_set::ShareSet set;           // where the share folders end up
+    share_set::ShareSet marked;        // where the new set is made first
+};
+std::optional<Replacement> ReplacementToMake(const std::string& FileName, const std::vector<std::string>& places);
+// Removes what a replacement made under its marked names (after a failure or
+// a stop before it was put in place): the earlier set stays as it was.
+void DiscardReplacement(const Replacement& r);
+// Puts the verified new set in place of the earlier one and removes the
+// earlier one. A failure part way is told, and finished by the next run.
+bool PutReplacementInPlace(const Replacement& r);
+// Finds share folders of the set FolderName belongs to that a replacement
+// left under marked names (in the working folder and in furtherFolders), and
+// finishes the replacement where its new set was verified, or undoes it.
+// False, with an entry, when that fails.
+bool FinishReplacement(const std::string& FolderName, const std::vector<std::string>& furtherFolders);

@@ -7,6 +7,8 @@
 #include "shareset/set_finder.h"
 #include "stages/narration.h"
 
+#include <algorithm>
+
 using namespace shares;
 using share_set::Kind;
 using share_set::kPairCount;
@@ -22,6 +24,7 @@ KindFindings readFindings(const ShareSet& set, Kind kind, const std::array<std::
     KindFindings f;
     for (int i = 0; i < kShares; ++i) {
         f.read[i] = found[i].has_value();
+        f.link[i] = platform::isLink(set.path(kind, i + 1));
         if (!f.read[i]) {
             f.there[i] = platform::exists(set.path(kind, i + 1));
             f.readError[i] = errors[i];
@@ -58,6 +61,23 @@ void tellState(int kind, int n, const ShareJudgement& j, const std::string& path
     }
 }
 
+// The pairs of share numbers whose folders are one folder on the disk: the
+// folders that hold their shares, wherever these were found.
+std::vector<std::pair<int, int>> foldersAsOne(const ShareSet& set) {
+    std::array<std::vector<platform::FolderPlace>, kShares> places;
+    for (int i = 0; i < kShares; ++i)
+        for (Kind kind : {Kind::Key, Kind::File})
+            if (auto p = platform::folderPlaceOf(share_set::folderOf(set.path(kind, i + 1))); p) places[i].push_back(*p);
+    std::vector<std::pair<int, int>> one;
+    for (const auto& [a, b] : share_set::kPairs) {
+        const bool shared = std::ranges::any_of(places[a], [&](const platform::FolderPlace& p) {
+            return std::ranges::find(places[b], p) != places[b].end();
+        });
+        if (shared) one.emplace_back(std::min(a, b), std::max(a, b));
+    }
+    return one;
+}
+
 }  // namespace
 
 SurveyResult SurveyShares(const std::string& FolderName, const std::vector<std::string>& furtherFolders) {
@@ -70,7 +90,7 @@ SurveyResult SurveyShares(const std::string& FolderName, const std::vector<std::
     // What the disk holds is judged, not what the system keeps of it.
     share_folders::readKeyShares(*set, found, platform::Source::Device);
     share_folders::readFileShares(*set, found, platform::Source::Device);
-    Survey s{*set, {}, std::nullopt, {}, {}, 0};
+    Survey s{*set, {}, std::nullopt, {}, {}, {}, {}, {}, 0};
     std::array<KindFindings, 2> findings{readFindings(*set, Kind::Key, found.keys, found.keyErrors, keyX),
                                          readFindings(*set, Kind::File, found.files, found.fileErrors, fileX)};
     std::uint64_t shareSize = 0;
@@ -116,9 +136,15 @@ SurveyResult SurveyShares(const std::string& FolderName, const std::vector<std::
 
     for (int kind = 0; kind < 2; ++kind) {
         s.judged[kind] = judgeShares(findings[kind]);
+        s.pairPasses[kind] = findings[kind].pairPasses;
+        s.x[kind] = findings[kind].x;
         for (int n = 1; n <= kShares; ++n)
             tellState(kind, n, s.judged[kind][n - 1], set->path(kind == 0 ? Kind::Key : Kind::File, n));
     }
+    s.foldersAsOne = foldersAsOne(*set);
+    for (const auto& [a, b] : s.foldersAsOne)
+        tlog::tool().printf(messages::kFoldersAreOne,
+                            {a + 1, b + 1, share_set::folderOf(set->filePath(a + 1)), share_set::folderOf(set->filePath(b + 1))});
     return {End::Done, std::move(s)};
 }
 

@@ -22,6 +22,12 @@ struct Survey {
     // The first combination that passed every check of a restore: its key
     // pair and file pair (share_set::kPairs), if any did.
     std::optional<std::pair<int, int>> restoring;
+    // Which pairs of each kind passed in some combination, and each share's
+    // x-coordinate where it was read ([0] keys, [1] files).
+    std::array<std::array<bool, share_set::kPairCount>, 2> pairPasses{};
+    std::array<std::array<std::optional<std::uint8_t>, share_set::kShares>, 2> x{};
+    // Pairs of share numbers (n - 1) whose share folders are one folder.
+    std::vector<std::pair<int, int>> foldersAsOne;
     // The key shares as read (a repair rebuilds from them).
     std::array<std::optional<SecureBytes>, share_set::kShares> keyShares;
     std::array<unsigned, share_set::kShares> keyPermissions{};

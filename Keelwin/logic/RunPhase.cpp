@@ -67,6 +67,7 @@ std::u16string RunPhase::Words() const {
     if (done_) return u"Finishing";
     switch (operation_) {
     case messages::Operation::Split:
+    case messages::Operation::Update:
         return step_ == 1   ? u"Step 1 of 3: making the share folders"
                : step_ == 2 ? u"Step 2 of 3: writing the shares"
                             : u"Step 3 of 3: checking every pair of shares";
@@ -94,6 +95,8 @@ StopLeaves RunPhase::Leaves() const {
     if (done_) return StopLeaves::WorkDone;
     switch (operation_) {
     case messages::Operation::Split: return sharesPlaced_ ? StopLeaves::SharesUnchecked : StopLeaves::FoldersRemoved;
+    // A stopped update removes its new share folders: the earlier ones stay.
+    case messages::Operation::Update: return StopLeaves::FoldersRemoved;
     case messages::Operation::Combine: return StopLeaves::NothingWritten;
     case messages::Operation::Check: return StopLeaves::CheckWritesNothing;
     case messages::Operation::Repair: return sharesPlaced_ ? StopLeaves::RepairUnchecked : StopLeaves::NoSharePlaced;

@@ -25,6 +25,7 @@ struct Harness {
     static std::string shown(const entry::RestoreTarget& t) {
         std::string s = t.folderName;
         for (const auto& f : t.furtherFolders) s += " +" + f;
+        if (!t.restoreTo.empty()) s += " to " + t.restoreTo;
         return s;
     }
     entry::CheckStage checkStage() {
@@ -59,11 +60,33 @@ struct Harness {
         };
     }
 
+    // An update's plan: over an earlier set (its new set under marked
+    // names), or none there (a split).
+    bool earlierSet = true;
+    entry::ReplacementStage replacementStage() {
+        return [this](const entry::SplitTarget& t) -> std::optional<Replacement> {
+            Replacement r;
+            r.split = !earlierSet;
+            r.set = share_set::ShareSet::ofFile(t.fileName, t.places);
+            std::array<std::string, share_set::kShares> marked;
+            for (int n = 1; n <= share_set::kShares; ++n) marked[n - 1] = r.set.folder(n) + ".new";
+            r.marked = share_set::ShareSet::inFolderPaths(t.fileName, marked);
+            return r;
+        };
+    }
+    entry::ReplaceStage replaceStage(const std::string& name) {
+        return [this, name](const Replacement& r) {
+            calls.push_back(name + "(" + r.set.folder(1) + ")");
+            return results.contains(name) ? results[name] : true;
+        };
+    }
+
     int run() {
         entry::RunContext ctx;
         ctx.stages = {placesStage(),       splitStage("CreateShareFolders"), splitStage("SplitFile"),
                       splitStage("CombineAndVerifySplittedFiles"), restoreStage("CombineFiles"), checkStage(),
-                      repairStage()};
+                      repairStage(), replacementStage(), replaceStage("DiscardReplacement"),
+                      replaceStage("PutReplacementInPlace")};
         ctx.getEnv = [this](const char* name) {
             auto it = env.find(name);
             return it == env.end() ? std::string() : it->second;
@@ -110,6 +133,16 @@ TEST(Entry, InputsDecideWhatRuns) {
          {{"VESKOPERATION", "REPAIR"}, {"VESKFILELIST", "Vesk2_r_pdf"}, {"VESKSHAREFOLDERS", "E:\\x"}},
          0,
          {"prepare", "RepairShares(Vesk2_r_pdf +E:\\x)", "pause 2000"}},
+        {"combine to a chosen folder",
+         {{"VESKOPERATION", "COMBINE"}, {"VESKFILELIST", "Vesk2_r_pdf"}, {"VESKRESTORETO", "D:\\safe"}},
+         0,
+         {"prepare", "CombineFiles(Vesk2_r_pdf to D:\\safe)", "pause 2000"}},
+        {"update over an earlier set",
+         {{"VESKOPERATION", "UPDATE"}, {"VESKFILELIST", "r.pdf"}},
+         0,
+         {"prepare", "CreateShareFolders(r.pdf in Vesk1_r_pdf.new)", "pause 1000", "SplitFile(r.pdf in Vesk1_r_pdf.new)",
+          "pause 1000", "CombineAndVerifySplittedFiles(r.pdf in Vesk1_r_pdf.new)", "PutReplacementInPlace(Vesk1_r_pdf)",
+          "pause 2000"}},
         {"check, all intact",
          {{"VESKOPERATION", "CHECK"}, {"VESKFILELIST", "Vesk1_r_pdf"}, {"VESKSHAREFOLDERS", "G:\\s"}},
          0,
@@ -138,6 +171,16 @@ TEST(Entry, AFailedStageEndsTheRunAtOnceWithItsCode) {
          {"prepare", "CreateShareFolders(f in Vesk1_f)", "pause 1000", "SplitFile(f in Vesk1_f)", "pause 1000",
           "CombineAndVerifySplittedFiles(f in Vesk1_f)"}},
         {"COMBINE", "CombineFiles", 23, {"prepare", "CombineFiles(f)"}},
+        // An update that fails before its new set is in place removes it.
+        {"UPDATE", "SplitFile", 21,
+         {"prepare", "CreateShareFolders(f in Vesk1_f.new)", "pause 1000", "SplitFile(f in Vesk1_f.new)",
+          "DiscardReplacement(Vesk1_f)"}},
+        {"UPDATE", "CombineAndVerifySplittedFiles", 22,
+         {"prepare", "CreateShareFolders(f in Vesk1_f.new)", "pause 1000", "SplitFile(f in Vesk1_f.new)", "pause 1000",
+          "CombineAndVerifySplittedFiles(f in Vesk1_f.new)", "DiscardReplacement(Vesk1_f)"}},
+        {"UPDATE", "PutReplacementInPlace", 21,
+         {"prepare", "CreateShareFolders(f in Vesk1_f.new)", "pause 1000", "SplitFile(f in Vesk1_f.new)", "pause 1000",
+          "CombineAndVerifySplittedFiles(f in Vesk1_f.new)", "PutReplacementInPlace(Vesk1_f)"}},
     };
     for (const Case& c : cases) {
         Harness h;
@@ -151,6 +194,17 @@ TEST(Entry, AFailedStageEndsTheRunAtOnceWithItsCode) {
 // A check's three outcomes: all intact is a success (with its pause); a set
 // that still restores but lost a share, and one that does not restore, end
 // at once with their own codes.
+// An update with no earlier set there is a split, stage for stage.
+TEST(Entry, AnUpdateWithNoEarlierSetIsASplit) {
+    Harness update, split;
+    update.env = {{"VESKOPERATION", "UPDATE"}, {"VESKFILELIST", "f"}};
+    update.earlierSet = false;
+    split.env = {{"VESKOPERATION", "SPLIT"}, {"VESKFILELIST", "f"}};
+    EXPECT_EQ(update.run(), 0);
+    EXPECT_EQ(split.run(), 0);
+    EXPECT_EQ(update.calls, split.calls);
+}
+
 // Places a split cannot use are refused before any stage runs.
 TEST(Entry, RefusedPlacesEndASplitWithTwenty) {
     Harness h;
@@ -212,6 +266,9 @@ TEST(Entry, EveryOperationsWordRunsItsOwnStages) {
         {messages::Operation::Combine, {"CombineFiles(f)"}},
         {messages::Operation::Check, {"CheckShares(f)"}},
         {messages::Operation::Repair, {"RepairShares(f)"}},
+        {messages::Operation::Update,
+         {"CreateShareFolders(f in Vesk1_f.new)", "SplitFile(f in Vesk1_f.new)",
+          "CombineAndVerifySplittedFiles(f in Vesk1_f.new)", "PutReplacementInPlace(Vesk1_f)"}},
     };
     for (const messages::OperationRow& row : messages::kOperations) {
         Harness h;

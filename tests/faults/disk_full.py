@@ -86,7 +86,42 @@ def scenarios(nospace):
         name="restore: a damaged key share, room for one restored file", op="COMBINE",
         capacity=SHARE_SET_PAGES + ORIGINAL_PAGES + 4, exit=0,
         last="\tGreat!", existing=None, damage=("S1", 5)))
+    # A repair keeps the share it replaces: the new one needs its whole size
+    # beside it. Without that room it says so before writing anything.
+    out.append(dict(
+        name="repair: no room for the rebuilt share beside the damaged one", op="REPAIR",
+        capacity=SHARE_SET_PAGES + FILE_SHARE_PAGES - 2, exit=21,
+        last="\tNot enough room in Vesk3_report_pdf for the rebuilt File Share 3: {room}. "
+             "Nothing was written; free space there, or delete the damaged share yourself "
+             "(Vesk3_report_pdf/F310_report.pdf) so that it is not kept, then repair again",
+        damage=("F3", 5)))
+    out.append(dict(
+        name="repair: room for the rebuilt share", op="REPAIR",
+        capacity=SHARE_SET_PAGES + FILE_SHARE_PAGES + 2, exit=0,
+        last="\tA repair cannot revoke a share: the share it replaced still restores the file with any one of the "
+             "others. If that share may be in someone else's hands, protect the file again (a new key) and delete "
+             "the old shares",
+        damage=("F3", 5)))
     return out
+
+
+def room_text(needed, free):
+    """The tool's words for the room a share needs and the room free: sizes
+    that round alike are told to the byte."""
+    a, b = size_text(needed), size_text(free)
+    if a == b:
+        a, b = f"{needed} bytes", f"{free} bytes"
+    return f"{a} needed, {b} free"
+
+
+def size_text(n):
+    if n < 1000:
+        return f"{n} bytes"
+    v, units = n / 1000, ["kB", "MB", "GB", "TB"]
+    u = 0
+    while v >= 1000 and u + 1 < len(units):
+        v, u = v / 1000, u + 1
+    return f"{v:.1f} {units[u]}"
 
 
 class Runner:
@@ -176,6 +211,28 @@ def main():
             for k in placed:
                 if k.startswith("F") and os.path.getsize(os.path.join(after, SHARES[k])) != SIZE + 17:
                     problems.append(f"file share {k} is not whole")
+        elif sc["op"] == "REPAIR":
+            stage = os.path.join(out, "stage")
+            shutil.copytree(restore_stage, stage)
+            share, at = sc["damage"]
+            with open(os.path.join(stage, SHARES[share]), "r+b") as f:
+                f.seek(at)
+                b = f.read(1)
+                f.seek(at)
+                f.write(bytes([b[0] ^ 0x5A]))
+            rc, log, after = runner.run(stage, sc["capacity"], "REPAIR", share_folder(1, NAME), out)
+            room = room_text(SIZE + 17, (sc["capacity"] - SHARE_SET_PAGES) * PAGE)
+            sc = dict(sc, last=sc["last"].replace("{room}", room))
+            kept = os.path.join(after, SHARES[share] + ".replaced")
+            if sc["exit"] == 0:
+                if not os.path.exists(kept) or sha256(kept) != sha256(os.path.join(stage, SHARES[share])):
+                    problems.append("the damaged share was not kept")
+            else:
+                if os.path.exists(kept):
+                    problems.append("a share was moved aside")
+                for k, p in SHARES.items():
+                    if sha256(os.path.join(after, p)) != sha256(os.path.join(stage, p)):
+                        problems.append(f"share {k} changed")
         else:
             stage = os.path.join(out, "stage")
             shutil.copytree(restore_stage, stage)

@@ -147,4 +147,57 @@ TEST(Places, AFailureOrAStopLeavesNoFolderInAnyPlace) {
     }
 }
 
+// A split that fails at one place after writing in others says where it
+// failed and what stays where; a second try is then refused with every
+// folder that is in its way, so that one look at the entries finds them all.
+TEST(Places, AFailureAtOnePlaceSaysWhatStaysWhere) {
+    struct Case {
+        const char* what;
+        platform::FaultInjector fault;
+        std::vector<std::string> last;  // the entries after the failure's own
+        std::string retryRefusal;       // empty: the retry succeeds
+    } cases[] = {
+        {"the third place is full", failOn(Op::Write, "usb3/Vesk3_a_bin/F310", "No space left on device"),
+         {"\tThe failure was at File Share 3: usb3/Vesk3_a_bin/F310_a.bin",
+          "\tWhat was written stays where it is (File Share 1: usb1/Vesk1_a_bin/F110_a.bin, File Share 2: "
+          "usb2/Vesk2_a_bin/F210_a.bin): delete these share folders before protecting the file again: "
+          "usb1/Vesk1_a_bin, usb2/Vesk2_a_bin"},
+         "\tFolder creation failure:  usb1/Vesk1_a_bin and usb2/Vesk2_a_bin already exist"},
+        {"key share 2 cannot be written", failOn(Op::CreateNew, "usb2/Vesk2_a_bin/S210"),
+         {"\tThe failure was at Key Share 2: usb2/Vesk2_a_bin/S210_a.bin",
+          "\tWhat was written stays where it is (Key Share 1: usb1/Vesk1_a_bin/S110_a.bin, File Share 1: "
+          "usb1/Vesk1_a_bin/F110_a.bin, File Share 2: usb2/Vesk2_a_bin/F210_a.bin, File Share 3: "
+          "usb3/Vesk3_a_bin/F310_a.bin): delete these share folders before protecting the file again: "
+          "usb1/Vesk1_a_bin, usb2/Vesk2_a_bin, usb3/Vesk3_a_bin"},
+         "\tFolder creation failure:  usb1/Vesk1_a_bin, usb2/Vesk2_a_bin and usb3/Vesk3_a_bin already exist"},
+        {"the third folder cannot be made", failOn(Op::CreateFolder, "usb3/Vesk3", "Permission denied"),
+         {"\tThe failure was at Share Folder 3: usb3/Vesk3_a_bin. Nothing was left in any place; choose another "
+          "place or ask for access there"},
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir;
+        writeFile(kName, pseudoRandomBytes(300000, 74));
+        for (const char* p : {"usb1", "usb2", "usb3"}) fs::create_directory(p);
+        const std::string places = list({"usb1", "usb2", "usb3"});
+        ToolRun r;
+        {
+            FaultGuard guard(c.fault);
+            r = splitTo(places);
+        }
+        EXPECT_NE(r.exitCode, 0) << dump(r);
+        ASSERT_GE(r.messages.size(), c.last.size() + 1) << dump(r);
+        const Messages tail(r.messages.end() - static_cast<std::ptrdiff_t>(c.last.size()), r.messages.end());
+        EXPECT_EQ(tail, c.last) << dump(r);
+        const ToolRun retry = splitTo(places);
+        if (c.retryRefusal.empty()) {
+            EXPECT_EQ(retry.exitCode, 0) << dump(retry);
+        } else {
+            EXPECT_EQ(retry.exitCode, 20) << dump(retry);
+            EXPECT_EQ(retry.messages, Messages{c.retryRefusal}) << dump(retry);
+        }
+    }
+}
+
 }  // namespace

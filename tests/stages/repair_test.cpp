@@ -179,11 +179,12 @@ TEST(Repair, AFailureOrAStopLeavesTheSetAsItWas) {
         {"two key shares missing", [] { fs::remove(S(1)), fs::remove(S(2)); }, {}, 23,
          "\tThe file cannot be restored from these shares: nothing can be repaired"},
         {"the new share cannot be created", [] { flipByte(F(3), 10); }, failOn(Op::CreateNew, F(3)), 21,
-         "\tWriteFile failure:  injected fault"},
+         "\tWriteFile failure:  injected fault (File Share 3: " + F(3) + ")"},
         {"the new share cannot be written", [] { flipByte(F(3), 10); },
-         failOn(Op::Write, F(3), "No space left on device"), 21, "\tWriteFile failure:  No space left on device"},
+         failOn(Op::Write, F(3), "No space left on device"), 21,
+         "\tWriteFile failure:  No space left on device (File Share 3: " + F(3) + ")"},
         {"the damaged share cannot be moved aside", [] { flipByte(S(2), 10); }, failOn(Op::Rename, S(2)), 21,
-         "\tWriteFile failure:  injected fault"},
+         "\tWriteFile failure:  injected fault (Key Share 2: " + S(2) + ")"},
         {"the new share cannot be moved into place", [] { flipByte(S(2), 10); },
          [](Op op, std::string_view p) -> std::optional<Error> {
              // The move aside goes through; the new share's placing fails.
@@ -191,7 +192,10 @@ TEST(Repair, AFailureOrAStopLeavesTheSetAsItWas) {
              if (op == Op::Rename && p == S(2) && ++renames % 2 == 0) return Error{"injected fault"};
              return std::nullopt;
          },
-         21, "\tWriteFile failure:  injected fault"},
+         21, "\tWriteFile failure:  injected fault (Key Share 2: " + S(2) + ")"},
+        {"the lost share's folder cannot be made", [] { fs::remove_all(folder(3, kName)); },
+         failOn(Op::CreateFolder, folder(3, kName), "Permission denied"), 21,
+         "\tFolder creation failure:  Permission denied (Share Folder 3: " + folder(3, kName) + ")"},
         {"a stop while the new share is made", [] { flipByte(F(3), 10); }, stopAtRead(F(1), firstRebuildRead), 21,
          "\tStopped: interrupted"},
     };
@@ -239,6 +243,45 @@ TEST(Repair, ItsVerificationReadsWhatTheDeviceHolds) {
     EXPECT_EQ(r.exitCode, 22) << dump(r);
     EXPECT_EQ(r.count("\tSuccessfully verified all combinations to re-generate the original file"), 0u);
     EXPECT_EQ(runTool("CHECK", folder(1, kName)).exitCode, 0) << "on an honest device the rebuilt share is whole";
+}
+
+// A rebuilt share's x-coordinate is drawn at random, and a draw may hit the
+// x-coordinate of a share that stays: then the draw is made again, for each
+// share that stays, or a pair of the set would hold one x-coordinate twice.
+TEST(Repair, ARebuiltShareNeverTakesTheXOfAShareThatStays) {
+    for (int kind = 0; kind < 2; ++kind) {
+        for (int hitFirst = 0; hitFirst < 2; ++hitFirst) {
+            SCOPED_TRACE(std::string(kind == 0 ? "a key share" : "a file share") + ", the draws hitting share " +
+                         (hitFirst ? "1, then 3" : "3, then 1"));
+            ScratchDir dir;
+            const Bytes content = pseudoRandomBytes(kSize, 409);
+            splitFile(kName, content);
+            fs::remove(kName);
+            const std::string lost = kind == 0 ? S(2) : F(2);
+            const std::string first = kind == 0 ? S(1) : F(1), third = kind == 0 ? S(3) : F(3);
+            fs::remove(lost);
+            const std::uint8_t x1 = readFile(first).back(), x3 = readFile(third).back();
+            // The first one-byte draws give the two x-coordinates that stay.
+            auto forced = std::make_shared<std::vector<std::uint8_t>>(
+                hitFirst ? std::vector<std::uint8_t>{x1, x3} : std::vector<std::uint8_t>{x3, x1});
+            ToolRun r;
+            {
+                platform::setRandomView([forced](std::span<std::uint8_t> data) {
+                    if (data.size() != 1 || forced->empty()) return;
+                    data[0] = forced->front();
+                    forced->erase(forced->begin());
+                });
+                r = runTool("REPAIR", folder(1, kName));
+                platform::setRandomView({});
+            }
+            EXPECT_TRUE(forced->empty()) << "the repair did not draw its x-coordinate from the random source";
+            ASSERT_EQ(r.exitCode, 0) << dump(r);
+            const std::uint8_t x2 = readFile(lost).back();
+            EXPECT_NE(x2, x1);
+            EXPECT_NE(x2, x3);
+            expectEveryPairRestores(content);
+        }
+    }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@ struct Case {
     std::string xs;      // per share: its x-coordinate as a letter, or . where it is not known
     std::string passes;  // per pair (1 and 2, 2 and 3, 3 and 1): y passed
     std::array<S, share_set::kShares> expected;
+    std::string links = "---";  // per share: l where its name is a link
 };
 
 class Judge : public ::testing::TestWithParam<Case> {};
@@ -30,10 +31,20 @@ TEST_P(Judge, EachShareStandsAsItsPairsSay) {
         if (c.read[i] == 't') f.readError[i] = Error{"Permission denied"};
         if (c.xs[i] != '.') f.x[i] = static_cast<std::uint8_t>(c.xs[i]);
         if (c.read[i] == 'r' && c.xs[i] == '.') f.readError[i] = Error{"Input/output error"};
+        f.link[i] = c.links[i] == 'l';
     }
     for (int p = 0; p < share_set::kPairCount; ++p) f.pairPasses[p] = c.passes[p] == 'y';
     const auto judged = judgeShares(f);
-    for (int i = 0; i < share_set::kShares; ++i) EXPECT_EQ(judged[i].state, c.expected[i]) << c.what << ", share " << i + 1;
+    for (int i = 0; i < share_set::kShares; ++i) {
+        EXPECT_EQ(judged[i].state, c.expected[i]) << c.what << ", share " << i + 1;
+        // A duplicate names a good share with its x-coordinate.
+        if (judged[i].state == S::Duplicate) {
+            const int of = judged[i].duplicateOf;
+            ASSERT_TRUE(of >= 0 && of != i) << c.what;
+            EXPECT_EQ(c.xs[of], c.xs[i]) << c.what;
+            EXPECT_EQ(judged[of].state, S::Intact) << c.what;
+        }
+    }
     const std::array<S, share_set::kShares> intact{S::Intact, S::Intact, S::Intact};
     EXPECT_EQ(allIntact(judged), c.expected == intact) << c.what;
 }
@@ -51,6 +62,18 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"a share there but unreadable", "rrt", "ab.", "ynn", {S::Intact, S::Intact, S::Unreadable}},
         Case{"a share that failed while it was read", "rrr", "ab.", "ynn", {S::Intact, S::Intact, S::Unreadable}},
         Case{"nothing passes", "rrr", "abc", "nnn", {S::Undecided, S::Undecided, S::Undecided}},
-        Case{"all three alike", "rrr", "aaa", "nnn", {S::Undecided, S::Duplicate, S::Duplicate}}));
+        // Nothing passes: nothing tells which of two alike is the good one.
+        Case{"all three alike", "rrr", "aaa", "nnn", {S::Undecided, S::Undecided, S::Undecided}},
+        // The copy in a lower slot, and a damaged copy: the share that passes
+        // with the third is the good one, whatever its slot.
+        Case{"share 1 copied over share 2", "rrr", "aac", "nyy", {S::Intact, S::Duplicate, S::Intact}},
+        Case{"share 2 copied over share 1", "rrr", "bbc", "nyy", {S::Intact, S::Duplicate, S::Intact}},
+        Case{"a damaged copy of share 2 in slot 1", "rrr", "bbc", "nyn", {S::Duplicate, S::Intact, S::Intact}},
+        Case{"a damaged copy of share 3 in slot 2", "rrr", "acc", "nny", {S::Intact, S::Duplicate, S::Intact}},
+        // A link is the duplicate of the file it leads to, whatever their
+        // numbers: replacing the file would leave the link leading nowhere.
+        Case{"share 1 a link to share 2", "rrr", "bbc", "nyy", {S::Duplicate, S::Intact, S::Intact}, "l--"},
+        Case{"share 2 a link to share 1", "rrr", "aac", "nyy", {S::Intact, S::Duplicate, S::Intact}, "-l-"},
+        Case{"a damaged share and a missing one", "rr-", "ab.", "nnn", {S::Undecided, S::Undecided, S::Missing}}));
 
 }  // namespace

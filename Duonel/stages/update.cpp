@@ -1,0 +1,285 @@
+// UPDATE: a protected file protected again, in place of its earlier share set.
+//
+// With a threshold of two, swapping three shares one by one in place always
+// passes a moment where neither set has two shares in place; so both sets
+// stay on disk for the whole swap. Each share folder goes through these
+// states, all three together:
+//
+//   earlier   the earlier folder alone
+//   new       the new set made under "<folder>.new" beside it (split, then verified from the device)
+//   ready     "<folder>.new" renamed "<folder>.ready": the new set is proven, in every place
+//   swapped   the earlier folder renamed "<folder>.old", "<folder>.ready" renamed into its name
+//   done      "<folder>.old" removed
+//
+// A run that ends part way (a kill, a full disk, a failed rename) leaves
+// both sets whole on disk; the next update or restore of the file reads the
+// marked names and goes on: back to "earlier" while any folder is still
+// "new" (the new set was never proven everywhere), forward to "done" once any
+// folder has passed "ready" (every folder was then ready).
+#include "messages/messages.h"
+#include "platform/files.h"
+#include "platform/process.h"
+#include "report/log.h"
+#include "shareset/share_set.h"
+#include "stages/narration.h"
+#include "stages/stages.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <regex>
+
+using share_set::Kind;
+using share_set::kShares;
+using share_set::ShareSet;
+
+namespace {
+
+enum class Mark { New, Ready, Old };
+
+constexpr const char* kEnding[] = {".new", ".ready", ".old"};
+
+// The longest start of `name` of at most `bytes` bytes that does not cut a
+// character of UTF-8 in two.
+std::string cutName(const std::string& name, std::size_t bytes) {
+    std::size_t n = std::min(bytes, name.size());
+    while (n > 0 && n < name.size() && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80) --n;
+    return name.substr(0, n);
+}
+
+// A share folder's marked name: its own with the mark's ending, or, where the
+// limits on a name leave no room for it, with the end of its name cut (the
+// same cut every time, so that the next run finds it).
+std::string marked(const std::string& folder, Mark mark) {
+    const std::size_t slash = folder.find_last_of("/\\");
+    const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+    const std::string name = folder.substr(start);
+    const std::string ending = kEnding[static_cast<int>(mark)];
+    for (std::size_t keep = name.size();; --keep) {
+        const std::string candidate = folder.substr(0, start) + cutName(name, keep) + ending;
+        if (keep == 0 || platform::fitsLimits(candidate, true)) return candidate;
+    }
+}
+
+// The names a share folder of the set may hold: its share files of this
+// name, their copies kept by a repair, and the temporary files of either.
+bool belongsIn(const std::string& entry, const std::string& FileName, int n) {
+    for (Kind kind : {Kind::Key, Kind::File}) {
+        const std::string share = share_set::shareFileName(kind, n, FileName);
+        if (entry == share || platform::isTemporaryNameFor(share, entry)) return true;
+        // A kept copy: ".replaced" or ".replaced-N" after the share's name,
+        // or after as much of it as the limits on a name left room for.
+        static const std::regex kept(R"((.*)\.replaced(-[0-9]+)?)");
+        std::smatch m;
+        if (std::regex_match(entry, m, kept) && !m[1].str().empty() && share.starts_with(m[1].str()) &&
+            m[1].str().size() >= 5)
+            return true;
+    }
+    return false;
+}
+
+// Removes a share folder that this run or an earlier one is done with: the
+// files of the set in it, then the folder. What else it holds stays, and
+// then the folder with it.
+Status removeShareFolder(const std::string& folder, const std::string& FileName, int n) {
+    auto names = platform::listFolder(folder);
+    if (!names) return fail(names.error());
+    for (const std::string& entry : *names)
+        if (belongsIn(entry, FileName, n))
+            if (auto s = platform::removeFile(share_set::inFolder(folder, entry)); !s)
+                return fail(share_set::inFolder(folder, entry) + ": " + s.error().text);
+    if (auto s = platform::removeEmptyFolder(folder); !s) return fail(folder + ": " + s.error().text);
+    return platform::flushFolder(share_set::folderOf(folder));
+}
+
+// One share folder's names on disk: its own and its three marked ones.
+struct Slot {
+    int n = 0;
+    std::string folder;
+    bool earlier = false, fresh = false, ready = false, old = false;
+
+    std::string at(Mark m) const { return marked(folder, m); }
+    bool anyMark() const { return fresh || ready || old; }
+};
+
+Slot slotAt(const std::string& folder, int n) {
+    return {n, folder, platform::exists(folder), platform::exists(marked(folder, Mark::New)),
+            platform::exists(marked(folder, Mark::Ready)), platform::exists(marked(folder, Mark::Old))};
+}
+
+bool failed(const std::string& what, const Error& e) {
+    tlog::tool().joined("\tWriteFile failure: ", Error{e.text + " (" + what + ")"});
+    tlog::tool().printf("\tThe replacement is not finished: both the earlier and the new share folders are whole, and "
+                        "the next update or restore of the file finishes it");
+    return false;
+}
+
+// Brings every slot seen to "done" (all ready: the swap may go on) or back
+// to "earlier"; slots that cannot be told are left as they are. resuming:
+// the marks are an earlier run's, and the entries say so.
+bool settle(std::vector<Slot>& slots, const std::string& FileName, bool allSeen, bool resuming) {
+    auto& log = tlog::tool();
+    const bool any = std::ranges::any_of(slots, [](const Slot& s) { return s.anyMark(); });
+    if (!any) return true;
+    const bool started = std::ranges::any_of(slots, [](const Slot& s) { return s.old || (s.ready && !s.earlier); });
+    const bool unproven = std::ranges::any_of(slots, [](const Slot& s) { return s.fresh; });
+    const bool allReady = std::ranges::all_of(slots, [](const Slot& s) { return s.ready || !s.anyMark(); });
+    if (started || (allSeen && allReady && !unproven)) {
+        if (resuming) log.printf("\tFinishing the replacement of the share folders that an earlier run began");
+        for (Slot& s : slots) {
+            if (s.ready) {
+                if (s.earlier && !s.old) {
+                    if (auto r = platform::renameToFree(s.folder, s.at(Mark::Old)); !r) return failed(s.folder, r.error());
+                    s.old = true;
+                }
+                if (auto r = platform::renameToFree(s.at(Mark::Ready), s.folder); !r) return failed(s.at(Mark::Ready), r.error());
+                s.ready = false;
+                s.earlier = true;
+                log.printf("\tPut the new Share Folder %d in place: %s", {s.n, s.folder});
+            }
+        }
+        for (Slot& s : slots) {
+            if (!s.old) continue;
+            if (auto r = removeShareFolder(s.at(Mark::Old), FileName, s.n); !r) return failed(s.at(Mark::Old), r.error());
+            s.old = false;
+            log.printf("\tRemoved the earlier Share Folder %d: %s", {s.n, s.folder});
+        }
+        return true;
+    }
+    if (!unproven) return true;  // all ready as far as can be seen: nothing to undo, nor to finish yet
+    log.printf("\tRemoving the new share folders of a replacement that an earlier run did not finish");
+    for (Slot& s : slots) {
+        for (Mark m : {Mark::New, Mark::Ready}) {
+            if (!(m == Mark::New ? s.fresh : s.ready)) continue;
+            if (auto r = removeShareFolder(s.at(m), FileName, s.n); !r) return failed(s.at(m), r.error());
+        }
+        s.fresh = s.ready = false;
+    }
+    return true;
+}
+
+std::vector<Slot> slotsOf(const ShareSet& set) {
+    std::vector<Slot> slots;
+    for (int n = 1; n <= kShares; ++n) slots.push_back(slotAt(set.folder(n), n));
+    return slots;
+}
+
+}  // namespace
+
+std::optional<Replacement> ReplacementToMake(const std::string& FileName, const std::vector<std::string>& places) {
+    auto& log = tlog::tool();
+    const auto refuse = [&](const std::string& why) {
+        log.joined("\tFolder creation failure: ", Error{why});
+        return std::nullopt;
+    };
+    Replacement r;
+    // Without three places, or with a name that names no file here, there is
+    // no earlier set to replace: the split says what is wrong.
+    if ((!places.empty() && places.size() != static_cast<std::size_t>(kShares)) || !share_set::namesAFileHere(FileName))
+        return r.split = true, r;
+    r.set = ShareSet::ofFile(FileName, places);
+    std::vector<Slot> slots = slotsOf(r.set);
+    if (!settle(slots, FileName, true, true)) return std::nullopt;
+    slots = slotsOf(r.set);
+
+    std::vector<std::string> there, missing;
+    for (const Slot& s : slots) (s.earlier ? there : missing).push_back(s.folder);
+    if (there.empty()) return r.split = true, r;
+    const auto listed = [](const std::vector<std::string>& folders) {
+        std::string text;
+        for (std::size_t i = 0; i < folders.size(); ++i)
+            text += (i == 0 ? "" : i + 1 == folders.size() ? " and " : ", ") + folders[i];
+        return text;
+    };
+    if (!missing.empty())
+        return refuse("only " + listed(there) + " of the earlier share folders " + (there.size() == 1 ? "is" : "are") +
+                      " here, not " + listed(missing) +
+                      (places.empty() ? ": where share folders were moved, name their three places to replace them"
+                                      : ": name the places that hold all three"));
+    for (const Slot& s : slots) {
+        if (auto f = platform::isFolder(s.folder); !f) return refuse(s.folder + " is not a share folder: " + f.error().text);
+        auto names = platform::listFolder(s.folder);
+        if (!names) return refuse("cannot read " + s.folder + ": " + names.error().text);
+        for (const std::string& entry : *names)
+            if (!belongsIn(entry, FileName, s.n))
+                return refuse(share_set::inFolder(s.folder, entry) + " is not a share of " + FileName +
+                              ": an earlier share folder may hold only its shares; move it elsewhere, then update again");
+    }
+    std::array<std::string, kShares> folders;
+    for (int n = 1; n <= kShares; ++n) folders[n - 1] = marked(r.set.folder(n), Mark::New);
+    r.marked = ShareSet::inFolderPaths(FileName, folders);
+    return r;
+}
+
+void DiscardReplacement(const Replacement& r) {
+    bool removed = false;
+    for (int n = 1; n <= kShares; ++n) {
+        for (Mark m : {Mark::New, Mark::Ready}) {
+            const std::string folder = marked(r.set.folder(n), m);
+            if (!platform::exists(folder)) continue;
+            if (auto s = removeShareFolder(folder, r.set.name(), n); !s)
+                tlog::tool().joined("\tCould not remove a new share folder:", s.error());
+            removed = true;
+        }
+    }
+    if (removed) tlog::tool().printf("\tThe new share folders were removed: the earlier protection is as it was");
+}
+
+bool PutReplacementInPlace(const Replacement& r) {
+    auto& log = tlog::tool();
+    if (platform::interrupted()) {
+        DiscardReplacement(r);
+        return tellStopped();
+    }
+    // Proven in every place first; from here a run that ends part way is
+    // finished, not undone, by the next one.
+    for (int n = 1; n <= kShares; ++n)
+        if (auto s = platform::renameToFree(marked(r.set.folder(n), Mark::New), marked(r.set.folder(n), Mark::Ready)); !s) {
+            // Nothing is swapped yet: the new set goes.
+            log.joined("\tWriteFile failure: ", Error{s.error().text + " (" + marked(r.set.folder(n), Mark::New) + ")"});
+            DiscardReplacement(r);
+            return false;
+        }
+    std::vector<Slot> slots = slotsOf(r.set);
+    if (!settle(slots, r.set.name(), true, false)) return false;
+    log.printf("\tThe share folders hold the file as it is now; the earlier shares are removed");
+    log.printf("\tGreat!");
+    return true;
+}
+
+bool FinishReplacement(const std::string& FolderName, const std::vector<std::string>& furtherFolders) {
+    const std::string_view word = share_set::kFolderWord;
+    const std::size_t underscore = FolderName.find('_');
+    if (!FolderName.starts_with(word) || underscore == std::string::npos) return true;  // the restore says why
+    const std::string suffix = FolderName.substr(underscore + 1);
+    if (suffix.find_first_of("/\\") != std::string::npos) return true;
+    // The file's name is needed only to tell its files: any name the suffix
+    // stands for will do to find the marked folders, and their share files
+    // give the name.
+    std::vector<std::string> parents{"."};
+    for (const std::string& f : furtherFolders)
+        if (platform::isFolder(f)) parents.push_back(f);
+    for (const std::string& parent : parents) {
+        std::vector<Slot> slots;
+        for (int n = 1; n <= kShares; ++n)
+            slots.push_back(slotAt(share_set::inFolder(parent == "." ? "" : parent, share_set::folderName(n, suffix)), n));
+        if (std::ranges::none_of(slots, [](const Slot& s) { return s.anyMark(); })) continue;
+        // The name of the file: from a share file in a marked folder.
+        std::string FileName;
+        for (const Slot& s : slots)
+            for (Mark m : {Mark::New, Mark::Ready, Mark::Old}) {
+                auto names = platform::listFolder(s.at(m));
+                if (!names) continue;
+                for (const std::string& e : *names)
+                    for (Kind kind : {Kind::Key, Kind::File})
+                        if (auto name = share_set::fileNameOfShare(e, s.n); name && FileName.empty() &&
+                                                                            e == share_set::shareFileName(kind, s.n, *name))
+                            FileName = *name;
+            }
+        if (FileName.empty()) continue;
+        // All three share folders beside each other count as seen; in places
+        // apart only the ones given are.
+        if (!settle(slots, FileName, parent == "." && furtherFolders.empty(), true)) return false;
+    }
+    return true;
+}
