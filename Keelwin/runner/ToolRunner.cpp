@@ -415,6 +415,8 @@ keelwin::RunEnd EndOf(const ToolRun& run, const Job& job) {
     const std::u16string& name = job.where.name;
     const std::u16string& last = run.relay.Latest();
     switch (job.operation) {
+    // An update is a protection made again: its box is a protection's.
+    case messages::Operation::Update:
     case messages::Operation::Split: {
         // A failed protection names the share folders it left.
         const std::vector<std::u16string> left =
