@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -107,10 +108,12 @@ BEGIN_MESSAGE_MAP(CKeelwinDlg, CDialogEx)
     ON_COMMAND(IDOK, &CKeelwinDlg::OnOK)
     ON_COMMAND(IDCANCEL, &CKeelwinDlg::OnCancel)
     ON_COMMAND(IDC_DETAILS, &CKeelwinDlg::OnDetails)
+    ON_COMMAND(IDC_PAUSE, &CKeelwinDlg::OnPause)
     ON_WM_DESTROY()
     ON_MESSAGE(WM_RUNNER_APPEND_LOG, &CKeelwinDlg::OnRunnerAppendLog)
     ON_MESSAGE(WM_RUNNER_FINISHED, &CKeelwinDlg::OnRunnerFinished)
     ON_MESSAGE(WM_RUNNER_SHOW_BAR, &CKeelwinDlg::OnRunnerShowBar)
+    ON_MESSAGE(WM_RUNNER_CLOSE_QUESTION, &CKeelwinDlg::OnRunnerCloseQuestion)
 END_MESSAGE_MAP()
 
 BOOL CKeelwinDlg::OnInitDialog() {
@@ -146,6 +149,7 @@ BOOL CKeelwinDlg::OnInitDialog() {
         m_pStatusLine->SetWindowText(ToWide(keelwin::kUsageHint).c_str());
         m_pLogBox->SetWindowText(ToWide(keelwin::UsageHintInLines()).c_str());
         GetDlgItem(IDCANCEL)->SetWindowText(L"Close");
+        ::ShowWindow(GetDlgItem(IDC_PAUSE)->GetSafeHwnd(), SW_HIDE);
         ShowDetails(true);
         CenterWindow();
         return TRUE;
@@ -171,7 +175,8 @@ BOOL CKeelwinDlg::OnInitDialog() {
     m_pRunnerLink = std::make_shared<RunnerLink>();
     auto pInputs = std::make_unique<RunnerInputs>(
         RunnerInputs{GetSafeHwnd(), m_pStatusLine->GetSafeHwnd(), GetDlgItem(IDC_TIME_LINE)->GetSafeHwnd(),
-                     GetDlgItem(IDC_HINT_LINE)->GetSafeHwnd(), GetDlgItem(IDCANCEL)->GetSafeHwnd(), m_strTargetPath,
+                     GetDlgItem(IDC_HINT_LINE)->GetSafeHwnd(), GetDlgItem(IDCANCEL)->GetSafeHwnd(),
+                     GetDlgItem(IDC_PAUSE)->GetSafeHwnd(), m_strTargetPath,
                      m_operation, m_shareFolders, m_pRunnerLink, m_places});
     m_hWorkerThread.reset(CreateThread(nullptr, 0x100000, ToolRunnerThread, pInputs.get(), 0, nullptr));
     if (m_hWorkerThread) pInputs.release();
@@ -189,6 +194,41 @@ void CKeelwinDlg::ShowDetails(bool show) {
 }
 
 void CKeelwinDlg::OnDetails() { ShowDetails(!m_bDetailsShown); }
+
+void CKeelwinDlg::OnPause() {
+    if (!m_pRunnerLink || m_pRunnerLink->Control().Close() != keelwin::RunControl::Closing::Ask) return;
+    // The button says at once what it does next; the runner's clock shows
+    // the pause in the status line, the times and the taskbar button.
+    const bool pause = !m_pRunnerLink->Paused();
+    m_pRunnerLink->SetUserPaused(pause);
+    GetDlgItem(IDC_PAUSE)->SetWindowText(pause ? L"Resume" : L"Pause");
+}
+
+namespace {
+
+// The question whether to stop: the message box of this thread's that the
+// dialog owns.
+BOOL CALLBACK FindQuestion(HWND window, LPARAM param) {
+    auto* found = reinterpret_cast<std::pair<HWND, HWND>*>(param);
+    wchar_t className[16] = L"";
+    GetClassNameW(window, className, 16);
+    if (GetWindow(window, GW_OWNER) != found->first || std::wstring_view(className) != L"#32770") return TRUE;
+    found->second = window;
+    return FALSE;
+}
+
+}  // namespace
+
+LRESULT CKeelwinDlg::OnRunnerCloseQuestion(WPARAM, LPARAM) {
+    if (!m_pRunnerLink || !m_pRunnerLink->Asking()) return 0;
+    std::pair<HWND, HWND> found{GetSafeHwnd(), nullptr};
+    EnumThreadWindows(GetCurrentThreadId(), FindQuestion, reinterpret_cast<LPARAM>(&found));
+    // Answered No: the dialog stays and shows the outcome. A question about
+    // to open has no window yet: it is looked for again in a moment.
+    if (found.second) ::SendMessageW(found.second, WM_COMMAND, IDNO, 0);
+    else ::PostMessageW(GetSafeHwnd(), WM_RUNNER_CLOSE_QUESTION, 0, 0);
+    return 0;
+}
 
 void CKeelwinDlg::OnSysCommand(UINT nID, LPARAM lParam) {
     if ((nID & 0xFFF0) == IDM_ABOUTBOX) {
@@ -240,16 +280,25 @@ void CKeelwinDlg::OnCancel() {
     case keelwin::RunControl::Closing::Ask:
         break;
     }
-    // The run goes on while the question is open; it may end meanwhile. The
-    // question says what a stop leaves behind at this moment.
+    // The tool waits at its next block while the question is open, so what
+    // the question says a stop leaves behind stays true until the answer.
+    // Should the run end meanwhile (its work done, or the tool gone), the
+    // runner closes the question: there is nothing left to ask about.
+    m_pRunnerLink->SetAsking(true);
     const std::wstring question = ToWide(m_pRunnerLink->Control().Question());
     const int answer = MessageBoxW(GetSafeHwnd(), question.c_str(), ToWide(keelwin::kProductName).c_str(),
                                    MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
-    if (answer != IDYES) return;
+    if (answer != IDYES) {
+        m_pRunnerLink->SetAsking(false);
+        return;
+    }
     // The tool removes what it has begun and ends; then the runner tells
     // this dialog, which closes. A run that has ended meanwhile has nothing
-    // to stop.
-    if (!m_pRunnerLink->StopTool()) CDialogEx::OnCancel();
+    // to stop. The stop is asked for before the wait ends, so the tool goes
+    // no further than the question said.
+    const bool stopping = m_pRunnerLink->StopTool();
+    m_pRunnerLink->SetAsking(false);
+    if (!stopping) CDialogEx::OnCancel();
 }
 
 LRESULT CKeelwinDlg::OnRunnerAppendLog(WPARAM, LPARAM lParam) {

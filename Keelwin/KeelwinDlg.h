@@ -69,6 +69,9 @@ protected:
     afx_msg void OnCancel();
     // Show details / Hide details.
     afx_msg void OnDetails();
+    // Pause / Resume: the tool waits at its next block, or goes on.
+    afx_msg void OnPause();
+    afx_msg LRESULT OnRunnerCloseQuestion(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnRunnerAppendLog(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnRunnerFinished(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnRunnerShowBar(WPARAM wParam, LPARAM lParam);

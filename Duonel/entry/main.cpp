@@ -18,9 +18,11 @@ int main(int argc, char** argv) {
     ctx.getEnv = [](const char* name) { return platform::getEnv(name); };
     ctx.pause = [](unsigned ms) { platform::pauseMilliseconds(ms); };
     ctx.prepare = [] {
-        // The front-end's channels: a stop it may ask for, and where it
-        // reads how far the run has got. Neither changes what the log says.
+        // The front-end's channels: a stop it may ask for, a pause, and
+        // where it reads how far the run has got. None changes what the log
+        // says.
         platform::watchInterruptions(platform::getEnv("VESKSTOP"));
+        platform::watchPauses(platform::getEnv("VESKPAUSE"));
         platform::openProgressChannel(platform::getEnv("VESKPROGRESS"));
         if (!platform::getEnv("VESKPROGRESS").empty()) progress::setTool(platform::writeProgress);
         if (auto s = crypto::init(); !s) tlog::tool().fatal(s.error());

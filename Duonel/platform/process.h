@@ -30,6 +30,14 @@ bool interrupted();
 // Tests ask for a stop, or forget one, with this.
 void setInterrupted(bool stop);
 
+// Pauses the front-end asks for. pauseChannel names (in decimal, as
+// stopChannel does) an inherited manual-reset event that the tool works
+// under: while the front-end keeps it reset, interrupted() waits, so the
+// work waits at its next block, until the event is set again or a stop is
+// asked for. Empty: none. Windows only: on POSIX the shell's job control
+// (SIGTSTP, SIGCONT) pauses the tool, and the channel is not read.
+void watchPauses(const std::string& pauseChannel);
+
 // Pauses for ms milliseconds, or until the run is interrupted.
 void pauseMilliseconds(unsigned ms);
 

@@ -71,6 +71,9 @@ void watchInterruptions(const std::string&) {
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(sig, &sa, nullptr);
 }
 
+// Job control pauses the whole process here; there is no channel to read.
+void watchPauses(const std::string&) {}
+
 bool interrupted() { return stopRequested.load(std::memory_order_relaxed); }
 
 void setInterrupted(bool stop) { stopRequested.store(stop); }

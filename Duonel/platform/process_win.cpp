@@ -38,6 +38,8 @@ std::atomic<bool> stopRequested{false};
 // front-end's stop event is waited on beside it.
 HANDLE wakeEvent = nullptr;
 HANDLE stopEvent = nullptr;
+// Set while the tool may work; the front-end resets it to pause the run.
+HANDLE goEvent = nullptr;
 HANDLE progressPipe = nullptr;
 
 // A handle value the front-end wrote in decimal, or null.
@@ -75,13 +77,35 @@ void watchInterruptions(const std::string& stopChannel) {
     SetConsoleCtrlHandler(onConsoleEvent, TRUE);
 }
 
+namespace {
+
+// The front-end has paused the run: wait until it lets the work go on, or
+// until anything asks for a stop (its stop event, the console), which the
+// caller then sees.
+void waitWhilePaused() {
+    HANDLE events[3];
+    DWORD count = 0;
+    events[count++] = goEvent;
+    if (wakeEvent) events[count++] = wakeEvent;
+    if (stopEvent) events[count++] = stopEvent;
+    const DWORD woken = WaitForMultipleObjects(count, events, FALSE, INFINITE);
+    if (woken != WAIT_OBJECT_0) requestStop();
+}
+
+}  // namespace
+
+void watchPauses(const std::string& pauseChannel) { goEvent = parseHandle(pauseChannel); }
+
 bool interrupted() {
     if (stopRequested.load(std::memory_order_relaxed)) return true;
     if (stopEvent && WaitForSingleObject(stopEvent, 0) == WAIT_OBJECT_0) {
         requestStop();
         return true;
     }
-    return false;
+    // Every block of work asks here before it starts: a paused run waits
+    // at the next one, with nothing half done.
+    if (goEvent && WaitForSingleObject(goEvent, 0) == WAIT_TIMEOUT) waitWhilePaused();
+    return stopRequested.load(std::memory_order_relaxed);
 }
 
 void setInterrupted(bool stop) {
@@ -115,7 +139,7 @@ void openProgressChannel(const std::string& channel) {
     // into a file, or end the tool's own wake-up.
     for (DWORD standard : {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE})
         if (h == GetStdHandle(standard)) return;
-    if (h == wakeEvent || h == stopEvent || GetFileType(h) != FILE_TYPE_PIPE) return;
+    if (h == wakeEvent || h == stopEvent || h == goEvent || GetFileType(h) != FILE_TYPE_PIPE) return;
     progressPipe = h;
 }
 

@@ -5,6 +5,7 @@
 // whether it offers to repair the share set it tells of.
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace keelwin {
 
@@ -18,7 +19,13 @@ struct Box {
     std::u16string heading;
     std::u16string body;
     std::u16string openFolder;  // empty: no "Open folder" choice
+    // Further folders the same choice opens ("Open folders"): the places of
+    // a protection to three places.
+    std::vector<std::u16string> moreFolders = {};
     bool offersRepair = false;  // a "Repair" choice, which repairs the set in the same dialog
+    // A "Find another share folder…" choice: the folder picker, and the run
+    // again with the folder chosen.
+    bool offersAnotherShare = false;
 };
 
 // The box's words as one text: the heading, then the body on the next line.

@@ -1,5 +1,7 @@
 #include "logic/OutcomeBoxes.h"
 
+#include "logic/Glossary.h"
+#include "logic/RunClock.h"
 #include "logic/ShareNames.h"
 #include "logic/ToolSentences.h"
 #include "logic/WorkingFolder.h"
@@ -18,10 +20,16 @@ bool IsFullPath(std::u16string_view path) {
 
 std::u16string FolderPart(std::u16string_view path) {
     const std::size_t slash = path.find_last_of(u"/\\");
-    return std::u16string(slash == std::u16string_view::npos ? path : path.substr(0, slash));
+    std::u16string folder(slash == std::u16string_view::npos ? path : path.substr(0, slash));
+    // A file in a drive's root is in "D:\", not in "D:" (that drive's
+    // current folder).
+    if (folder.size() == 2 && folder[1] == u':') folder += u'\\';
+    return folder;
 }
 
 std::u16string Number(int n) { return std::u16string(1, static_cast<char16_t>(u'0' + n)); }
+
+bool Holds(const SharePair& pair, int n) { return pair[0] == n || pair[1] == n; }
 
 
 // One share folder's key and file share, told as one: as both are when they
@@ -66,12 +74,27 @@ std::u16string RestoreProblems(const ShareReport& report, std::u16string_view wo
     return text;
 }
 
-std::u16string UsedShares(const ShareReport& report) {
+// The share folders a restore took its shares from, each where it was found
+// (one on another drive is named there): "Restored from share folders 1
+// and 3:" and their paths. A key pair and a file pair of different folders
+// make three.
+std::u16string UsedShares(const ShareReport& report, std::u16string_view workingFolder) {
     const SharePair& key = report.KeyPairThatPassed();
     const SharePair& file = report.FilePairThatPassed();
-    if (key == file) return u"Restored from share folders " + Number(key[0]) + u" and " + Number(key[1]) + u".";
-    return u"Restored from the key shares of share folders " + Number(key[0]) + u" and " + Number(key[1]) +
-           u" and the file shares of share folders " + Number(file[0]) + u" and " + Number(file[1]) + u".";
+    std::vector<int> used;
+    for (int n = 1; n <= share_set::kShares; ++n)
+        if (Holds(key, n) || Holds(file, n)) used.push_back(n);
+    std::u16string text = u"Restored from share folders ";
+    for (std::size_t i = 0; i < used.size(); ++i) {
+        if (i != 0) text += i + 1 == used.size() ? u" and " : u", ";
+        text += Number(used[i]);
+    }
+    text += u":";
+    for (const int n : used) {
+        const std::u16string& path = Holds(key, n) ? report.ReadPath(0, n) : report.ReadPath(1, n);
+        if (!path.empty()) text += u"\n" + ShownPath(workingFolder, FolderPart(path));
+    }
+    return text;
 }
 
 }  // namespace
@@ -106,12 +129,11 @@ CheckOutcome CheckOutcomeText(unsigned long exitCode, const ShareReport& report,
         return {Severity::Error, u"The shares of " + std::u16string(fileName) + u" could not be checked.\n" +
                                      FailureText(lastMessage, u"")};
     std::u16string text(fileName);
-    if (exitCode == 0) {
-        text += u": all six shares are intact. Any two of its three share folders restore it.";
-        return {Severity::Information, text};
-    }
-    text += exitCode == 24 ? u" can still be restored, but not every share folder is intact:"
-                           : u" cannot be restored from these share folders:";
+    if (exitCode == 0)
+        return {Severity::Information,
+                words::AllIntact(fileName) + u"\nAny two of them restore it. The check wrote nothing."};
+    text = exitCode == 24 ? words::StillRestorable(fileName)
+                          : std::u16string(fileName) + u" cannot be restored from these share folders";
     bool missing = false;
     for (int n = 1; n <= share_set::kShares; ++n) {
         const ShareVerdict& key = report.Key(n);
@@ -171,22 +193,116 @@ RunEnd ProtectFailure(unsigned long exitCode, std::u16string_view lastMessage, s
                       std::u16string_view workingFolder, std::u16string_view notMadeIn,
                       const std::vector<std::u16string>& foldersLeft) {
     const std::u16string name(fileName);
+    const std::u16string said(lastMessage);
+    // The system's words in the tool's sentence tell what to do next.
+    const bool denied = said.find(u"denied") != std::u16string::npos;
+    const bool tooLong = said.find(u"too long") != std::u16string::npos;
+    const bool reading = said.find(u"ReadFile") != std::u16string::npos;
     std::u16string body;
     switch (exitCode) {
-    case 20: body = u"Its share folders could not be made in " + std::u16string(notMadeIn) + u".\n"; break;
-    case 21: body = u"Its shares could not be written.\n"; break;
+    case 20: body = u"Its share folders could not be made in " + std::u16string(notMadeIn) + u"."; break;
+    case 21: body = u"Its shares could not be written."; break;
     case 1:
-    case 22: body = u"A pair of its shares did not give it back, so they cannot be trusted.\n"; break;
+    case 22: body = u"A pair of its shares did not give it back, so they cannot be trusted."; break;
     default: break;
     }
-    body += FailureText(lastMessage, u"");
+    const std::u16string elsewhere = u"use " + std::u16string(words::kPlacesVerb) + u" to choose other places";
+    if (denied)
+        body += u"\nWindows denies access there: ask whoever manages the folder for access, or " + elsewhere + u".";
+    else if (tooLong)
+        body += u"\nA path would be too long for Windows: give " + name +
+                u" a shorter name, or move it to a folder with a shorter path.";
+    else if (reading)
+        body += u"\nClose any program that may be changing " + name + u", then protect it again.";
+    else if (exitCode == 20 || exitCode == 21)
+        body += u"\nCheck that the drive is connected and has room for three times the size of " + name + u", or " +
+                elsewhere + u".";
+    else if (exitCode == 1 || exitCode == 22)
+        body += u"\nProtect " + name + u" again; if it fails again, the drive or the computer's memory may be faulty.";
     if (foldersLeft.empty())
         body += u"\nNo share folder was left behind, and " + name + u" is unchanged.";
     else
         body += u"\nThese share folders were left behind:" + Lines(workingFolder, foldersLeft) +
                 u"\nDelete them before you protect " + name + u" again.";
+    body += u"\n" + std::u16string(words::kDetails) +
+            (said.empty() ? std::u16string(u"the share tool gave no reason.") : u"the share tool said: " + said);
+    if (body.starts_with(u"\n")) body.erase(0, 1);
     const std::u16string words = name + u" could not be protected";
     return {Outcome::Failure, words, Box{Severity::Error, words, body, {}}};
+}
+
+// A share folder of the set as a failed restore found it: its key and its
+// file share read, neither, or one of the two.
+enum class Found { Both, Neither, Part };
+
+// After a restore that read shares and still failed: which share folders it
+// found and where, what that means, and what to do, in the user's words; the
+// tool's own sentence last, as a detail. The text is empty when the tool
+// told nothing of the shares (the folder named no share set, say): then its
+// own word is all there is. notFound: a share folder of the set was not
+// found whole, so another one is the way forward.
+struct RestoreTold {
+    std::u16string text;
+    bool notFound = false;
+};
+
+RestoreTold RestoreFailure(const ShareReport& report, std::u16string_view lastMessage, std::u16string_view name,
+                              std::u16string_view shareFolder, std::u16string_view workingFolder) {
+    if (!report.ToldOfShares()) return {};
+    const auto names = SetFoldersOf(shareFolder);
+    std::u16string text;
+    std::vector<int> found, lost;
+    for (int n = 1; n <= share_set::kShares; ++n) {
+        const std::u16string& key = report.ReadPath(0, n);
+        const std::u16string& file = report.ReadPath(1, n);
+        // A kind the tool never came to (it stops once too few key shares
+        // are read) says nothing against the share folder.
+        const bool keyLost = !report.NotReadPath(0, n).empty(), fileLost = !report.NotReadPath(1, n).empty();
+        const Found state = (key.empty() && file.empty()) || (keyLost && fileLost) ? Found::Neither
+                            : keyLost || fileLost                                  ? Found::Part
+                                                                                   : Found::Both;
+        const std::u16string& any = !key.empty() ? key : !file.empty() ? file : report.NotReadPath(0, n).empty()
+                                                                               ? report.NotReadPath(1, n)
+                                                                               : report.NotReadPath(0, n);
+        const std::u16string where = any.empty() ? std::u16string() : u": " + ShownPath(workingFolder, FolderPart(any));
+        switch (state) {
+        case Found::Both:
+            found.push_back(n);
+            text += u"\nShare folder " + Number(n) + u" was found" + where;
+            break;
+        case Found::Neither:
+            lost.push_back(n);
+            text += u"\nShare folder " + Number(n) + u" was not found" + where;
+            break;
+        case Found::Part:
+            lost.push_back(n);
+            text += u"\nShare folder " + Number(n) + u" was found, but its " + (keyLost ? u"key" : u"file") +
+                    u" share could not be read" + where;
+            break;
+        }
+    }
+    const std::u16string nameText(name);
+    if (found.size() < 2)
+        text += u"\nTwo share folders are needed to restore " + nameText + u", and fewer were found whole.";
+    else if (found.size() == 2)
+        text += u"\nShare folders " + Number(found[0]) + u" and " + Number(found[1]) + u" do not give back " +
+                nameText + u" together: a share in one of them is damaged.";
+    else
+        text += u"\nNo two of the three share folders give back " + nameText + u": at least two of them are damaged.";
+    if (!lost.empty()) {
+        text += u"\nFind ";
+        for (std::size_t i = 0; i < lost.size(); ++i) {
+            if (i != 0) text += i + 1 == lost.size() ? u" or " : u", ";
+            text += u"share folder " + Number(lost[i]);
+            if (names) text += u" (" + (*names)[static_cast<std::size_t>(lost[i] - 1)] + u")";
+        }
+        text += u", on another drive or in a backup for example, and choose Find another share folder\u2026: any two "
+                u"intact share folders restore " + nameText + u".";
+    } else {
+        text += u"\nLook for other copies of the share folders: any two intact ones restore " + nameText + u".";
+    }
+    if (!lastMessage.empty()) text += u"\nDetails: the share tool said: " + std::u16string(lastMessage);
+    return {text.substr(1), !lost.empty()};
 }
 
 }  // namespace
@@ -225,7 +341,7 @@ RunEnd ProtectToPlacesEnd(unsigned long exitCode, const ShareReport& report, std
             folders.push_back(!report.FoldersMade()[n].empty() ? report.FoldersMade()[n]
                               : n < static_cast<int>(places.size()) ? PathInFolder(places[n], expected[n])
                                                                     : expected[n]);
-        // No one folder holds them all: nothing to open.
+        // No one folder holds them all: the choice opens each place.
         Box box{Severity::Information, name + u" is protected",
                 u"It is encrypted and split into three share folders, one in each place chosen, and every pair of "
                 u"them was checked to restore it:" +
@@ -233,6 +349,12 @@ RunEnd ProtectToPlacesEnd(unsigned long exitCode, const ShareReport& report, std
                     u"\nKeep them in these places, apart: any two of them restore " + name +
                     u", and one alone tells nothing of it.",
                 {}};
+        for (const std::u16string& place : places) {
+            if (box.openFolder.empty()) box.openFolder = place;
+            else if (place != box.openFolder &&
+                     std::find(box.moreFolders.begin(), box.moreFolders.end(), place) == box.moreFolders.end())
+                box.moreFolders.push_back(place);
+        }
         return {Outcome::Success, box.heading, box};
     }
     return ProtectFailure(exitCode, lastMessage, fileName, workingFolder, u"the places chosen", foldersLeft);
@@ -243,7 +365,7 @@ RunEnd RestoreEnd(unsigned long exitCode, const ShareReport& report, std::u16str
     if (exitCode == 0) {
         const std::u16string name = report.Restored().empty() ? std::u16string(fileName) : report.Restored();
         std::u16string body = ShownPath(workingFolder, name);
-        if (report.KeyPairThatPassed()[0] != 0) body += u"\n" + UsedShares(report);
+        if (report.KeyPairThatPassed()[0] != 0) body += u"\n" + UsedShares(report, workingFolder);
         const std::u16string problems = RestoreProblems(report, workingFolder);
         body += problems;
         if (!problems.empty())
@@ -255,7 +377,12 @@ RunEnd RestoreEnd(unsigned long exitCode, const ShareReport& report, std::u16str
         return {problems.empty() ? Outcome::Success : Outcome::Warning, box.heading, box};
     }
     const std::u16string words = std::u16string(fileName) + u" could not be restored";
-    return {Outcome::Failure, words, Box{Severity::Error, words, FailureText(lastMessage, shareFolder), {}}};
+    const RestoreTold told = RestoreFailure(report, lastMessage, fileName, shareFolder, workingFolder);
+    Box box{Severity::Error, words, told.text.empty() ? FailureText(lastMessage, shareFolder) : told.text, {}};
+    // Another share folder is the way forward when one of the set was not
+    // found whole: the picker is offered.
+    box.offersAnotherShare = told.notFound;
+    return {Outcome::Failure, words, box};
 }
 
 RunEnd CheckEnd(unsigned long exitCode, const ShareReport& report, std::u16string_view lastMessage,
@@ -269,23 +396,24 @@ RunEnd CheckEnd(unsigned long exitCode, const ShareReport& report, std::u16strin
                         !IsSentence(lastMessage, messages::kStopped);
     if (!judged) return {outcome.severity == Severity::Warning ? Outcome::Warning : Outcome::Failure,
                          u"The shares of " + name + u" could not be checked", box};
-    if (exitCode == 0) return {Outcome::Success, u"All six shares of " + name + u" are intact", box};
+    if (exitCode == 0) return {Outcome::Success, words::AllIntact(name), box};
     if (exitCode == 24) {
         // Restorable is what a repair needs: it is offered in the same box.
         box.body += u"\nOr choose Repair: it rebuilds the shares that are not intact from the intact ones, without "
                     u"restoring " + name + u".";
         box.offersRepair = true;
-        return {Outcome::Warning, name + u" can be restored, but not every share folder is intact", box};
+        return {Outcome::Warning, words::StillRestorable(name), box};
     }
     return {Outcome::Failure, name + u" cannot be restored from these share folders", box};
 }
 
 RunEnd RepairEnd(unsigned long exitCode, const ShareReport& report, std::u16string_view lastMessage,
-                 std::u16string_view fileName, std::u16string_view shareFolder, std::u16string_view workingFolder) {
+                 std::u16string_view fileName, std::u16string_view shareFolder, std::u16string_view workingFolder,
+                 const std::vector<KeptFile>& kept) {
     const std::u16string name(fileName);
     if (exitCode == 0 && report.NothingToRepair()) {
-        Box box{Severity::Information, u"All six shares of " + name + u" are intact",
-                u"There was nothing to repair, and nothing was written.", {}};
+        Box box{Severity::Information, words::AllIntact(name), u"There was nothing to repair, and nothing was written.",
+                {}};
         return {Outcome::Success, box.heading, box};
     }
     if (exitCode == 0 && !report.Rebuilt().empty()) {
@@ -309,6 +437,15 @@ RunEnd RepairEnd(unsigned long exitCode, const ShareReport& report, std::u16stri
         }
         body += u"\nMove each share folder named here back to its own place, apart from the other two (a share "
                 u"folder that was lost is made again beside the one the repair started from).";
+        if (!kept.empty()) {
+            body += kept.size() == 1 ? u"\nThe share it replaced is kept beside it, renamed, in case it belongs to "
+                                       u"another protection:"
+                                     : u"\nThe shares they replaced are kept beside them, renamed, in case one "
+                                       u"belongs to another protection:";
+            for (const KeptFile& file : kept) body += u"\n" + file.path + u" (" + SizeText(file.bytes) + u")";
+            body += u"\nOnce " + std::u16string(words::kCheckVerb) + u" says that all three share folders are "
+                    u"intact, " + (kept.size() == 1 ? u"it" : u"they") + u" may be deleted.";
+        }
         body += u"\nA repair cannot revoke a share: a share that was lost or replaced still restores " + name +
                 u" with any one of the others. If it may be in someone else's hands, protect " + name +
                 u" again (a new key) and delete the old share folders.";

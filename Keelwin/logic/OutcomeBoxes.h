@@ -7,6 +7,7 @@
 #include "logic/ProgressBar.h"
 #include "logic/ShareReport.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,10 +48,19 @@ RunEnd ProtectToPlacesEnd(unsigned long exitCode, const ShareReport& report, std
                           std::u16string_view fileName, std::u16string_view workingFolder,
                           const std::vector<std::u16string>& places, const std::vector<std::u16string>& foldersLeft);
 
+// A file a repair kept beside a share it rebuilt (the share it replaced,
+// renamed): its full path and size.
+struct KeptFile {
+    std::u16string path;
+    std::uint64_t bytes = 0;
+};
+
 // After a repair of the share set of fileName, started from the share
-// folder named shareFolder.
+// folder named shareFolder; kept: the replaced shares found beside the
+// rebuilt ones.
 RunEnd RepairEnd(unsigned long exitCode, const ShareReport& report, std::u16string_view lastMessage,
-                 std::u16string_view fileName, std::u16string_view shareFolder, std::u16string_view workingFolder);
+                 std::u16string_view fileName, std::u16string_view shareFolder, std::u16string_view workingFolder,
+                 const std::vector<KeptFile>& kept = {});
 
 // The box that ends a check: its text and its icon.
 struct CheckOutcome {

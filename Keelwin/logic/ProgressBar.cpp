@@ -39,9 +39,12 @@ const BarState& BarRule::End(Outcome outcome) {
 TaskbarState ForTaskbar(const BarState& bar) {
     switch (bar.mode) {
     case BarMode::Idle: return {};
-    case BarMode::Indeterminate: return {TaskbarState::Indeterminate, 0};
+    case BarMode::Indeterminate:
+        if (bar.paused && !bar.ended) return {TaskbarState::Paused, 0};
+        return {TaskbarState::Indeterminate, 0};
     case BarMode::Position: break;
     }
+    if (bar.paused && !bar.ended) return {TaskbarState::Paused, bar.percent};
     switch (bar.colour) {
     case BarColour::Error: return {TaskbarState::Error, bar.percent};
     case BarColour::Warning: return {TaskbarState::Paused, bar.percent};

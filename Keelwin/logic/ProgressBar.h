@@ -20,6 +20,7 @@ struct BarState {
     int percent = 0;
     BarColour colour = BarColour::Normal;
     bool ended = false;  // the outcome is known
+    bool paused = false;  // the run waits for the user (Pause, or the question whether to stop)
     bool operator==(const BarState&) const = default;
 };
 
@@ -51,9 +52,10 @@ struct TaskbarState {
     bool operator==(const TaskbarState&) const = default;
 };
 
-// The button shows the run while it goes on, and after it only what needs
-// the user: a failure (its error state) or a warning (its paused state). A
-// success clears it, as the work is done.
+// The button shows the run while it goes on (in its paused state while the
+// run waits for the user), and after it only what needs the user: a failure
+// (its error state) or a warning (its paused state). A success clears it, as
+// the work is done.
 TaskbarState ForTaskbar(const BarState& bar);
 
 }  // namespace keelwin

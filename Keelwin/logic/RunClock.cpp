@@ -38,9 +38,48 @@ std::u16string RateText(double bytesPerSecond) {
     return Ascii(std::to_string(tenths / 10) + "." + std::to_string(tenths % 10)) + u" MB/s";
 }
 
+namespace {
+
+constexpr double kKiB = 1024.0, kMiB = kKiB * 1024, kGiB = kMiB * 1024;
+
+// An amount in the unit a total of `scale` bytes is read in.
+std::u16string InUnitOf(std::uint64_t bytes, std::uint64_t scale) {
+    const auto value = static_cast<double>(bytes);
+    const auto by = static_cast<double>(scale);
+    if (by < kMiB) return Ascii(std::to_string(std::llround(std::ceil(value / kKiB)))) + u" KB";
+    if (by < kGiB) return Ascii(std::to_string(std::llround(value / kMiB))) + u" MB";
+    const long long tenths = std::llround(value / kGiB * 10);
+    return Ascii(std::to_string(tenths / 10) + "." + std::to_string(tenths % 10)) + u" GB";
+}
+
+}  // namespace
+
+std::u16string SizeText(std::uint64_t bytes) { return InUnitOf(bytes, bytes); }
+
+std::u16string DoneOfTotal(std::uint64_t done, std::uint64_t total) {
+    return InUnitOf(done, total) + u" of " + InUnitOf(total, total);
+}
+
 void RunClock::Start(std::uint64_t now) {
     start_ = now;
     reported_ = false;
+    paused_ = false;
+}
+
+void RunClock::Pause(bool paused, std::uint64_t now) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    if (paused) {
+        pausedAt_ = now;
+        return;
+    }
+    // The reports' times move on by the wait, so that the pace and the
+    // estimate see only the time the tool worked.
+    const std::uint64_t waited = now - pausedAt_;
+    if (reported_) {
+        firstAt_ += waited;
+        lastAt_ += waited;
+    }
 }
 
 void RunClock::Report(int permille, std::uint64_t now) {
@@ -62,14 +101,20 @@ double RunClock::Pace() const {
 std::u16string RunClock::Running(std::uint64_t now) const {
     std::u16string text = ClockText((now - start_) / 1000) + u" elapsed";
     const double pace = Pace();
-    if (pace <= 0) return text + u", calculating the time left";
-    // The estimate runs on from the latest report, so that it falls while
-    // the tool works between two reports.
-    if (lastPermille_ < 1000) {
+    if (paused_) text += u", paused";
+    else if (pace <= 0) text += u", calculating the time left";
+    else if (lastPermille_ < 1000) {
+        // The estimate runs on from the latest report, so that it falls
+        // while the tool works between two reports; once it has run out,
+        // the run takes longer than its reports foretold, and how much
+        // longer nobody can tell.
         const double left = (1000 - lastPermille_) / pace - static_cast<double>(now - lastAt_);
-        text += u", about " + ClockText(ShownSecondsLeft(left > 0 ? left : 0)) + u" left";
+        const std::uint64_t seconds = ShownSecondsLeft(left > 0 ? left : 0);
+        text += seconds == 0 ? u", time left unknown" : u", about " + ClockText(seconds) + u" left";
     }
-    if (fileBytes_ != 0) text += u", " + RateText(static_cast<double>(fileBytes_) * pace);
+    if (fileBytes_ != 0 && reported_)
+        text += u", " + DoneOfTotal(fileBytes_ * static_cast<std::uint64_t>(lastPermille_) / 1000, fileBytes_);
+    if (fileBytes_ != 0 && pace > 0 && !paused_) text += u", " + RateText(static_cast<double>(fileBytes_) * pace);
     return text;
 }
 

@@ -20,10 +20,17 @@ public:
     void Start(std::uint64_t now);
     // A report of the share done, 0 to 1000.
     void Report(int permille, std::uint64_t now);
+    // The run waits for the user (paused, or asked whether to stop) or goes
+    // on again: the time it waited counts in the elapsed time, not in the
+    // pace.
+    void Pause(bool paused, std::uint64_t now);
+    bool Paused() const { return paused_; }
 
-    // While the run goes on: "0:12 elapsed, about 0:20 left, 48 MB/s", or
-    // "0:01 elapsed, calculating the time left" before there is a basis for
-    // an estimate.
+    // While the run goes on: "0:12 elapsed, about 0:20 left, 120 MB of
+    // 300 MB, 48 MB/s", or "0:01 elapsed, calculating the time left" before
+    // there is a basis for an estimate. Once the estimate has run out while
+    // the run still goes on (a pass the reports did not foresee), the time
+    // left is "unknown", never 0:00; while paused, "paused".
     std::u16string Running(std::uint64_t now) const;
     // Once it has ended: "Took 0:09, 48 MB/s" (without the rate when there
     // was no basis for one).
@@ -39,10 +46,18 @@ private:
     bool reported_ = false;
     int firstPermille_ = 0, lastPermille_ = 0;
     std::uint64_t firstAt_ = 0, lastAt_ = 0;
+    bool paused_ = false;
+    std::uint64_t pausedAt_ = 0;
 };
 
 // A duration as a clock shows it: "0:05", "12:40", "1:02:03".
 std::u16string ClockText(std::uint64_t seconds);
+// An amount of data as the user reads it (2^10 steps, as Windows counts):
+// "640 KB", "120 MB", "4.2 GB".
+std::u16string SizeText(std::uint64_t bytes);
+// How much of a total is done, both in the total's unit: "120 MB of 300 MB",
+// "0 MB of 100 MB", "1.3 GB of 4.2 GB".
+std::u16string DoneOfTotal(std::uint64_t done, std::uint64_t total);
 // A rate in MB/s (2^20 bytes, as Windows counts them): "8.5 MB/s" below 10,
 // "48 MB/s" from 10 on.
 std::u16string RateText(double bytesPerSecond);

@@ -20,6 +20,13 @@ std::u16string TitleWith(std::u16string_view text) {
     std::u16string title(text);
     title += u" \u2013 ";
     title += kProductName;
+    if (title.size() <= kLongestTitle) return title;
+    // Cut where the title bar would, but say so; never between the two
+    // halves of a character outside the basic plane.
+    std::size_t keep = kLongestTitle - 1;
+    if (title[keep - 1] >= 0xD800 && title[keep - 1] <= 0xDBFF) --keep;
+    title.resize(keep);
+    title += u'\u2026';
     return title;
 }
 
@@ -62,12 +69,22 @@ const Shown& RunDisplay::Tick(std::uint64_t now) {
     return shown_;
 }
 
+const Shown& RunDisplay::Pause(bool paused, std::uint64_t now) {
+    // Only a run that works can wait; one that is over has nothing to hold.
+    if (!started_ || ended_ || clock_.Paused() == paused) return shown_;
+    clock_.Pause(paused, now);
+    Update(now);
+    return shown_;
+}
+
 const Shown& RunDisplay::Waiting(std::u16string_view request, std::uint64_t now) {
     ended_ = true;
     shown_.status = request;
     shown_.times = clock_.Ended(now);
     shown_.hint.clear();
     shown_.running = false;
+    shown_.paused = false;
+    shown_.bar.paused = false;
     return shown_;
 }
 
@@ -79,6 +96,7 @@ const Shown& RunDisplay::End(Outcome outcome, std::u16string_view words, std::ui
     shown_.times = started_ ? clock_.Ended(now) : std::u16string();
     shown_.hint.clear();
     shown_.running = false;
+    shown_.paused = false;
     return shown_;
 }
 
@@ -88,7 +106,10 @@ void RunDisplay::Update(std::uint64_t now) {
     // still shows it.
     const std::u16string doing = Doing(operation_, fileName_);
     shown_.title = TitleWith(percent ? StatusText(u"", percent) + u" \u2013 " + doing : doing);
-    shown_.status = StatusText(phase_.Words(), percent);
+    const bool paused = clock_.Paused();
+    shown_.status = StatusText(paused ? std::u16string(phase_.Words()) + u" \u2013 paused" : phase_.Words(), percent);
+    shown_.paused = paused;
+    shown_.bar.paused = paused;
     shown_.times = clock_.Running(now);
     shown_.hint = CancelHint(phase_.Leaves(), fileName_);
     shown_.running = phase_.Leaves() != StopLeaves::WorkDone;

@@ -11,6 +11,7 @@
 #include "logic/RunnerTexts.h"
 #include "logic/RunPhase.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -24,10 +25,16 @@ struct Shown {
     std::u16string hint;
     BarState bar;
     bool running = false;  // the button reads Cancel; else Close
+    bool paused = false;   // the run waits for the user: the Pause button reads Resume
     bool operator==(const Shown&) const = default;
 };
 
-// The dialog's title for a run's text: "<text> – Tessaron".
+// The longest title the dialog's title bar shows whole, in UTF-16 units.
+inline constexpr std::size_t kLongestTitle = 64;
+
+// The dialog's title for a run's text: "<text> – Tessaron"; a longer one
+// than kLongestTitle is cut and ends with an ellipsis, so that it does not
+// stop mid-word at the title bar's edge.
 std::u16string TitleWith(std::u16string_view text);
 
 class RunDisplay {
@@ -44,6 +51,10 @@ public:
     const Shown& Report(int permille, std::uint64_t now);
     // Time passes: the times move on.
     const Shown& Tick(std::uint64_t now);
+    // The run waits for the user (paused, or asked whether to stop), or
+    // goes on again: the status line, the times and the taskbar button say
+    // so, and the estimate leaves the wait out.
+    const Shown& Pause(bool paused, std::uint64_t now);
     // The run is over and waits for the user (the folder of another share):
     // the status line says what is asked; the bar keeps its state.
     const Shown& Waiting(std::u16string_view request, std::uint64_t now);

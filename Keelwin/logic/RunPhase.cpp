@@ -86,7 +86,7 @@ std::u16string RunPhase::Words() const {
         return u"Repairing the shares of " + fileName_ +
                (sharesPlaced_      ? u": checking every pair"
                 : keyPair_[0] == 0 ? u": reading them"
-                                   : u": judging and rebuilding them");
+                                   : u": rebuilding the shares that are not intact");
     }
     return {};
 }

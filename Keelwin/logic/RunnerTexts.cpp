@@ -1,4 +1,5 @@
 #include "logic/RunnerTexts.h"
+#include "logic/Glossary.h"
 #include "logic/ShareNames.h"
 #include "shareset/share_count.h"
 
@@ -24,7 +25,8 @@ std::u16string UsageHintInLines() {
 std::u16string StopQuestion(messages::Operation operation, std::u16string_view fileName, StopLeaves leaves) {
     std::u16string text(messages::rowOf(operation).stillDoing);
     text += fileName;
-    text += u". Stop it?";
+    // "Stop it?" stays on one line however the box wraps the file's name.
+    text += u". Stop\u00a0it?";
     switch (leaves) {
     case StopLeaves::FoldersRemoved:
         text += u"\nThe share folders made so far will be removed; ";
@@ -77,21 +79,17 @@ std::u16string PickerTitle(std::u16string_view fileName) {
     return u"Choose the folder of another share of " + std::u16string(fileName);
 }
 
-std::u16string NoShareThere(std::u16string_view folder, std::u16string_view fileName,
-                            std::u16string_view shareFolderName) {
+Box NoShareThere(std::u16string_view folder, std::u16string_view fileName, std::u16string_view shareFolderName) {
     std::u16string text(folder);
-    text += u"\nholds no share of ";
-    text += fileName;
-    text += u".";
     if (const auto folders = SetFoldersOf(shareFolderName)) {
-        text += u" Choose one of its share folders (";
+        text += u"\nChoose one of its share folders (";
         for (int n = 1; n <= share_set::kShares; ++n) {
             text += (*folders)[n - 1];
             text += n < share_set::kShares - 1 ? u", " : n == share_set::kShares - 1 ? u" or " : u"";
         }
         text += u"), or the folder that holds one.";
     }
-    return text;
+    return Box{Severity::Warning, u"This folder holds no share of " + std::u16string(fileName), text, {}};
 }
 
 std::u16string ReplaceQuestion(std::u16string_view fileName, std::u16string_view changed) {
@@ -102,10 +100,20 @@ std::u16string ReplaceQuestion(std::u16string_view fileName, std::u16string_view
     return text;
 }
 
-std::u16string ShareFolderExists(std::u16string_view folderName) {
-    std::u16string text(folderName);
-    text += u" already exists: move or delete the share folders of the earlier protection first";
-    return text;
+Box EarlierProtectionBox(std::u16string_view fileName, const std::vector<std::u16string>& folders) {
+    const std::u16string name(fileName);
+    Box box{Severity::Warning, name + u" was protected here before", {}, {}};
+    box.body = folders.size() == 1 ? u"A share folder of the earlier protection is still there:"
+                                   : u"Share folders of the earlier protection are still there:";
+    for (const std::u16string& folder : folders) box.body += u"\n" + folder;
+    box.body += u"\nTo protect " + name + u" again, delete " + (folders.size() == 1 ? u"it" : u"them") +
+                u" or move " + (folders.size() == 1 ? u"it" : u"them") + u" elsewhere first, then choose " +
+                std::u16string(words::kProtectVerb) +
+                u" again. Nothing was written. (A new protection has a new key: the earlier share folders do not "
+                u"restore it.)";
+    const std::size_t slash = folders.empty() ? std::u16string::npos : folders.front().find_last_of(u'\\');
+    if (slash != std::u16string::npos) box.openFolder = folders.front().substr(0, slash == 2 ? 3 : slash);
+    return box;
 }
 
 }  // namespace keelwin

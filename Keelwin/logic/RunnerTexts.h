@@ -10,6 +10,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace keelwin {
 
@@ -39,17 +40,18 @@ std::u16string AnotherShareRequest(std::u16string_view fileName);
 // The folder picker's title when it asks for another share of the named file.
 std::u16string PickerTitle(std::u16string_view fileName);
 
-// Said when the folder chosen in the picker holds no share of the set the
-// run was started from (its share folder's name given), before the picker
-// opens again.
-std::u16string NoShareThere(std::u16string_view folder, std::u16string_view fileName,
-                            std::u16string_view shareFolderName);
+// The box shown when the folder chosen in the picker holds no share of the
+// set the run was started from (its share folder's name given), before the
+// picker opens again: a heading, the folder, and what to choose instead.
+Box NoShareThere(std::u16string_view folder, std::u16string_view fileName, std::u16string_view shareFolderName);
 
 // Asked before a restore that would replace an existing file; changed is
 // the file's last change as the user's settings write date and time.
 std::u16string ReplaceQuestion(std::u16string_view fileName, std::u16string_view changed);
 
-// Said instead of starting a split when one of its share folders is there.
-std::u16string ShareFolderExists(std::u16string_view folderName);
+// Shown instead of starting a split when share folders of an earlier
+// protection of the file are there (folders: each by its full path): it
+// names every one, and what to do. The box opens the first one's folder.
+Box EarlierProtectionBox(std::u16string_view fileName, const std::vector<std::u16string>& folders);
 
 }  // namespace keelwin

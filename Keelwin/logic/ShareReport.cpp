@@ -169,6 +169,14 @@ void ShareReport::TakeLog(std::u16string_view grown) {
 
 bool ShareReport::FewerThanTwoFound() const { return notRead_[0] >= 2 || notRead_[1] >= 2; }
 
+bool ShareReport::ToldOfShares() const {
+    for (const auto& kind : {readPaths_, notReadPaths_})
+        for (const auto& paths : kind)
+            for (const std::u16string& path : paths)
+                if (!path.empty()) return true;
+    return false;
+}
+
 bool ShareReport::HasVerdicts() const {
     for (const auto* kind : {&keys_, &files_})
         for (const ShareVerdict& v : *kind)

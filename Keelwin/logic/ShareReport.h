@@ -78,6 +78,13 @@ public:
     // that passed, for a file share: under another, the key was at fault),
     // and otherwise nothing is known against it.
     RestoreNote Note(int kind, int n) const;
+    // Where a restore or a check read share n of a kind (0 key, 1 file), or
+    // looked for it in vain, as the tool named it; empty when it did not.
+    const std::u16string& ReadPath(int kind, int n) const { return readPaths_[kind][n - 1]; }
+    const std::u16string& NotReadPath(int kind, int n) const { return notReadPaths_[kind][n - 1]; }
+    // Whether the shares the run read were told at all (a run that ended
+    // before reading any, or named no share set, tells nothing of them).
+    bool ToldOfShares() const;
 
     // A repair's last entries: the shares it rebuilt, in the tool's order;
     // whether it found nothing to repair; whether it said that a repair

@@ -73,8 +73,8 @@ std::u16string PlaceBrowseTitle(int n, std::u16string_view fileName) {
 std::u16string PlaceMissing(int n) { return u"Choose a folder for place " + Number(n) + u"."; }
 
 std::u16string PlaceNotAFolder(int n, std::u16string_view folder) {
-    return u"Place " + Number(n) + u" is not a folder that is there:\n" + std::u16string(folder) +
-           u"\nChoose a folder with Browse, or connect its drive.";
+    return u"Place " + Number(n) + u" cannot be found:\n" + std::u16string(folder) +
+           u"\nChoose a folder with Browse\u2026, or connect its drive.";
 }
 
 }  // namespace keelwin

@@ -13,6 +13,7 @@
 #define IDC_TIME_LINE 1005
 #define IDC_HINT_LINE 1006
 #define IDC_DETAILS 1007
+#define IDC_PAUSE 1008
 
 // The places window: its text, and each row's folder and Browse button.
 #define IDC_PLACES_INTRO 1010

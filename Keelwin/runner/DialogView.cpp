@@ -20,6 +20,7 @@ DialogView::DialogView(const RunnerInputs& in)
       timeLine_(in.timeLine),
       hintLine_(in.hintLine),
       button_(in.closeButton),
+      pauseButton_(in.pauseButton),
       link_(in.link) {
     applied_.title = keelwin::kProductName;
     applied_.running = true;
@@ -89,7 +90,12 @@ bool DialogView::ShowProgress(int permille) {
 }
 
 bool DialogView::ShowTime() {
-    return Show([](keelwin::RunDisplay& display) { return display.Tick(Now()); });
+    // The clock also carries the pause: the user's, or the question's.
+    const bool paused = link_->Paused();
+    return Show([paused](keelwin::RunDisplay& display) {
+        display.Pause(paused, Now());
+        return display.Tick(Now());
+    });
 }
 
 bool DialogView::ShowWaiting(const std::u16string& request) {
@@ -100,6 +106,23 @@ bool DialogView::ShowEnd(const keelwin::RunEnd& end) {
     return Show([&end](keelwin::RunDisplay& display) { return display.End(end.outcome, end.words, Now()); });
 }
 
+bool DialogView::RunOver() {
+    keelwin::RelayGate& gate = link_->Gate();
+    if (!gate.Enter()) return false;
+    {
+        const std::lock_guard lock(mutex_);
+        EndTheWaits();
+        if (display_) Apply(display_->Pause(false, Now()));
+    }
+    gate.Leave();
+    return true;
+}
+
+void DialogView::EndTheWaits() {
+    link_->ReleasePauses();
+    SendMessageW(dialog_, WM_RUNNER_CLOSE_QUESTION, 0, 0);
+}
+
 void DialogView::Apply(const keelwin::Shown& shown) {
     // The bar and the taskbar button belong to the dialog's thread. The bar
     // goes first, so that it is never behind the percentage in the words.
@@ -108,7 +131,12 @@ void DialogView::Apply(const keelwin::Shown& shown) {
     if (shown.status != applied_.status) SetWindowTextW(statusLine_, ToWide(shown.status).c_str());
     if (shown.times != applied_.times) SetWindowTextW(timeLine_, ToWide(shown.times).c_str());
     if (shown.hint != applied_.hint) SetWindowTextW(hintLine_, ToWide(shown.hint).c_str());
-    if (shown.running != applied_.running) SetWindowTextW(button_, shown.running ? L"Cancel" : L"Close");
+    if (shown.running != applied_.running) {
+        SetWindowTextW(button_, shown.running ? L"Cancel" : L"Close");
+        // Once there is nothing to stop, there is nothing to pause either.
+        EnableWindow(pauseButton_, shown.running);
+    }
+    if (shown.paused != applied_.paused) SetWindowTextW(pauseButton_, shown.paused ? L"Resume" : L"Pause");
     applied_ = shown;
 
     // What closing means follows what a stop would leave behind.
@@ -116,15 +144,21 @@ void DialogView::Apply(const keelwin::Shown& shown) {
     if (leaves_ != leaves) {
         leaves_ = leaves;
         keelwin::RunControl& control = link_->Control();
-        if (leaves == keelwin::StopLeaves::WorkDone) control.WorkDone();
-        else control.SetQuestion(keelwin::StopQuestion(operation_, fileName_, leaves));
+        if (leaves == keelwin::StopLeaves::WorkDone) {
+            control.WorkDone();
+            // The tool only pauses before it ends: held there, it never would.
+            EndTheWaits();
+        } else control.SetQuestion(keelwin::StopQuestion(operation_, fileName_, leaves));
     }
 }
 
-bool DialogView::ShowBox(const keelwin::Box& box) {
+BoxChoice DialogView::ShowBox(const keelwin::Box& box) {
     const BoxChoice choice = ::ShowBox(dialog_, box);
-    if (choice == BoxChoice::OpenFolder) OpenFolder(ToWide(box.openFolder));
-    return choice == BoxChoice::Repair;
+    if (choice == BoxChoice::OpenFolder) {
+        OpenFolder(ToWide(box.openFolder));
+        for (const std::u16string& folder : box.moreFolders) OpenFolder(ToWide(folder));
+    }
+    return choice;
 }
 
 std::optional<std::wstring> DialogView::PickFolder(const std::u16string& title, const std::wstring& startFolder) {

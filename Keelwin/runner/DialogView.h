@@ -5,6 +5,7 @@
 #include "logic/OutcomeBoxes.h"
 #include "logic/RunDisplay.h"
 #include "logic/RunnerTexts.h"
+#include "views/Boxes.h"
 
 #include <windows.h>
 
@@ -46,10 +47,13 @@ public:
     bool ShowWaiting(const std::u16string& request);
     // The outcome: the status line and the title say it, the bar shows it.
     bool ShowEnd(const keelwin::RunEnd& end);
+    // The tool has ended: nothing waits for the user any more, and a
+    // question whether to stop it closes.
+    bool RunOver();
 
     // A box over the dialog, waited for; its "Open folder" choice opens the
-    // folder. True when the user chose the box's "Repair".
-    bool ShowBox(const keelwin::Box& box);
+    // folder. The user's choice.
+    BoxChoice ShowBox(const keelwin::Box& box);
     // The system's folder picker over the dialog; the folder chosen, or
     // nothing when the user cancelled.
     std::optional<std::wstring> PickFolder(const std::u16string& title, const std::wstring& startFolder);
@@ -67,12 +71,15 @@ private:
     template <class Change>
     bool Show(Change change);
     void Apply(const keelwin::Shown& shown);
+    // Inside the gate: lets the tool go on and closes the question.
+    void EndTheWaits();
 
     HWND dialog_;
     HWND statusLine_;
     HWND timeLine_;
     HWND hintLine_;
     HWND button_;
+    HWND pauseButton_;
     std::shared_ptr<RunnerLink> link_;
     std::mutex mutex_;
     messages::Operation operation_ = messages::Operation::Split;

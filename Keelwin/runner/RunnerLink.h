@@ -9,6 +9,8 @@
 #include "logic/RelayGate.h"
 #include "logic/RunControl.h"
 
+#include <atomic>
+
 class RunnerLink {
 public:
     RunnerLink();
@@ -20,6 +22,22 @@ public:
     // inheritable, so that the tool gets it; set only to stop the tool.
     HANDLE StopEvent() const { return m_hStop.get(); }
 
+    // The manual-reset event that the share tool works under (VESKPAUSE),
+    // inheritable: set while it may work; reset, the tool waits at its next
+    // block until it is set again or asked to stop.
+    HANDLE GoEvent() const { return m_hGo.get(); }
+    // Dialog: the user paused the run (the Pause button) or lets it go on.
+    void SetUserPaused(bool paused);
+    // Dialog: the question whether to stop is open, or closed. While it is
+    // open the tool waits, so that what it says stays true until answered.
+    void SetAsking(bool asking);
+    bool Asking() const { return m_bAsking.load(); }
+    // Either of the two: the run waits for the user.
+    bool Paused() const { return m_bUserPaused.load() || m_bAsking.load(); }
+    // Runner: the tool's work is done or the tool has ended: nothing is to
+    // wait any more (a tool held in its last pause would never end).
+    void ReleasePauses();
+
     // Dialog: the user chose to stop the tool. True when it still runs and
     // has been told to stop; the runner then sends the dialog its word once
     // the tool has ended. False when the run is over already.
@@ -30,8 +48,14 @@ public:
     void CloseGateServingSentMessages();
 
 private:
+    // Sets or resets the go event by the two flags.
+    void ApplyPauses();
+
     win::Handle m_hLeftGate;
     win::Handle m_hStop;
+    win::Handle m_hGo;
+    std::atomic<bool> m_bUserPaused{false};
+    std::atomic<bool> m_bAsking{false};
     keelwin::RelayGate m_gate;
     keelwin::RunControl m_control;
 };

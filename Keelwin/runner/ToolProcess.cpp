@@ -44,7 +44,8 @@ DWORD WINAPI ProgressThread(LPVOID pParam) {
 
 }  // namespace
 
-DWORD ToolProcess::Prepare(const std::vector<keelwin::VariableChange>& variables, HANDLE stopEvent, HWND owner) {
+DWORD ToolProcess::Prepare(const std::vector<keelwin::VariableChange>& variables, HANDLE stopEvent, HANDLE goEvent,
+                          HWND owner) {
     const auto failed = [owner](LPCWSTR call) {
         const DWORD error = GetLastError();
         return ReportProblem(owner, keelwin::Problem::ToolNotPrepared, {}, call, error);
@@ -65,6 +66,7 @@ DWORD ToolProcess::Prepare(const std::vector<keelwin::VariableChange>& variables
     std::vector<keelwin::VariableChange> changes = variables;
     changes.push_back({u"VESKPROGRESS", HandleNumber(progress_.write.get())});
     changes.push_back({u"VESKSTOP", HandleNumber(stopEvent)});
+    changes.push_back({u"VESKPAUSE", HandleNumber(goEvent)});
     environment_ = keelwin::ChildEnvironment(OwnEnvironment(own.get()), changes);
     return 0;
 }

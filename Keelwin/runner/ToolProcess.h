@@ -19,11 +19,13 @@ class ToolProcess {
 public:
     // Makes the three pipes, with only the tool's ends inheritable, and the
     // environment the tool starts with: the front-end's own, changed by
-    // `variables` and by the two channels (VESKPROGRESS, the progress
-    // pipe's write end; VESKSTOP, the event that asks the tool to stop). 0,
-    // or the error of the call that failed, which the user has been shown
-    // in a box over owner.
-    DWORD Prepare(const std::vector<keelwin::VariableChange>& variables, HANDLE stopEvent, HWND owner);
+    // `variables` and by the three channels (VESKPROGRESS, the progress
+    // pipe's write end; VESKSTOP, the event that asks the tool to stop;
+    // VESKPAUSE, the event it works under, reset to pause it). 0, or the
+    // error of the call that failed, which the user has been shown in a box
+    // over owner.
+    DWORD Prepare(const std::vector<keelwin::VariableChange>& variables, HANDLE stopEvent, HANDLE goEvent,
+                  HWND owner);
 
     // Starts the tool in the folder (a full path that fits as a current
     // folder), without a console window of its own: it is a console program

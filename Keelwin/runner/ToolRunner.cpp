@@ -223,6 +223,19 @@ std::expected<void, DWORD> SettleFolder(HWND owner, Job& job) {
     job.folder = folder.path;
     job.about = AboutName(job.operation, job.folder, job.where.name);
     job.sizeForRate = SizeForRate(job.operation, job.folder, job.where.name);
+    // A folder named with /with is taken as the picker takes one: a folder
+    // that holds share folders of the set counts as each of them. One that
+    // holds neither is passed on as it is, and the tool says what it finds.
+    if (job.operation != messages::Operation::Split) {
+        std::vector<std::u16string> folders;
+        for (const std::u16string& given : job.shareFolders) {
+            const std::vector<std::u16string> found =
+                keelwin::FoldersWithSharesOf(given, job.where.name, job.about, ChosenView());
+            if (found.empty()) folders.push_back(given);
+            else folders.insert(folders.end(), found.begin(), found.end());
+        }
+        job.shareFolders = std::move(folders);
+    }
     return {};
 }
 
@@ -243,7 +256,9 @@ Checked CheckBeforeStart(DialogView& view, const Job& job) {
     if (job.operation == messages::Operation::Split) {
         const std::vector<std::u16string> there = ProtectionFoldersThere(job);
         if (there.empty()) return Checked::Start;
-        view.Ask(keelwin::ShareFolderExists(there.front()), MB_OK | MB_ICONWARNING);
+        std::vector<std::u16string> paths;
+        for (const std::u16string& folder : there) paths.push_back(keelwin::ShownPath(ToU16(job.folder), folder));
+        view.ShowBox(keelwin::EarlierProtectionBox(job.about, paths));
         return Checked::DoNotStart;
     }
     // Only a restore writes the file: a check writes nothing, and a repair
@@ -289,7 +304,8 @@ ToolRun RunOnce(const RunnerInputs& in, const std::shared_ptr<DialogView>& view,
     };
 
     ToolProcess tool;
-    if (const DWORD error = tool.Prepare(launch.variables, in.link->StopEvent(), in.dialog)) return failed(error);
+    if (const DWORD error = tool.Prepare(launch.variables, in.link->StopEvent(), in.link->GoEvent(), in.dialog))
+        return failed(error);
 
     keelwin::RunControl& control = in.link->Control();
     // The dialog has gone meanwhile: nobody would see the run.
@@ -328,6 +344,12 @@ ToolRun RunOnce(const RunnerInputs& in, const std::shared_ptr<DialogView>& view,
     }
 
     run.exitCode = tool.WaitForEnd();
+    // Whatever was asked while it ran is moot now: the outcome follows.
+    if (!view->RunOver()) {
+        control.EndRun();
+        run.end = ToolRun::End::Gone;
+        return run;
+    }
     // Stopped at the user's wish: the tool has cleaned up.
     if (control.EndRun()) run.end = ToolRun::End::Stopped;
     return run;
@@ -343,7 +365,7 @@ std::optional<std::vector<std::u16string>> PickShareFolders(DialogView& view, co
         if (!picked) return std::nullopt;
         std::vector<std::u16string> folders = keelwin::FoldersWithSharesOf(ToU16(*picked), name, about, ChosenView());
         if (!folders.empty()) return folders;
-        view.Ask(keelwin::NoShareThere(ToU16(*picked), about, name), MB_OK | MB_ICONWARNING);
+        view.ShowBox(keelwin::NoShareThere(ToU16(*picked), about, name));
     }
 }
 
@@ -369,12 +391,36 @@ Launch LaunchFor(const std::wstring& toolPath, const Job& job) {
                    {u"VESKSHAREFOLDERS", listed.empty() ? std::nullopt : std::optional<std::u16string>(listed)}}};
 }
 
+// The shares a repair replaced, which it keeps beside the ones it rebuilt
+// under their own name and ".replaced" (".replaced-2" and on when that was
+// taken: the highest is this repair's).
+std::vector<keelwin::KeptFile> KeptBeside(const keelwin::ShareReport& report, const std::u16string& folder) {
+    std::vector<keelwin::KeptFile> kept;
+    for (const keelwin::RebuiltShare& share : report.Rebuilt()) {
+        const std::wstring rebuilt = ToWide(keelwin::ShownPath(folder, share.path));
+        std::wstring found;
+        for (int n = 1; n < 1000; ++n) {
+            const std::wstring aside = rebuilt + (n == 1 ? L".replaced" : L".replaced-" + std::to_wstring(n));
+            if (!IsFile(aside)) break;
+            found = aside;
+        }
+        if (!found.empty()) kept.push_back({ToU16(found), SizeOf(found)});
+    }
+    return kept;
+}
+
 // How the run ended, in the user's words, by the operation's own box.
 keelwin::RunEnd EndOf(const ToolRun& run, const Job& job) {
     const std::u16string folder = ToU16(job.folder);
     const std::u16string& name = job.where.name;
     const std::u16string& last = run.relay.Latest();
     switch (job.operation) {
+    // An update is a protection made again: its box is a protection's. A
+    // failed one has removed its new share folders, and the earlier ones are
+    // the user's protection, not folders left behind.
+    case messages::Operation::Update:
+        if (run.exitCode != 0) return keelwin::ProtectEnd(run.exitCode, run.report, last, job.about, folder, {});
+        [[fallthrough]];
     case messages::Operation::Split: {
         // A failed protection names the share folders it left.
         const std::vector<std::u16string> left =
@@ -385,11 +431,8 @@ keelwin::RunEnd EndOf(const ToolRun& run, const Job& job) {
     case messages::Operation::Combine:
         return keelwin::RestoreEnd(run.exitCode, run.report, last, job.about, name, folder);
     case messages::Operation::Repair:
-        return keelwin::RepairEnd(run.exitCode, run.report, last, job.about, name, folder);
-    case messages::Operation::Update:
-        // A failed update has removed its new share folders: the earlier
-        // protection is what is left, as it was.
-        return keelwin::ProtectEnd(run.exitCode, run.report, last, job.about, folder, {});
+        return keelwin::RepairEnd(run.exitCode, run.report, last, job.about, name, folder,
+                                  KeptBeside(run.report, folder));
     case messages::Operation::Check: break;
     }
     return keelwin::CheckEnd(run.exitCode, run.report, last, job.about);
@@ -453,10 +496,20 @@ DWORD RunUntilTheEnd(const RunnerInputs& in, const std::shared_ptr<DialogView>& 
             if (!view->ShowRun(job.operation, job.about, job.sizeForRate)) return 0;
             continue;
         }
-        const keelwin::RunEnd end = EndOf(run, job);
+        keelwin::RunEnd end = EndOf(run, job);
+        // The picker is offered while it may still be asked for.
+        end.box.offersAnotherShare = end.box.offersAnotherShare && asked < keelwin::kMostFolderRequests;
         if (!view->ShowEnd(end)) return 0;
-        const bool repairChosen = view->ShowBox(end.box);
-        if (!repairChosen || job.operation != messages::Operation::Check) return 0;
+        const BoxChoice choice = view->ShowBox(end.box);
+        if (choice == BoxChoice::FindAnotherShare) {
+            ++asked;
+            const auto picked = PickShareFolders(*view, job.folder, job.where.name, job.about);
+            if (!picked) return 0;
+            job.shareFolders.insert(job.shareFolders.end(), picked->begin(), picked->end());
+            if (!view->ShowRun(job.operation, job.about, job.sizeForRate)) return 0;
+            continue;
+        }
+        if (choice != BoxChoice::Repair || job.operation != messages::Operation::Check) return 0;
         job.operation = messages::Operation::Repair;
         if (!view->ShowRun(job.operation, job.about, job.sizeForRate)) return 0;
     }

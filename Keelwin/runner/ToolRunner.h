@@ -25,6 +25,7 @@ struct RunnerInputs {
     HWND timeLine;
     HWND hintLine;
     HWND closeButton;  // Cancel while the tool works, else Close
+    HWND pauseButton;  // Pause, or Resume while the user has paused the run
     std::wstring targetPath;
     // What is done to the target; none: decided from the target (a folder
     // is restored, a file protected). A check may go on to a repair.
@@ -45,6 +46,10 @@ constexpr UINT WM_RUNNER_APPEND_LOG = WM_APP + 1;
 // stopped, or the run could not begin and its box has been read. The dialog
 // closes.
 constexpr UINT WM_RUNNER_FINISHED = WM_APP + 2;
+// Sent by the runner to the dialog, inside the gate, when the tool has done
+// its work or has ended: the question whether to stop, if open, closes (as
+// if answered No), since it no longer asks about anything.
+constexpr UINT WM_RUNNER_CLOSE_QUESTION = WM_APP + 4;
 // Sent by the runner to the dialog, inside the gate: show the bar's state
 // that lParam points to (const keelwin::BarState*) in the progress bar and
 // on the taskbar button.

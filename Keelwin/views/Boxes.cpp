@@ -5,10 +5,13 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kOpenFolder = 100;
 constexpr int kRepair = 101;
+constexpr int kFindAnotherShare = 102;
 
 using TaskDialogIndirectCall = HRESULT(WINAPI*)(const TASKDIALOGCONFIG*, int*, int*, BOOL*);
 
@@ -40,16 +43,41 @@ UINT BoxIcon(keelwin::Severity severity) {
     return MB_ICONINFORMATION;
 }
 
+// Puts the box over the middle of its owner once it has its final size: a
+// box is laid out after it is placed, and a long one would otherwise stand
+// off the dialog's centre. Kept on the owner's monitor.
+void CentreOver(HWND box, HWND owner) {
+    RECT b{}, o{};
+    if (!GetWindowRect(box, &b) || !GetWindowRect(owner, &o)) return;
+    int x = (o.left + o.right) / 2 - (b.right - b.left) / 2;
+    int y = (o.top + o.bottom) / 2 - (b.bottom - b.top) / 2;
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (GetMonitorInfoW(MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &monitor)) {
+        const RECT& work = monitor.rcWork;
+        x = std::max(static_cast<int>(work.left), std::min(x, static_cast<int>(work.right - (b.right - b.left))));
+        y = std::max(static_cast<int>(work.top), std::min(y, static_cast<int>(work.bottom - (b.bottom - b.top))));
+    }
+    SetWindowPos(box, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+HRESULT CALLBACK OnTaskDialog(HWND box, UINT notification, WPARAM, LPARAM, LONG_PTR owner) {
+    if (notification == TDN_CREATED) CentreOver(box, reinterpret_cast<HWND>(owner));
+    return S_OK;
+}
+
 }  // namespace
 
 BoxChoice ShowBox(HWND owner, const keelwin::Box& box) {
     const std::wstring caption = ToWide(keelwin::kBoxCaption);
     if (const TaskDialogIndirectCall taskDialog = FindTaskDialog()) {
         const std::wstring heading = ToWide(box.heading), body = ToWide(box.body);
-        TASKDIALOG_BUTTON buttons[2];
+        TASKDIALOG_BUTTON buttons[3];
         UINT count = 0;
+        if (box.offersAnotherShare) buttons[count++] = {kFindAnotherShare, L"Find another share folder\u2026"};
         if (box.offersRepair) buttons[count++] = {kRepair, L"Repair"};
-        if (!box.openFolder.empty()) buttons[count++] = {kOpenFolder, L"Open folder"};
+        if (!box.openFolder.empty())
+            buttons[count++] = {kOpenFolder, box.moreFolders.empty() ? L"Open folder" : L"Open folders"};
         TASKDIALOGCONFIG config{};
         config.cbSize = sizeof config;
         config.hwndParent = owner;
@@ -66,11 +94,23 @@ BoxChoice ShowBox(HWND owner, const keelwin::Box& box) {
             config.cButtons = count;
         }
         config.nDefaultButton = IDOK;
+        config.pfCallback = OnTaskDialog;
+        config.lpCallbackData = reinterpret_cast<LONG_PTR>(owner);
         int pressed = 0;
         if (SUCCEEDED(taskDialog(&config, &pressed, nullptr, nullptr)))
-            return pressed == kOpenFolder ? BoxChoice::OpenFolder : pressed == kRepair ? BoxChoice::Repair : BoxChoice::Ok;
+            return pressed == kOpenFolder         ? BoxChoice::OpenFolder
+                   : pressed == kRepair           ? BoxChoice::Repair
+                   : pressed == kFindAnotherShare ? BoxChoice::FindAnotherShare
+                                                  : BoxChoice::Ok;
     }
-    // Without the task dialog a repair is offered as a question.
+    // Without the task dialog a repair or another share folder is offered as
+    // a question.
+    if (box.offersAnotherShare) {
+        const std::wstring text = ToWide(keelwin::TextOf(box)) + L"\n\nFind another share folder now?";
+        return MessageBoxW(owner, text.c_str(), caption.c_str(), MB_YESNO | BoxIcon(box.severity)) == IDYES
+                   ? BoxChoice::FindAnotherShare
+                   : BoxChoice::Ok;
+    }
     if (box.offersRepair) {
         const std::wstring text = ToWide(keelwin::TextOf(box)) + L"\n\nRepair the share set now?";
         return MessageBoxW(owner, text.c_str(), caption.c_str(), MB_YESNO | BoxIcon(box.severity)) == IDYES

@@ -2,14 +2,15 @@
 // The boxes a run shows over the progress dialog: owned by it, captioned with
 // the product's name, a heading and the text below it, and for a box that
 // names a folder an "Open folder" choice, which opens it in the system's
-// file manager; a box that offers a repair has a "Repair" choice.
+// file manager; a box that offers a repair has a "Repair" choice, and one
+// that offers another share folder a "Find another share folder…" choice.
 #include "logic/Box.h"
 
 #include <windows.h>
 
 #include <string>
 
-enum class BoxChoice { Ok, OpenFolder, Repair };
+enum class BoxChoice { Ok, OpenFolder, Repair, FindAnotherShare };
 
 // Shows the box over the owner and waits for it; the user's choice.
 BoxChoice ShowBox(HWND owner, const keelwin::Box& box);

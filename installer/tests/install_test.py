@@ -267,7 +267,7 @@ class PackageTest(unittest.TestCase):
         self.assertEqual(self.wine.reg_values(REPAIR_KEY + r"\command", view),
                          {"": ("REG_SZ", f'"{front_end}" /repair "%1"')})
         self.assertEqual(self.wine.reg_values(PLACES_KEY, view), {
-            "": ("REG_SZ", "Protect to three places..."), "Icon": ("REG_SZ", front_end + ",0")})
+            "": ("REG_SZ", "Protect to three places with Tessaron..."), "Icon": ("REG_SZ", front_end + ",0")})
         self.assertEqual(self.wine.reg_values(PLACES_KEY + r"\command", view),
                          {"": ("REG_SZ", f'"{front_end}" /places "%1"')})
 

@@ -204,7 +204,7 @@ class Checker:
                                    (RESTORE_KEY, "Restore with Tessaron", plain),
                                    (CHECK_KEY, "Check with Tessaron", f'"[#{front_end_key}]" /check "%1"'),
                                    (REPAIR_KEY, "Repair with Tessaron", f'"[#{front_end_key}]" /repair "%1"'),
-                                   (PLACES_KEY, "Protect to three places...",
+                                   (PLACES_KEY, "Protect to three places with Tessaron...",
                                     f'"[#{front_end_key}]" /places "%1"')]:
             verb, cmd = self.values(key), self.values(key + "\\command")
             self.expect(verb.get("", {}).get("Value") == text, rf"HKLM\{key} does not read {text!r}: {verb}")

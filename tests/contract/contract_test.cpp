@@ -233,40 +233,46 @@ const auto removeFolder = [](int n) { return [n] { fs::remove_all(folder(n, kNam
 INSTANTIATE_TEST_SUITE_P(
     CheckAndRestore, Contract,
     ::testing::Values(
-        Case{"an intact set", [] {}, 0, "IIIIII", keelwin::Severity::Information, "all six shares are intact", true,
-             false, "\nRestored from share folders 1 and 2."},
+        Case{"an intact set", [] {}, 0, "IIIIII", keelwin::Severity::Information, "All three share folders of report.pdf are intact",
+             true, false, "\nRestored from share folders 1 and 2:\nD:\\Vesk1_report_pdf\nD:\\Vesk2_report_pdf"},
         Case{"file share 2 damaged", [] { flipByte(filePath(2, kName), 100); }, 24, "IIIIDI",
              keelwin::Severity::Warning, "Share folder 2 is damaged: Vesk2_report_pdf", true, false,
-             "Restored from the key shares of share folders 1 and 2 and the file shares of share folders 1 and 3.\n"
-             "The file share of share folder 2 is damaged: D:\\Vesk2_report_pdf\\F210_report.pdf\nUntil this is "
+             "Restored from share folders 1, 2 and 3:\nD:\\Vesk1_report_pdf\nD:\\Vesk2_report_pdf\n"
+             "D:\\Vesk3_report_pdf\nThe file share of share folder 2 is damaged: D:\\Vesk2_report_pdf\\F210_report.pdf\nUntil this is "
              "mended"},
         Case{"file share 2 copied over file share 3",
              [] { copyOver(filePath(2, kName), filePath(3, kName)); }, 24,
              "IIIIIC", keelwin::Severity::Warning,
              "Share folder 3 holds a copy of share folder 2's file share, not its own: Vesk3_report_pdf", true, false,
-             "\nRestored from share folders 1 and 2."},
+             "\nRestored from share folders 1 and 2:"},
         Case{"a folder where key share 1 should be", [] { replaceWithFolder(keyPath(1, kName)); }, 24, "RIIIII",
              keelwin::Severity::Warning, "Share folder 1 cannot be read (", true, false,
-             "Restored from the key shares of share folders 2 and 3 and the file shares of share folders 1 and 2.\n"
-             "The key share of share folder 1 is missing or cannot be read: D:\\Vesk1_report_pdf\\S110_report.pdf"},
+             "Restored from share folders 1, 2 and 3:\nD:\\Vesk1_report_pdf\nD:\\Vesk2_report_pdf\n"
+             "D:\\Vesk3_report_pdf\nThe key share of share folder 1 is missing or cannot be read: D:\\Vesk1_report_pdf\\S110_report.pdf"},
         Case{"share folder 3 missing", removeFolder(3), 24, "IIMIIM", keelwin::Severity::Warning,
              "Share folder 3 is missing: Vesk3_report_pdf", true, false,
-             "\nRestored from share folders 1 and 2.\nShare folder 3 is missing or cannot be read: "
-             "D:\\Vesk3_report_pdf\nUntil this is mended"},
+             "\nRestored from share folders 1 and 2:\nD:\\Vesk1_report_pdf\nD:\\Vesk2_report_pdf\nShare folder 3 is "
+             "missing or cannot be read: D:\\Vesk3_report_pdf\nUntil this is mended"},
         Case{"share folders 2 and 3 missing",
              [] {
                  fs::remove_all(folder(2, kName));
                  fs::remove_all(folder(3, kName));
              },
              23, "UMMUMM", keelwin::Severity::Error, "cannot be restored from these share folders", false, true,
-             "The share tool said: At Least Two Key Shares are required to re-generate original file"},
+             "Share folder 1 was found: D:\\Vesk1_report_pdf\nShare folder 2 was not found: D:\\Vesk2_report_pdf\n"
+             "Share folder 3 was not found: D:\\Vesk3_report_pdf\nTwo share folders are needed to restore "
+             "report.pdf, and fewer were found whole.\nFind share folder 2 (Vesk2_report_pdf) or share folder 3 "
+             "(Vesk3_report_pdf), on another drive or in a backup for example, and choose Find another share "
+             "folder"},
         Case{"two file shares damaged",
              [] {
                  flipByte(filePath(1, kName), 10);
                  flipByte(filePath(2, kName), 10);
              },
              23, "UUUUUU", keelwin::Severity::Error, "cannot be restored from these share folders", false, false,
-             "The share tool said: "}),
+             "No two of the three share folders give back report.pdf: at least two of them are damaged.\nLook for "
+             "other copies of the share folders: any two intact ones restore report.pdf.\nDetails: the share tool "
+             "said: "}),
     [](const ::testing::TestParamInfo<Case>& param) {
         std::string name;
         for (const char* p = param.param.what; *p; ++p)

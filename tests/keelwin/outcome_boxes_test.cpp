@@ -82,22 +82,35 @@ INSTANTIATE_TEST_SUITE_P(
     Failures, FailedProtectionTest,
     ::testing::Values(
         FailedProtection{"no folder could be made", 20, u"Folder creation failure:  Access is denied.", {},
-                         "Its share folders could not be made in C:\\Users\\ann\\Documents.\nThe share tool said: "
-                         "Folder creation failure:  Access is denied.\nNo share folder was left behind, and report.pdf "
-                         "is unchanged."},
+                         "Its share folders could not be made in C:\\Users\\ann\\Documents.\nWindows denies access "
+                         "there: ask whoever manages the folder for access, or use Protect to three places with "
+                         "Tessaron? to choose other places.\nNo share folder was left behind, and report.pdf is "
+                         "unchanged.\nDetails: the share tool said: Folder creation failure:  Access is denied."},
+        FailedProtection{"a name too long", 20, u"Folder creation failure:  File name too long", {},
+                         "Its share folders could not be made in C:\\Users\\ann\\Documents.\nA path would be too "
+                         "long for Windows: give report.pdf a shorter name, or move it to a folder with a shorter "
+                         "path.\nNo share folder was left behind, and report.pdf is unchanged.\nDetails: the share "
+                         "tool said: Folder creation failure:  File name too long"},
+        FailedProtection{"a disk full", 21, u"WriteFile failure: There is not enough space on the disk.", {},
+                         "Its shares could not be written.\nCheck that the drive is connected and has room for three "
+                         "times the size of report.pdf, or use Protect to three places with Tessaron? to choose other "
+                         "places.\nNo share folder was left behind, and report.pdf is unchanged.\nDetails: the share "
+                         "tool said: WriteFile failure: There is not enough space on the disk."},
         FailedProtection{"the file changed while it was read", 21,
                          u"ReadFile failure:  the file changed while it was read", {},
-                         "Its shares could not be written.\nThe share tool said: ReadFile failure:  the file changed "
-                         "while it was read\nNo share folder was left behind, and report.pdf is unchanged."},
+                         "Its shares could not be written.\nClose any program that may be changing report.pdf, then "
+                         "protect it again.\nNo share folder was left behind, and report.pdf is unchanged.\nDetails: "
+                         "the share tool said: ReadFile failure:  the file changed while it was read"},
         FailedProtection{"a pair failed the verification, the shares stay", 22, u"Decrypt failure",
                          {u"Vesk1_report_pdf", u"Vesk2_report_pdf", u"Vesk3_report_pdf"},
-                         "A pair of its shares did not give it back, so they cannot be trusted.\nThe share tool said: "
-                         "Decrypt failure\nThese share folders were left behind:\nC:\\Users\\ann\\Documents\\"
-                         "Vesk1_report_pdf\nC:\\Users\\ann\\Documents\\Vesk2_report_pdf\nC:\\Users\\ann\\Documents\\"
-                         "Vesk3_report_pdf\nDelete them before you protect report.pdf again."},
+                         "A pair of its shares did not give it back, so they cannot be trusted.\nProtect report.pdf "
+                         "again; if it fails again, the drive or the computer's memory may be faulty.\nThese share "
+                         "folders were left behind:\nC:\\Users\\ann\\Documents\\Vesk1_report_pdf\nC:\\Users\\ann\\"
+                         "Documents\\Vesk2_report_pdf\nC:\\Users\\ann\\Documents\\Vesk3_report_pdf\nDelete them "
+                         "before you protect report.pdf again.\nDetails: the share tool said: Decrypt failure"},
         FailedProtection{"an exit code of no step, and no word", 3, u"", {},
-                         "The share tool gave no reason.\nNo share folder was left behind, and report.pdf is "
-                         "unchanged."}),
+                         "No share folder was left behind, and report.pdf is unchanged.\nDetails: the share tool gave "
+                         "no reason."}),
     [](const ::testing::TestParamInfo<FailedProtection>& row) { return "case" + std::to_string(row.index); });
 
 // The tool's lines of a restore, and what its box says below the file's path.
@@ -156,12 +169,14 @@ INSTANTIATE_TEST_SUITE_P(
                     {kRead[0][0], kRead[0][1], kRead[0][2], kRead[1][0], kRead[1][1], kRead[1][2], keys(1, 2),
                      files(1, 2), kPasses, kRestored},
                     Outcome::Success,
-                    "Restored from share folders 1 and 2."},
+                    "Restored from share folders 1 and 2:\nC:\\Users\\ann\\Documents\\Vesk1_report_pdf\n"
+                    "C:\\Users\\ann\\Documents\\Vesk2_report_pdf"},
         RestoreCase{"share folder 1 missing",
                     {kNotRead[0][0], kRead[0][1], kRead[0][2], kNotRead[1][0], kRead[1][1], kRead[1][2], keys(2, 3),
                      files(2, 3), kPasses, kRestored},
                     Outcome::Warning,
-                    "Restored from share folders 2 and 3.\nShare folder 1 is missing or cannot be read: "
+                    "Restored from share folders 2 and 3:\nC:\\Users\\ann\\Documents\\Vesk2_report_pdf\nE:\\kept\n"
+                    "Share folder 1 is missing or cannot be read: "
                     "C:\\Users\\ann\\Documents\\Vesk1_report_pdf" + kMend},
         // The tool tries the pairs 1-2, 2-3, 3-1. File pairs 1-2 and 2-3 fail
         // under the key pair that passes, 3-1 passes: the file share outside
@@ -171,8 +186,8 @@ INSTANTIATE_TEST_SUITE_P(
                      files(1, 2), u"EncryptedFileHash mismatch!", files(2, 3), u"EncryptedFileHash mismatch!",
                      files(3, 1), kPasses, kRestored},
                     Outcome::Warning,
-                    "Restored from the key shares of share folders 1 and 2 and the file shares of share folders 1 and "
-                    "3.\nThe file share of share folder 2 is damaged: C:\\Users\\ann\\Documents\\Vesk2_report_pdf\\"
+                    "Restored from share folders 1, 2 and 3:\nC:\\Users\\ann\\Documents\\Vesk1_report_pdf\n"
+                    "C:\\Users\\ann\\Documents\\Vesk2_report_pdf\nE:\\kept\nThe file share of share folder 2 is damaged: C:\\Users\\ann\\Documents\\Vesk2_report_pdf\\"
                     "F210_report.pdf" + kMend},
         // Every file pair fails under key pairs 1-2 and 2-3, and the first
         // passes under 3-1: key share 2 is at fault, not the file shares;
@@ -184,8 +199,8 @@ INSTANTIATE_TEST_SUITE_P(
                      files(2, 3), u"EncryptedFileHash mismatch!", files(3, 1), u"EncryptedFileHash mismatch!",
                      keys(3, 1), files(1, 2), kPasses, kRestored},
                     Outcome::Warning,
-                    "Restored from the key shares of share folders 1 and 3 and the file shares of share folders 1 and "
-                    "2.\nThe key share of share folder 2 is damaged: C:\\Users\\ann\\Documents\\Vesk2_report_pdf\\"
+                    "Restored from share folders 1, 2 and 3:\nC:\\Users\\ann\\Documents\\Vesk1_report_pdf\n"
+                    "C:\\Users\\ann\\Documents\\Vesk2_report_pdf\nE:\\kept\nThe key share of share folder 2 is damaged: C:\\Users\\ann\\Documents\\Vesk2_report_pdf\\"
                     "S210_report.pdf" + kMend},
         // Refused pairs count as tried; a share read elsewhere is named where
         // it was read.
@@ -194,8 +209,8 @@ INSTANTIATE_TEST_SUITE_P(
                      u"Could not combine Key Share 1 and Key Share 2", u"Could not combine Key Share 2 and Key Share 3",
                      keys(3, 1), files(1, 2), kPasses, kRestored},
                     Outcome::Warning,
-                    "Restored from the key shares of share folders 1 and 3 and the file shares of share folders 1 and "
-                    "2.\nThe key share of share folder 2 is damaged: C:\\Users\\ann\\Documents\\Vesk2_report_pdf\\"
+                    "Restored from share folders 1, 2 and 3:\nC:\\Users\\ann\\Documents\\Vesk1_report_pdf\n"
+                    "C:\\Users\\ann\\Documents\\Vesk2_report_pdf\nE:\\kept\nThe key share of share folder 2 is damaged: C:\\Users\\ann\\Documents\\Vesk2_report_pdf\\"
                     "S210_report.pdf\nThe file share of share folder 3 is missing or cannot be read: "
                     "C:\\Users\\ann\\Documents\\Vesk3_report_pdf\\F310_report.pdf" + kMend},
         // Share 3 was there but never needed: nothing is known against it.
@@ -203,8 +218,94 @@ INSTANTIATE_TEST_SUITE_P(
                     {kRead[0][0], kRead[0][1], kRead[0][2], kRead[1][0], kRead[1][1], kRead[1][2], keys(1, 2),
                      files(1, 2), kPasses, kRestored},
                     Outcome::Success,
-                    "Restored from share folders 1 and 2."}),
+                    "Restored from share folders 1 and 2:\nC:\\Users\\ann\\Documents\\Vesk1_report_pdf\n"
+                    "C:\\Users\\ann\\Documents\\Vesk2_report_pdf"}),
     [](const ::testing::TestParamInfo<RestoreCase>& row) { return "case" + std::to_string(row.index); });
+
+// A restore that read shares and failed says in plain words which share
+// folders it found and where, which it did not, what that means and what to
+// do; the tool's own sentence comes last, as a detail. Where a share folder
+// was not found whole, another one is the way forward: the picker is offered.
+struct FailedRestore {
+    const char* what;
+    std::vector<std::u16string> lines;
+    std::string text;
+    bool offersAnotherShare;
+};
+
+class FailedRestoreTest : public ::testing::TestWithParam<FailedRestore> {};
+
+TEST_P(FailedRestoreTest, SaysWhatWasFoundWhatItMeansAndWhatToDo) {
+    const FailedRestore& c = GetParam();
+    const keelwin::RunEnd end =
+        keelwin::RestoreEnd(23, reportOf(c.lines), c.lines.back(), u"report.pdf", u"Vesk1_report_pdf", kFolder);
+    EXPECT_EQ(end.outcome, Outcome::Failure);
+    EXPECT_EQ(end.box.severity, Severity::Error);
+    EXPECT_EQ(end.box.heading, u"report.pdf could not be restored");
+    EXPECT_EQ(Narrow(end.box.body), c.text) << c.what;
+    EXPECT_EQ(end.box.offersAnotherShare, c.offersAnotherShare) << c.what;
+    EXPECT_TRUE(end.box.openFolder.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Restores, FailedRestoreTest,
+    ::testing::Values(
+        // Share folder 3 moved away, file share 2 damaged: two found, and
+        // together they do not give the file back.
+        FailedRestore{"two found, one damaged, the third elsewhere",
+                      {kRead[0][0], kRead[0][1], kNotRead[0][2], kRead[1][0], kRead[1][1], kNotRead[1][2], keys(1, 2),
+                       files(1, 2), u"EncryptedFileHash mismatch!"},
+                      "Share folder 1 was found: C:\\Users\\ann\\Documents\\Vesk1_report_pdf\n"
+                      "Share folder 2 was found: C:\\Users\\ann\\Documents\\Vesk2_report_pdf\n"
+                      "Share folder 3 was not found: C:\\Users\\ann\\Documents\\Vesk3_report_pdf\n"
+                      "Share folders 1 and 2 do not give back report.pdf together: a share in one of them is "
+                      "damaged.\nFind share folder 3 (Vesk3_report_pdf), on another drive or in a backup for example, "
+                      "and choose Find another share folder?: any two intact share folders restore report.pdf.\n"
+                      "Details: the share tool said: EncryptedFileHash mismatch!",
+                      true},
+        // The tool stops once too few key shares are read: the file shares
+        // it never came to say nothing against share folder 2.
+        FailedRestore{"one found",
+                      {kNotRead[0][0], kRead[0][1], kNotRead[0][2],
+                       u"At Least Two Key Shares are required to re-generate original file"},
+                      "Share folder 1 was not found: C:\\Users\\ann\\Documents\\Vesk1_report_pdf\n"
+                      "Share folder 2 was found: C:\\Users\\ann\\Documents\\Vesk2_report_pdf\n"
+                      "Share folder 3 was not found: C:\\Users\\ann\\Documents\\Vesk3_report_pdf\n"
+                      "Two share folders are needed to restore report.pdf, and fewer were found whole.\n"
+                      "Find share folder 1 (Vesk1_report_pdf) or share folder 3 (Vesk3_report_pdf), on another drive "
+                      "or in a backup for example, and choose Find another share folder?: any two intact share "
+                      "folders restore report.pdf.\nDetails: the share tool said: At Least Two Key Shares are "
+                      "required to re-generate original file",
+                      true},
+        // A share folder with only one of its two shares counts as not
+        // found whole, and is named where the other share was.
+        FailedRestore{"a share folder without its key share",
+                      {kRead[0][0], kNotRead[0][1], kRead[0][2], kRead[1][0], kRead[1][1], kRead[1][2], keys(3, 1),
+                       files(1, 2), u"EncryptedFileHash mismatch!", files(2, 3), u"EncryptedFileHash mismatch!",
+                       files(3, 1), u"EncryptedFileHash mismatch!"},
+                      "Share folder 1 was found: C:\\Users\\ann\\Documents\\Vesk1_report_pdf\n"
+                      "Share folder 2 was found, but its key share could not be read: "
+                      "C:\\Users\\ann\\Documents\\Vesk2_report_pdf\n"
+                      "Share folder 3 was found: E:\\kept\n"
+                      "Share folders 1 and 3 do not give back report.pdf together: a share in one of them is "
+                      "damaged.\nFind share folder 2 (Vesk2_report_pdf), on another drive or in a backup for example, "
+                      "and choose Find another share folder?: any two intact share folders restore report.pdf.\n"
+                      "Details: the share tool said: EncryptedFileHash mismatch!",
+                      true},
+        // All three there and no pair passes: no other share folder of this
+        // set would help, so none is asked for.
+        FailedRestore{"all three found, none passes",
+                      {kRead[0][0], kRead[0][1], kRead[0][2], kRead[1][0], kRead[1][1], kRead[1][2], keys(1, 2),
+                       files(1, 2), u"EncryptedFileHash mismatch!", files(2, 3), u"EncryptedFileHash mismatch!",
+                       files(3, 1), u"EncryptedFileHash mismatch!"},
+                      "Share folder 1 was found: C:\\Users\\ann\\Documents\\Vesk1_report_pdf\n"
+                      "Share folder 2 was found: C:\\Users\\ann\\Documents\\Vesk2_report_pdf\n"
+                      "Share folder 3 was found: E:\\kept\n"
+                      "No two of the three share folders give back report.pdf: at least two of them are damaged.\n"
+                      "Look for other copies of the share folders: any two intact ones restore report.pdf.\n"
+                      "Details: the share tool said: EncryptedFileHash mismatch!",
+                      false}),
+    [](const ::testing::TestParamInfo<FailedRestore>& row) { return "case" + std::to_string(row.index); });
 
 TEST(OutcomeBoxes, ARestoreNamesTheFileTheToolWroteAndAFailureGivesTheToolsWord) {
     const auto report = reportOf({keys(1, 2), files(1, 2), kPasses,
@@ -246,9 +347,9 @@ TEST(OutcomeBoxes, ACheckEndsInWordsAndAColourThatFollowItsVerdict) {
         std::u16string words;
     } cases[] = {
         {0, "IIIIII", u"All six shares are intact: any two share folders restore the file", Outcome::Success,
-         u"All six shares of a.pdf are intact"},
+         u"All three share folders of a.pdf are intact"},
         {24, "IIMIIM", u"The file can still be restored", Outcome::Warning,
-         u"a.pdf can be restored, but not every share folder is intact"},
+         u"a.pdf can still be restored, but not every share folder is intact"},
         {23, "DMMDMM", u"The file cannot be restored from these shares", Outcome::Failure,
          u"a.pdf cannot be restored from these share folders"},
         {23, "", u"Folder Name should start with Vesk but it is: x", Outcome::Failure,
@@ -275,7 +376,7 @@ TEST(OutcomeBoxes, ACheckEndsInWordsAndAColourThatFollowItsVerdict) {
 }
 
 // A protection to three places names the share folders where the tool made
-// them, in whatever form it named them, and opens no one folder; a failure
+// them, in whatever form it named them, and opens each place; a failure
 // says that the places were at fault and names what is left in them.
 TEST(OutcomeBoxes, AProtectionToThreePlacesNamesEachFolderWhereItWasMade) {
     const std::vector<std::u16string> places{u"E:\\", u"F:\\keep", u"C:\\Users\\ann\\Documents"};
@@ -291,7 +392,8 @@ TEST(OutcomeBoxes, AProtectionToThreePlacesNamesEachFolderWhereItWasMade) {
               "chosen, and every pair of them was checked to restore it:\nE:\\Vesk1_report_pdf\n"
               "F:\\keep\\Vesk2_report_pdf\nC:\\Users\\ann\\Documents\\Vesk3_report_pdf\nKeep them in these places, "
               "apart: any two of them restore report.pdf, and one alone tells nothing of it.");
-    EXPECT_TRUE(end.box.openFolder.empty());
+    EXPECT_EQ(end.box.openFolder, u"E:\\");
+    EXPECT_EQ(end.box.moreFolders, (std::vector<std::u16string>{u"F:\\keep", u"C:\\Users\\ann\\Documents"}));
     EXPECT_FALSE(end.box.offersRepair);
 
     // Without the tool's words, the folders are named as they were asked for.
@@ -302,15 +404,17 @@ TEST(OutcomeBoxes, AProtectionToThreePlacesNamesEachFolderWhereItWasMade) {
         20, reportOf({}), u"Folder creation failure:  F:\\keep is not a folder", u"report.pdf", kFolder, places, {});
     EXPECT_EQ(refused.outcome, Outcome::Failure);
     EXPECT_EQ(Narrow(keelwin::TextOf(refused.box)),
-              "report.pdf could not be protected\nIts share folders could not be made in the places chosen.\nThe share "
-              "tool said: Folder creation failure:  F:\\keep is not a folder\nNo share folder was left behind, and "
-              "report.pdf is unchanged.");
+              "report.pdf could not be protected\nIts share folders could not be made in the places chosen.\nCheck "
+              "that the drive is connected and has room for three times the size of report.pdf, or use Protect to "
+              "three places with Tessaron? to choose other places.\nNo share folder was left behind, and report.pdf "
+              "is unchanged.\nDetails: the share tool said: Folder creation failure:  F:\\keep is not a folder");
     const keelwin::RunEnd failed = keelwin::ProtectToPlacesEnd(
         21, reportOf({}), u"WriteFile failure: disk full", u"report.pdf", kFolder, places, {u"E:\\Vesk1_report_pdf"});
     EXPECT_EQ(Narrow(keelwin::TextOf(failed.box)),
-              "report.pdf could not be protected\nIts shares could not be written.\nThe share tool said: WriteFile "
-              "failure: disk full\nThese share folders were left behind:\nE:\\Vesk1_report_pdf\nDelete them before you "
-              "protect report.pdf again.");
+              "report.pdf could not be protected\nIts shares could not be written.\nCheck that the drive is "
+              "connected and has room for three times the size of report.pdf, or use Protect to three places with "
+              "Tessaron? to choose other places.\nThese share folders were left behind:\nE:\\Vesk1_report_pdf\nDelete "
+              "them before you protect report.pdf again.\nDetails: the share tool said: WriteFile failure: disk full");
 }
 
 const std::u16string kCannotRevoke =
@@ -342,6 +446,25 @@ TEST_P(RepairEndTest, NamesWhatWasRebuiltAndWhere) {
     EXPECT_EQ(Narrow(end.words), Narrow(end.box.heading)) << c.what;
     EXPECT_EQ(end.box.openFolder, c.openFolder) << c.what;
     EXPECT_FALSE(end.box.offersRepair) << c.what;
+}
+
+// A repair keeps the share it replaced beside the rebuilt one: the box
+// names each such file with its size, and says when it may go.
+TEST(OutcomeBoxes, ARepairNamesTheReplacedSharesItKeptAndWhenTheyMayGo) {
+    const auto report = reportOf({u"Rebuilt File Share 2: Vesk2_report_pdf/F210_report.pdf", kCannotRevoke});
+    const std::u16string kept = kFolder + u"\\Vesk2_report_pdf\\F210_report.pdf.replaced";
+    const keelwin::RunEnd end = keelwin::RepairEnd(0, report, kCannotRevoke, u"report.pdf", u"Vesk1_report_pdf",
+                                                   kFolder, {{kept, 300u << 20}});
+    const std::u16string text = keelwin::TextOf(end.box);
+    EXPECT_NE(text.find(u"\nThe share it replaced is kept beside it, renamed, in case it belongs to another "
+                        u"protection:\n" + kept + u" (300 MB)\nOnce Check with Tessaron says that all three share "
+                        u"folders are intact, it may be deleted."),
+              std::u16string::npos)
+        << Narrow(text);
+    // Without such a file nothing is said of one.
+    const keelwin::RunEnd none =
+        keelwin::RepairEnd(0, report, kCannotRevoke, u"report.pdf", u"Vesk1_report_pdf", kFolder);
+    EXPECT_EQ(keelwin::TextOf(none.box).find(u"replaced is kept"), std::u16string::npos);
 }
 
 const std::string kRevokeAdvice =
@@ -379,7 +502,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {u"All six shares are intact: nothing to repair"},
                    Outcome::Success,
                    Severity::Information,
-                   "All six shares of report.pdf are intact\nThere was nothing to repair, and nothing was written."},
+                   "All three share folders of report.pdf are intact\nThere was nothing to repair, and nothing was "
+                   "written."},
         RepairCase{"two shares of a kind bad",
                    23,
                    {u"The file cannot be restored from these shares: nothing can be repaired"},

@@ -28,22 +28,23 @@ TEST(RunClock, EstimatesFromTheReportsOnceThereIsABasis) {
     clock.Start(10000);
     EXPECT_EQ(Narrow(clock.Running(10400)), "0:00 elapsed, calculating the time left");
     clock.Report(0, 11000);
-    EXPECT_EQ(Narrow(clock.Running(11500)), "0:01 elapsed, calculating the time left");
+    EXPECT_EQ(Narrow(clock.Running(11500)), "0:01 elapsed, calculating the time left, 0 MB of 100 MB");
     // Less than a second of reports is no basis yet.
     clock.Report(90, 11900);
-    EXPECT_EQ(Narrow(clock.Running(11900)), "0:01 elapsed, calculating the time left");
+    EXPECT_EQ(Narrow(clock.Running(11900)), "0:01 elapsed, calculating the time left, 9 MB of 100 MB");
     // 200 per mille in 2 s: 8 s left; the file's size over the 10 s the run
     // takes at that pace is 10 MiB/s.
     clock.Report(200, 13000);
-    EXPECT_EQ(Narrow(clock.Running(13000)), "0:03 elapsed, about 0:08 left, 10 MB/s");
+    EXPECT_EQ(Narrow(clock.Running(13000)), "0:03 elapsed, about 0:08 left, 20 MB of 100 MB, 10 MB/s");
     // Between two reports the time left counts down.
-    EXPECT_EQ(Narrow(clock.Running(14500)), "0:04 elapsed, about 0:07 left, 10 MB/s");
-    // A tool that pauses longer than its pace foretold: nothing is left to
-    // count down, not less than nothing.
-    EXPECT_EQ(Narrow(clock.Running(30000)), "0:20 elapsed, about 0:00 left, 10 MB/s");
+    EXPECT_EQ(Narrow(clock.Running(14500)), "0:04 elapsed, about 0:07 left, 20 MB of 100 MB, 10 MB/s");
+    // A tool that takes longer than its pace foretold (a pass its reports
+    // did not count): how long is left nobody can tell, and 0:00 would be a
+    // promise broken.
+    EXPECT_EQ(Narrow(clock.Running(30000)), "0:20 elapsed, time left unknown, 20 MB of 100 MB, 10 MB/s");
     // The work is done: nothing is said to be left.
     clock.Report(1000, 21000);
-    EXPECT_EQ(Narrow(clock.Running(21500)), "0:11 elapsed, 10 MB/s");
+    EXPECT_EQ(Narrow(clock.Running(21500)), "0:11 elapsed, 100 MB of 100 MB, 10 MB/s");
     EXPECT_EQ(Narrow(clock.Ended(23000)), "Took 0:13, 10 MB/s");
 }
 
@@ -65,6 +66,42 @@ TEST(RunClock, TheTimeLeftIsRoundedUp) {
         clock.Report(c.permille, c.at);
         EXPECT_EQ(Narrow(clock.Running(c.at)), c.shown) << c.permille << " at " << c.at;
     }
+}
+
+TEST(RunClock, SizesAsTheUserReadsThem) {
+    const std::pair<std::uint64_t, const char*> sizes[] = {
+        {0, "0 KB"}, {1, "1 KB"}, {640u << 10, "640 KB"}, {(1u << 20) - 1, "1024 KB"}, {1u << 20, "1 MB"},
+        {300u << 20, "300 MB"}, {(1ull << 30) - 1, "1024 MB"}, {1ull << 30, "1.0 GB"}, {4509715660ull, "4.2 GB"}};
+    for (const auto& [bytes, text] : sizes) EXPECT_EQ(Narrow(keelwin::SizeText(bytes)), text) << bytes;
+    // The part done in the whole's unit, so that the two read together.
+    const struct {
+        std::uint64_t done, total;
+        const char* text;
+    } parts[] = {{0, 100u << 20, "0 MB of 100 MB"},
+                 {120u << 20, 300u << 20, "120 MB of 300 MB"},
+                 {1400ull << 20, 4509715660ull, "1.4 GB of 4.2 GB"},
+                 {10u << 10, 640u << 10, "10 KB of 640 KB"}};
+    for (const auto& p : parts) EXPECT_EQ(Narrow(keelwin::DoneOfTotal(p.done, p.total)), p.text) << p.done;
+}
+
+// A pause (the Pause button, or the question whether to stop) holds the
+// estimate: the time line says so while it lasts, and the time it lasted
+// slows neither the pace nor the rate afterwards.
+TEST(RunClock, APauseIsSaidAndLeavesThePaceAsItWas) {
+    keelwin::RunClock clock(300u << 20);
+    clock.Start(0);
+    clock.Report(0, 0);
+    clock.Report(400, 4000);
+    EXPECT_EQ(Narrow(clock.Running(4000)), "0:04 elapsed, about 0:06 left, 120 MB of 300 MB, 30 MB/s");
+    clock.Pause(true, 5000);
+    EXPECT_TRUE(clock.Paused());
+    EXPECT_EQ(Narrow(clock.Running(65000)), "1:05 elapsed, paused, 120 MB of 300 MB");
+    clock.Pause(false, 65000);
+    // A minute paused: the second worked before it still counts, the
+    // minute does not.
+    EXPECT_EQ(Narrow(clock.Running(65000)), "1:05 elapsed, about 0:05 left, 120 MB of 300 MB, 30 MB/s");
+    clock.Report(500, 66000);
+    EXPECT_EQ(Narrow(clock.Running(66000)), "1:06 elapsed, about 0:06 left, 150 MB of 300 MB, 25 MB/s");
 }
 
 TEST(RunClock, WithoutReportsOrSizeThereIsNoRate) {

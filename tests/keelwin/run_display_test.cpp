@@ -45,11 +45,11 @@ TEST(RunDisplay, AProtectionFromStartToEnd) {
 
     const keelwin::Shown& later = display.Report(200, 3100);
     EXPECT_EQ(Narrow(later.title), "20% -- Protecting report.pdf -- Tessaron");
-    EXPECT_EQ(Narrow(later.times), "0:03 elapsed, about 0:08 left, 10 MB/s");
+    EXPECT_EQ(Narrow(later.times), "0:03 elapsed, about 0:08 left, 20 MB of 100 MB, 10 MB/s");
     EXPECT_EQ(later.bar.percent, 20);
     // Time passes between reports: only the times move.
     const keelwin::Shown& ticked = display.Tick(4100);
-    EXPECT_EQ(Narrow(ticked.times), "0:04 elapsed, about 0:07 left, 10 MB/s");
+    EXPECT_EQ(Narrow(ticked.times), "0:04 elapsed, about 0:07 left, 20 MB of 100 MB, 10 MB/s");
     EXPECT_EQ(Narrow(ticked.status), "20%  Step 2 of 3: writing the shares");
 
     display.Line(u"The original file's hash is: 0a1b", 4200);
@@ -150,6 +150,55 @@ TEST(RunDisplay, WaitingForAnotherShareKeepsTheBarAndSaysWhatIsAsked) {
     EXPECT_EQ(waiting.bar.colour, keelwin::BarColour::Normal);
     EXPECT_EQ(Narrow(waiting.times), "Took 0:02");
     EXPECT_FALSE(waiting.running);
+}
+
+// A run that waits for the user (the Pause button, or the question whether
+// to stop) says so in the status line, the times and the taskbar button,
+// and reads Resume on its Pause button; going on, it is as it was; an
+// outcome ends any wait.
+TEST(RunDisplay, APauseIsShownWhileItLastsAndEndsWithTheRun) {
+    keelwin::RunDisplay display(Operation::Split, u"report.pdf", 300u << 20);
+    display.Start(0);
+    display.Line(u"Reading the original file report.pdf", 100);
+    display.Report(0, 100);
+    display.Report(400, 4100);
+    const keelwin::Shown& paused = display.Pause(true, 5000);
+    EXPECT_TRUE(paused.paused);
+    EXPECT_EQ(Narrow(paused.status), "40%  Step 2 of 3: writing the shares -- paused");
+    EXPECT_EQ(Narrow(paused.times), "0:05 elapsed, paused, 120 MB of 300 MB");
+    EXPECT_EQ(keelwin::ForTaskbar(paused.bar), (keelwin::TaskbarState{keelwin::TaskbarState::Paused, 40}));
+    EXPECT_EQ(Narrow(display.Tick(9000).times), "0:09 elapsed, paused, 120 MB of 300 MB");
+
+    const keelwin::Shown& going = display.Pause(false, 9000);
+    EXPECT_FALSE(going.paused);
+    EXPECT_EQ(Narrow(going.status), "40%  Step 2 of 3: writing the shares");
+    EXPECT_EQ(keelwin::ForTaskbar(going.bar), (keelwin::TaskbarState{keelwin::TaskbarState::Normal, 40}));
+
+    display.Pause(true, 9500);
+    const keelwin::Shown& ended = display.End(Outcome::Failure, u"report.pdf could not be protected", 9600);
+    EXPECT_FALSE(ended.paused);
+    EXPECT_EQ(keelwin::ForTaskbar(ended.bar).flag, keelwin::TaskbarState::Error);
+    // Once over, a run has nothing to hold.
+    EXPECT_FALSE(display.Pause(true, 9700).paused);
+}
+
+// A title longer than the title bar shows ends with an ellipsis, cut
+// neither after half a character nor before the percentage.
+TEST(RunDisplay, ALongTitleEndsWithAnEllipsis) {
+    EXPECT_EQ(Narrow(keelwin::TitleWith(u"Protecting a.pdf")), "Protecting a.pdf -- Tessaron");
+    const std::u16string name = u"Quarterly report of the northern region, final.pdf";
+    const std::u16string title = keelwin::TitleWith(u"42% \u2013 Protecting " + name);
+    EXPECT_EQ(title.size(), keelwin::kLongestTitle);
+    EXPECT_TRUE(title.starts_with(u"42% \u2013 Protecting Quarterly report"));
+    EXPECT_TRUE(title.ends_with(u"\u2026"));
+    // A name of emoji: the cut falls between characters, not inside one.
+    std::u16string emoji;
+    for (int i = 0; i < 40; ++i) emoji += u"\U0001F4C4";
+    const std::u16string cut = keelwin::TitleWith(u"Protecting " + emoji);
+    EXPECT_TRUE(cut.ends_with(u"\u2026"));
+    const char16_t before = cut[cut.size() - 2];
+    EXPECT_FALSE(before >= 0xD800 && before <= 0xDBFF) << "a character cut in half";
+    EXPECT_LE(cut.size(), keelwin::kLongestTitle);
 }
 
 }  // namespace

@@ -16,21 +16,21 @@ TEST(RunnerTexts, Questions) {
     using keelwin::StopLeaves;
     // The question says what a stop leaves behind at that moment.
     EXPECT_EQ(keelwin::StopQuestion(Operation::Split, u"report.pdf", StopLeaves::FoldersRemoved),
-              u"Tessaron is still protecting report.pdf. Stop it?\nThe share folders made so far will be removed; "
+              u"Tessaron is still protecting report.pdf. Stop\u00a0it?\nThe share folders made so far will be removed; "
               u"report.pdf itself stays as it is.");
     EXPECT_EQ(keelwin::StopQuestion(Operation::Split, u"report.pdf", StopLeaves::SharesUnchecked),
-              u"Tessaron is still protecting report.pdf. Stop it?\nIts shares are written, but not every pair of them "
+              u"Tessaron is still protecting report.pdf. Stop\u00a0it?\nIts shares are written, but not every pair of them "
               u"is checked yet: the share folders stay, unchecked.");
     EXPECT_EQ(keelwin::StopQuestion(Operation::Combine, u"Gr\u00f6\u00dfe.pdf", StopLeaves::NothingWritten),
-              u"Tessaron is still restoring Gr\u00f6\u00dfe.pdf. Stop it?\nNothing will be written, and a file "
+              u"Tessaron is still restoring Gr\u00f6\u00dfe.pdf. Stop\u00a0it?\nNothing will be written, and a file "
               u"already named Gr\u00f6\u00dfe.pdf stays as it is.");
     EXPECT_EQ(keelwin::StopQuestion(Operation::Check, u"report.pdf", StopLeaves::CheckWritesNothing),
-              u"Tessaron is still checking report.pdf. Stop it?\nA check writes nothing.");
+              u"Tessaron is still checking report.pdf. Stop\u00a0it?\nA check writes nothing.");
     EXPECT_EQ(keelwin::StopQuestion(Operation::Repair, u"report.pdf", StopLeaves::NoSharePlaced),
-              u"Tessaron is still repairing the shares of report.pdf. Stop it?\nNo rebuilt share has been placed yet: "
+              u"Tessaron is still repairing the shares of report.pdf. Stop\u00a0it?\nNo rebuilt share has been placed yet: "
               u"every share stays as it is.");
     EXPECT_EQ(keelwin::StopQuestion(Operation::Repair, u"report.pdf", StopLeaves::RepairUnchecked),
-              u"Tessaron is still repairing the shares of report.pdf. Stop it?\nThe rebuilt shares are placed, but "
+              u"Tessaron is still repairing the shares of report.pdf. Stop\u00a0it?\nThe rebuilt shares are placed, but "
               u"not every pair of shares is checked yet: they stay, unchecked.");
     EXPECT_EQ(keelwin::AnotherShareRequest(u"report.pdf"),
               u"Only one share of report.pdf was found here. Choose the folder of another share (for example on "
@@ -38,8 +38,22 @@ TEST(RunnerTexts, Questions) {
     EXPECT_EQ(keelwin::ReplaceQuestion(u"report.pdf", u"12/15/2026 09:41"),
               u"report.pdf already exists in this folder (changed 12/15/2026 09:41). Replace it with the protected "
               u"version?");
-    EXPECT_EQ(keelwin::ShareFolderExists(u"Vesk2_report_pdf"),
-              u"Vesk2_report_pdf already exists: move or delete the share folders of the earlier protection first");
+    // The share folders of an earlier protection: a heading, every one of
+    // them by its full path, what to do, and their folder to open.
+    const keelwin::Box earlier = keelwin::EarlierProtectionBox(
+        u"report.pdf", {u"C:\\data\\Vesk1_report_pdf", u"C:\\data\\Vesk3_report_pdf"});
+    EXPECT_EQ(earlier.heading, u"report.pdf was protected here before");
+    EXPECT_EQ(earlier.body,
+              u"Share folders of the earlier protection are still there:\nC:\\data\\Vesk1_report_pdf\n"
+              u"C:\\data\\Vesk3_report_pdf\nTo protect report.pdf again, delete them or move them elsewhere first, "
+              u"then choose Protect with Tessaron again. Nothing was written. (A new protection has a new key: the "
+              u"earlier share folders do not restore it.)");
+    EXPECT_EQ(earlier.severity, keelwin::Severity::Warning);
+    EXPECT_EQ(earlier.openFolder, u"C:\\data");
+    const keelwin::Box one = keelwin::EarlierProtectionBox(u"a.pdf", {u"D:\\Vesk2_a_pdf"});
+    EXPECT_TRUE(one.body.starts_with(u"A share folder of the earlier protection is still there:\nD:\\Vesk2_a_pdf\n"
+                                     u"To protect a.pdf again, delete it or move it elsewhere first"));
+    EXPECT_EQ(one.openFolder, u"D:\\");
 }
 
 // Beside Cancel: what a stop leaves behind at that moment, and nothing once
@@ -59,14 +73,14 @@ TEST(RunnerTexts, CancelSaysWhatItLeavesBehind) {
 
 TEST(RunnerTexts, ThePickersWords) {
     EXPECT_EQ(keelwin::PickerTitle(u"report.pdf"), u"Choose the folder of another share of report.pdf");
-    EXPECT_EQ(keelwin::NoShareThere(u"E:\\old", u"report.pdf", u"Vesk2_report_pdf"),
-              u"E:\\old\nholds no share of report.pdf. Choose one of its share folders (Vesk1_report_pdf, "
+    EXPECT_EQ(keelwin::TextOf(keelwin::NoShareThere(u"E:\\old", u"report.pdf", u"Vesk2_report_pdf")),
+              u"This folder holds no share of report.pdf\nE:\\old\nChoose one of its share folders (Vesk1_report_pdf, "
               u"Vesk2_report_pdf or Vesk3_report_pdf), or the folder that holds one.");
     // The set's folders keep the part after the first "_" of the folder the
     // run was started from.
-    EXPECT_EQ(keelwin::NoShareThere(u"E:\\", u"my_notes.txt", u"Vesk1_my_notes_txt"),
-              u"E:\\\nholds no share of my_notes.txt. Choose one of its share folders (Vesk1_my_notes_txt, "
-              u"Vesk2_my_notes_txt or Vesk3_my_notes_txt), or the folder that holds one.");
+    EXPECT_EQ(keelwin::NoShareThere(u"E:\\", u"my_notes.txt", u"Vesk1_my_notes_txt").body,
+              u"E:\\\nChoose one of its share folders (Vesk1_my_notes_txt, Vesk2_my_notes_txt or Vesk3_my_notes_txt), "
+              u"or the folder that holds one.");
 }
 
 struct FailureCase {
@@ -151,17 +165,18 @@ INSTANTIATE_TEST_SUITE_P(
                   verdicts({kIntact, kIntact, kIntact, kIntact, kIntact, kIntact},
                            u"All six shares are intact: any two share folders restore the file"),
                   keelwin::Severity::Information,
-                  u"report.pdf: all six shares are intact. Any two of its three share folders restore it."},
+                  u"All three share folders of report.pdf are intact\nAny two of them restore it. The check wrote "
+                  u"nothing."},
         CheckCase{"share 2's file share damaged, in a folder of another name", 24,
                   verdicts({kIntact, kIntact, kIntact, kIntact, kDamaged, kIntact}, u"The file can still be restored"),
                   keelwin::Severity::Warning,
-                  u"report.pdf can still be restored, but not every share folder is intact:\nShare folder 2 is damaged: "
+                  u"report.pdf can still be restored, but not every share folder is intact\nShare folder 2 is damaged: "
                   u"F:\\backup" +
                       kRestoreAgain},
         CheckCase{"share 3 missing, share 1's key damaged", 24,
                   verdicts({kDamaged, kIntact, kMissing, kIntact, kIntact, kMissing}, u"The file can still be restored"),
                   keelwin::Severity::Warning,
-                  u"report.pdf can still be restored, but not every share folder is intact:\nShare folder 1 is damaged: "
+                  u"report.pdf can still be restored, but not every share folder is intact\nShare folder 1 is damaged: "
                   u"Vesk1_report_pdf\nShare folder 3 is missing: Vesk3_report_pdf" +
                       kRestoreAgain +
                       u"\nA share folder kept elsewhere, on another drive for example, can be checked with the others: "
@@ -170,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
                   verdicts({kUndecided, kMissing, kMissing, kUndecided, kMissing, kMissing},
                            u"The file cannot be restored from these shares"),
                   keelwin::Severity::Error,
-                  u"report.pdf cannot be restored from these share folders:\nShare folder 1 may be damaged: "
+                  u"report.pdf cannot be restored from these share folders\nShare folder 1 may be damaged: "
                   u"Vesk1_report_pdf\nShare folder 2 is missing: F:\\backup\nShare folder 3 is missing: "
                   u"Vesk3_report_pdf\nLook for other copies of the share folders: any two intact ones restore the file."},
         CheckCase{"share 3 a copy of share 2, share 1's key unreadable", 24,
@@ -178,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
                             kIntact, kIntact, u"duplicates File Share 2 (the same x-coordinate)"},
                            u"The file can still be restored"),
                   keelwin::Severity::Warning,
-                  u"report.pdf can still be restored, but not every share folder is intact:\nShare folder 1 cannot be "
+                  u"report.pdf can still be restored, but not every share folder is intact\nShare folder 1 cannot be "
                   u"read (Permission denied): Vesk1_report_pdf\nShare folder 3 holds a copy of share folder 2's "
                   u"shares, not its own: Vesk3_report_pdf" +
                       kRestoreAgain},

@@ -65,7 +65,7 @@ TEST(ThreePlaces, TheWindowsWords) {
     EXPECT_EQ(keelwin::PlaceBrowseTitle(2, u"report.pdf"), u"Choose place 2 for a share folder of report.pdf");
     EXPECT_EQ(keelwin::PlaceMissing(3), u"Choose a folder for place 3.");
     EXPECT_EQ(keelwin::PlaceNotAFolder(1, u"E:\\gone"),
-              u"Place 1 is not a folder that is there:\nE:\\gone\nChoose a folder with Browse, or connect its drive.");
+              u"Place 1 cannot be found:\nE:\\gone\nChoose a folder with Browse\u2026, or connect its drive.");
 }
 
 }  // namespace

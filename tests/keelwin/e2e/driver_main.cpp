@@ -1,5 +1,6 @@
 // The end-to-end driver: runs the GoogleTest cases given on its command
-// line, or with --screenshots FOLDER takes the README's screenshots.
+// line, or with --screenshots FOLDER [FILE NAME] takes the README's
+// screenshots (of a file by that name).
 #include "screenshots.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,8 @@
 
 int wmain(int argc, wchar_t** argv) {
     try {
-        if (argc == 3 && std::wstring(argv[1]) == L"--screenshots") return takeScreenshots(argv[2]);
+        if ((argc == 3 || argc == 4) && std::wstring(argv[1]) == L"--screenshots")
+            return argc == 3 ? takeScreenshots(argv[2]) : takeScreenshots(argv[2], argv[3]);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "screenshots: %s\n", e.what());
         return 1;

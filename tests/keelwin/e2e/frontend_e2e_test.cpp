@@ -37,10 +37,17 @@ std::wstring protectedText(const std::wstring& name, const std::filesystem::path
                   L"side, one lost drive loses them all.";
 }
 
-// The box after a restore that found nothing wrong, from share folders a and b.
-std::wstring restoredText(const std::wstring& name, const std::filesystem::path& folder, int a = 1, int b = 2) {
+// The box after a restore that found nothing wrong, from share folders a and
+// b: each named where it was found, by default beside the restored file.
+std::wstring restoredText(const std::wstring& name, const std::filesystem::path& folder, int a = 1, int b = 2,
+                          std::vector<std::filesystem::path> where = {}) {
+    std::wstring suffix = name;
+    std::replace(suffix.begin(), suffix.end(), L'.', L'_');
+    if (where.empty())
+        for (int n : {a, b}) where.push_back(folder / (L"Vesk" + std::to_wstring(n) + L"_" + suffix));
     return name + L" is restored\n" + (folder / name).wstring() + L"\nRestored from share folders " +
-           std::to_wstring(a) + L" and " + std::to_wstring(b) + L".";
+           std::to_wstring(a) + L" and " + std::to_wstring(b) + L":\n" + where[0].wstring() + L"\n" +
+           where[1].wstring();
 }
 
 // What a restore's box says after naming a share folder that was not intact.
@@ -524,16 +531,24 @@ TEST_F(FrontEnd, AFailingRunShowsTheRedBarAndKeepsTheToolsLastWord) {
     ASSERT_NO_FATAL_FAILURE(cancelPicker(L"notes.txt"));
     HWND box = waitForBox();
     ASSERT_NE(box, nullptr);
-    // What failed, the tool's last word, and what to do about it.
+    // What was found where, what it means, what to do, and the tool's last
+    // word as a detail.
     const std::wstring lastWord = L"At Least Two Key Shares are required to re-generate original file";
     EXPECT_EQ(probe::messageBoxText(box),
-              L"notes.txt could not be restored\nThe share tool said: " + lastWord +
-                  L"\nPut at least two of the share folders Vesk1_notes_txt, Vesk2_notes_txt, Vesk3_notes_txt side by "
-                  L"side in one folder and choose one of them")
+              L"notes.txt could not be restored\nShare folder 1 was not found: " +
+                  (folder / L"Vesk1_notes_txt").wstring() + L"\nShare folder 2 was found: " +
+                  (folder / L"Vesk2_notes_txt").wstring() + L"\nShare folder 3 was not found: " +
+                  (folder / L"Vesk3_notes_txt").wstring() +
+                  L"\nTwo share folders are needed to restore notes.txt, and fewer were found whole.\nFind share "
+                  L"folder 1 (Vesk1_notes_txt) or share folder 3 (Vesk3_notes_txt), on another drive or in a backup "
+                  L"for example, and choose Find another share folder\u2026: any two intact share folders restore "
+                  L"notes.txt.\nDetails: the share tool said: " +
+                  lastWord)
         << shown(probe::messageBoxText(box));
     EXPECT_EQ(iconOf(box, StockIcon::Error), StockIcon::Error);
-    // A failure names no folder to open.
-    EXPECT_EQ(probe::buttonTexts(box), std::vector<std::wstring>{L"OK"});
+    // A failure names no folder to open; the picker, cancelled once, is
+    // offered again.
+    EXPECT_EQ(probe::buttonTexts(box), (std::vector<std::wstring>{L"Find another share folder\u2026", L"OK"}));
 
     EXPECT_EQ(probe::progressBarColour(dialog), kRed);
     EXPECT_EQ(probe::progressPosition(dialog), 100);
@@ -614,6 +629,18 @@ int stepIn(const std::wstring& status) {
 
 // Whether the window is in the middle of the screen (there is no taskbar),
 // give or take a pixel of rounding.
+// Whether the box sits over the middle of the dialog it belongs to, give or
+// take a few pixels of rounding.
+::testing::AssertionResult centredOver(HWND box, HWND dialog) {
+    RECT b{}, d{};
+    GetWindowRect(box, &b);
+    GetWindowRect(dialog, &d);
+    const int dx = (b.left + b.right) / 2 - (d.left + d.right) / 2;
+    const int dy = (b.top + b.bottom) / 2 - (d.top + d.bottom) / 2;
+    if (dx >= -4 && dx <= 4 && dy >= -4 && dy <= 4) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the box is " << dx << "," << dy << " off the dialog's centre";
+}
+
 bool centred(HWND window) {
     RECT r{};
     GetWindowRect(window, &r);
@@ -809,7 +836,7 @@ TEST_F(FrontEnd, ClosingDuringASplitAsksAndAYesStopsTheToolCleanly) {
 
     // The question says what a stop leaves behind at that moment: before the
     // shares are placed, their folders go; after, they stay.
-    const std::wstring asked = L"Tessaron is still protecting archive.zip. Stop it?\n";
+    const std::wstring asked = L"Tessaron is still protecting archive.zip. Stop\u00a0it?\n";
     const std::wstring removed = L"The share folders made so far will be removed; archive.zip itself stays as it is.";
     const std::wstring kept =
         L"Its shares are written, but not every pair of them is checked yet: the share folders stay, unchecked.";
@@ -893,7 +920,7 @@ TEST_F(FrontEnd, ClosingDuringARestoreAsksAndAYesStopsTheToolCleanly) {
     probe::command(dialog, IDCANCEL);
     HWND question = waitForQuestion();
     ASSERT_NE(question, nullptr) << "closing during the run did not ask";
-    EXPECT_EQ(probe::messageBoxText(question), L"Tessaron is still restoring archive.zip. Stop it?\nNothing will be "
+    EXPECT_EQ(probe::messageBoxText(question), L"Tessaron is still restoring archive.zip. Stop\u00a0it?\nNothing will be "
                                                L"written, and a file already named archive.zip stays as it is.");
     ASSERT_TRUE(tools.front().running()) << "the run ended before the test could stop it";
     ASSERT_NO_FATAL_FAILURE(answer(question, IDYES));
@@ -906,6 +933,119 @@ TEST_F(FrontEnd, ClosingDuringARestoreAsksAndAYesStopsTheToolCleanly) {
     EXPECT_EQ(*toolCode, 23u);
     // Nothing half-restored, nothing temporary: the share set as it was.
     EXPECT_EQ(contentsOf(folder), shares);
+}
+
+// The question whether to stop holds the run while it is open (the tool
+// waits at its next block, and the dialog says the run is paused), so what
+// it says a stop leaves behind is what Yes leaves behind.
+TEST_F(FrontEnd, TheQuestionHoldsTheRunAndYesLeavesWhatItSaid) {
+    const fs::path file = makeFile(L"archive.zip", kLargeFile, 29);
+    ASSERT_NO_FATAL_FAILURE(open(quoted(file), folder));
+    std::vector<probe::Process> tools = waitForTheToolToTalk();
+    ASSERT_EQ(tools.size(), 1u) << "the share tool is not running";
+    ASSERT_TRUE(probe::waitUntil([&] { return stepIn(probe::controlText(dialog, probe::kStatusLine)) == 2; }, 180s))
+        << "the shares were never written";
+    probe::click(dialog, probe::kCloseButton);
+    HWND question = waitForQuestion();
+    ASSERT_NE(question, nullptr) << "Cancel during the run did not ask";
+    const std::wstring asked = probe::messageBoxText(question);
+    const std::wstring removed = L"Tessaron is still protecting archive.zip. Stop\u00a0it?\nThe share folders made so far "
+                                 L"will be removed; archive.zip itself stays as it is.";
+    ASSERT_TRUE(probe::waitUntil(
+        [&] {
+            return probe::controlText(dialog, probe::kStatusLine).ends_with(L" \u2013 paused") &&
+                   contains(probe::controlText(dialog, probe::kTimeLine), L", paused");
+        },
+        20s))
+        << "the dialog does not say the run waits: " << shown(probe::controlText(dialog, probe::kStatusLine)) << " / "
+        << shown(probe::controlText(dialog, probe::kTimeLine));
+    EXPECT_EQ(stepIn(probe::controlText(dialog, probe::kStatusLine)), 2);
+    EXPECT_EQ(probe::messageBoxText(question), asked);
+    ASSERT_TRUE(tools.front().running());
+    ASSERT_NO_FATAL_FAILURE(answer(question, IDYES));
+
+    std::optional<DWORD> code;
+    HWND stoppedBox = nullptr;
+    probe::waitUntil(
+        [&] {
+            if (stoppedBox == nullptr && (stoppedBox = probe::findWindow(app.id(), L"Tessaron", dialog)) != nullptr)
+                probe::command(stoppedBox, IDOK);
+            return (code = app.waitForExit(0ms)).has_value();
+        },
+        120s);
+    ASSERT_TRUE(code.has_value()) << "the front-end did not end after the stop";
+    const auto toolCode = tools.front().waitForExit(30s);
+    ASSERT_TRUE(toolCode.has_value());
+    if (asked == removed) {
+        // Asked while the shares were being written: the folders go.
+        EXPECT_LE(*toolCode, 21u);
+        EXPECT_EQ(stoppedBox, nullptr) << shown(probe::messageBoxText(stoppedBox));
+        EXPECT_EQ(contentsOf(folder), std::set<std::wstring>{L"archive.zip"});
+    } else {
+        // Asked after they were placed: they stay, as the question said.
+        EXPECT_EQ(*toolCode, 22u) << shown(asked);
+        EXPECT_NE(stoppedBox, nullptr);
+        EXPECT_EQ(contentsOf(folder).size(), 10u);
+    }
+    EXPECT_TRUE(probe::readBytes(file) == sampleBytes(kLargeFile, 29));
+}
+
+// A run that ends while the question is open (here the tool is ended from
+// outside) closes the question: it no longer asks about anything. The
+// outcome follows, and after it nothing is left running.
+TEST_F(FrontEnd, TheQuestionClosesWhenTheRunEndsBeneathIt) {
+    makeFile(L"archive.zip", kLargeFile, 31);
+    ASSERT_NO_FATAL_FAILURE(open(quoted(folder / L"archive.zip"), folder));
+    std::vector<probe::Process> tools = waitForTheToolToTalk();
+    ASSERT_EQ(tools.size(), 1u) << "the share tool is not running";
+    probe::click(dialog, probe::kCloseButton);
+    HWND question = waitForQuestion();
+    ASSERT_NE(question, nullptr) << "Cancel during the run did not ask";
+    ASSERT_TRUE(TerminateProcess(tools.front().handle(), 21)) << GetLastError();
+    ASSERT_TRUE(probe::waitUntil([&] { return !IsWindow(question); }, 60s)) << "the question outlived the run";
+    HWND box = waitForBox();
+    ASSERT_NE(box, nullptr) << "no outcome after the run ended";
+    EXPECT_TRUE(probe::messageBoxText(box).starts_with(L"archive.zip could not be protected"))
+        << shown(probe::messageBoxText(box));
+    EXPECT_EQ(probe::controlText(dialog, probe::kCloseButton), L"Close");
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, probe::kPauseButton)));
+    closeAll(box);
+}
+
+// Pause holds the run and says so (the button then reads Resume); Resume
+// lets it go on to its end. Beside the times, how much of the file's worth
+// is done.
+TEST_F(FrontEnd, PauseHoldsTheRunAndResumeFinishesIt) {
+    makeFile(L"archive.zip", kLargeFile, 37);
+    ASSERT_NO_FATAL_FAILURE(open(quoted(folder / L"archive.zip"), folder));
+    ASSERT_EQ(waitForTheToolToTalk().size(), 1u) << "the share tool is not running";
+    ASSERT_TRUE(probe::waitUntil([&] { return stepIn(probe::controlText(dialog, probe::kStatusLine)) == 2; }, 180s));
+    ASSERT_TRUE(probe::waitUntil(
+        [&] { return contains(probe::controlText(dialog, probe::kTimeLine), L" MB of 100 MB"); }, 60s))
+        << shown(probe::controlText(dialog, probe::kTimeLine));
+    EXPECT_EQ(probe::controlText(dialog, probe::kPauseButton), L"Pause");
+    probe::click(dialog, probe::kPauseButton);
+    ASSERT_TRUE(probe::waitUntil(
+        [&] {
+            return probe::controlText(dialog, probe::kPauseButton) == L"Resume" &&
+                   probe::controlText(dialog, probe::kStatusLine).ends_with(L" \u2013 paused") &&
+                   contains(probe::controlText(dialog, probe::kTimeLine), L", paused");
+        },
+        20s))
+        << shown(probe::controlText(dialog, probe::kStatusLine));
+    EXPECT_EQ(probe::controlText(dialog, probe::kCloseButton), L"Cancel");
+    probe::click(dialog, probe::kPauseButton);
+    ASSERT_TRUE(probe::waitUntil(
+        [&] {
+            return probe::controlText(dialog, probe::kPauseButton) == L"Pause" &&
+                   !contains(probe::controlText(dialog, probe::kStatusLine), L"paused");
+        },
+        20s));
+    HWND box = waitForBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(probe::messageBoxText(box), protectedText(L"archive.zip", folder)) << shown(probe::messageBoxText(box));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, probe::kPauseButton)));
+    closeAll(box);
 }
 
 // Closing right after the start (the runner may not have started the tool
@@ -1011,26 +1151,37 @@ TEST_F(FrontEnd, TheQuestionNamesTheFileOfTheShareSetWhenItsNameHoldsAnUnderscor
     ASSERT_TRUE(app.waitForExit(30s).has_value());
 }
 
+// The box names every share folder of the earlier protection by its full
+// path, under a heading, says what to do, and opens their folder.
 TEST_F(FrontEnd, ASplitOverEarlierShareFoldersSaysWhichAndStartsNothing) {
     const fs::path file = makeFile(L"report.pdf", 5000, 31);
-    fs::create_directory(folder / L"Vesk2_report_pdf");
+    fs::create_directory(folder / L"Vesk1_report_pdf");
+    fs::create_directory(folder / L"Vesk3_report_pdf");
     ASSERT_NO_FATAL_FAILURE(open(quoted(file), folder));
     HWND box = waitForQuestion();
     ASSERT_NE(box, nullptr) << "no message";
-    const std::wstring text =
-        L"Vesk2_report_pdf already exists: move or delete the share folders of the earlier protection first";
-    EXPECT_EQ(probe::messageBoxText(box), text);
+    const std::wstring text = L"report.pdf was protected here before\nShare folders of the earlier protection are "
+                              L"still there:\n" +
+                              (folder / L"Vesk1_report_pdf").wstring() + L"\n" +
+                              (folder / L"Vesk3_report_pdf").wstring() +
+                              L"\nTo protect report.pdf again, delete them or move them elsewhere first, then choose "
+                              L"Protect with Tessaron again. Nothing was written. (A new protection has a new key: the "
+                              L"earlier share folders do not restore it.)";
+    EXPECT_EQ(probe::messageBoxText(box), text) << shown(probe::messageBoxText(box));
     EXPECT_EQ(iconOf(box, StockIcon::Warning), StockIcon::Warning);
+    EXPECT_EQ(probe::buttonTexts(box), (std::vector<std::wstring>{L"Open folder", L"OK"}));
     EXPECT_EQ(GetWindow(box, GW_OWNER), dialog);
     EXPECT_TRUE(probe::childShareTools(app.id()).empty());
-    EXPECT_EQ(contentsOf(folder), (std::set<std::wstring>{L"report.pdf", L"Vesk2_report_pdf\\"}));
+    EXPECT_EQ(contentsOf(folder),
+              (std::set<std::wstring>{L"report.pdf", L"Vesk1_report_pdf\\", L"Vesk3_report_pdf\\"}));
     // Nothing ran, and there is nothing more to show: once the box is read,
     // the dialog closes.
     probe::command(box, IDOK);
     const auto code = app.waitForExit(30s);
     ASSERT_TRUE(code.has_value()) << "the dialog stayed after the box";
     EXPECT_EQ(*code, 0u);
-    EXPECT_EQ(contentsOf(folder), (std::set<std::wstring>{L"report.pdf", L"Vesk2_report_pdf\\"}));
+    EXPECT_EQ(contentsOf(folder),
+              (std::set<std::wstring>{L"report.pdf", L"Vesk1_report_pdf\\", L"Vesk3_report_pdf\\"}));
 }
 
 // Shares kept apart, in folders whose names say nothing: listed with /with
@@ -1052,7 +1203,8 @@ TEST_F(FrontEnd, RestoresFromShareFoldersListedWithWith) {
                                  folder));
     HWND box = waitForBox();
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(probe::messageBoxText(box), restoredText(L"budget.xlsx", folder / L"here"))
+    EXPECT_EQ(probe::messageBoxText(box), restoredText(L"budget.xlsx", folder / L"here", 1, 2,
+                                                       {folder / L"here" / L"Vesk1_budget_xlsx", drive / L"old stuff"}))
         << shown(probe::messageBoxText(box));
     const std::wstring log = probe::controlText(dialog, probe::kLogBox);
     // The shares were read where they are.
@@ -1061,6 +1213,31 @@ TEST_F(FrontEnd, RestoresFromShareFoldersListedWithWith) {
     EXPECT_TRUE(contains(log, L"Read File Share 3 from disk successfully: " + (folder / L"kept").wstring()))
         << shown(log);
     EXPECT_TRUE(probe::readBytes(folder / L"here" / L"budget.xlsx") == original) << "the restored file differs";
+    closeAll(box);
+}
+
+// /with takes what the folder picker takes: a folder that holds a share
+// folder of the set (here on another drive) counts as that share folder.
+TEST_F(FrontEnd, WithTakesAFolderThatHoldsAShareFolder) {
+    const fs::path file = makeFile(L"budget.xlsx", 150000, 43);
+    const std::string original = probe::readBytes(file);
+    ASSERT_EQ(probe::runDuonel(L"SPLIT", L"budget.xlsx", folder), 0u);
+    fs::remove(file);
+    const fs::path backup = fs::path(probe::scratchDrive() + L"\\") / L"backup";
+    fs::create_directory(backup);
+    fs::rename(folder / L"Vesk2_budget_xlsx", backup / L"Vesk2_budget_xlsx");
+    fs::remove_all(folder / L"Vesk3_budget_xlsx");
+
+    ASSERT_NO_FATAL_FAILURE(open(quoted(folder / L"Vesk1_budget_xlsx") + L" /with " + quoted(backup), folder));
+    HWND box = waitForBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(probe::messageBoxText(box).starts_with(L"budget.xlsx is restored\n" + (folder / L"budget.xlsx").wstring()))
+        << shown(probe::messageBoxText(box));
+    EXPECT_TRUE(contains(probe::controlText(dialog, probe::kLogBox),
+                         L"Read Key Share 2 from disk successfully: " + (backup / L"Vesk2_budget_xlsx").wstring()))
+        << shown(probe::controlText(dialog, probe::kLogBox));
+    EXPECT_EQ(probe::findOwnedWindow(app.id(), dialog), box) << "the picker was offered";
+    EXPECT_TRUE(probe::readBytes(folder / L"budget.xlsx") == original) << "the restored file differs";
     closeAll(box);
 }
 
@@ -1083,9 +1260,10 @@ TEST_F(FrontEnd, TheChecksBeforeARunLookInTheTargetsFolder) {
         ASSERT_NO_FATAL_FAILURE(open(L"..\\data\\report.pdf", elsewhere));
         HWND box = waitForQuestion();
         ASSERT_NE(box, nullptr) << "no message";
-        EXPECT_EQ(probe::messageBoxText(box),
-                  L"Vesk3_report_pdf already exists: move or delete the share folders of the earlier protection "
-                  L"first");
+        EXPECT_TRUE(probe::messageBoxText(box).starts_with(
+            L"report.pdf was protected here before\nA share folder of the earlier protection is still there:\n" +
+            (data / L"Vesk3_report_pdf").wstring() + L"\nTo protect report.pdf again, delete it"))
+            << shown(probe::messageBoxText(box));
         EXPECT_TRUE(probe::childShareTools(app.id()).empty());
         closeAll(box);
     }
@@ -1123,10 +1301,69 @@ TEST_F(FrontEnd, AShareFolderListInTheProgramsOwnEnvironmentDoesNotReachTheTool)
     ASSERT_NO_FATAL_FAILURE(cancelPicker(L"notes.txt"));
     HWND box = waitForBox();
     ASSERT_NE(box, nullptr);
-    EXPECT_TRUE(probe::messageBoxText(box).starts_with(
-        L"notes.txt could not be restored\nThe share tool said: At Least Two Key Shares"))
+    EXPECT_TRUE(probe::messageBoxText(box).starts_with(L"notes.txt could not be restored\nShare folder 1 was found: " +
+                                                       (folder / L"Vesk1_notes_txt").wstring() +
+                                                       L"\nShare folder 2 was not found: " +
+                                                       (folder / L"Vesk2_notes_txt").wstring()))
+        << shown(probe::messageBoxText(box));
+    EXPECT_TRUE(contains(probe::messageBoxText(box), L"\nDetails: the share tool said: At Least Two Key Shares"))
         << shown(probe::messageBoxText(box));
     EXPECT_FALSE(fs::exists(folder / L"notes.txt"));
+    closeAll(box);
+}
+
+// Share folder 3 kept elsewhere and file share 2 damaged: the restore from
+// share folder 1 finds two share folders that do not give the file back
+// together. The box says so in plain words, with the tool's sentence as a
+// detail, and offers the picker; with the third share folder chosen, the
+// restore runs again and gives the file back, naming the damaged share.
+TEST_F(FrontEnd, AFailedRestoreSaysWhatWasFoundAndRetriesWithAnotherShareFolder) {
+    const fs::path file = makeFile(L"report.pdf", 300000, 53);
+    const std::string original = probe::readBytes(file);
+    ASSERT_EQ(probe::runDuonel(L"SPLIT", L"report.pdf", folder), 0u);
+    fs::remove(file);
+    const fs::path elsewhere = fs::path(probe::scratchDrive() + L"\\") / L"moved";
+    fs::create_directory(elsewhere);
+    fs::rename(folder / L"Vesk3_report_pdf", elsewhere / L"Vesk3_report_pdf");
+    std::string damaged = probe::readBytes(folder / L"Vesk2_report_pdf" / L"F210_report.pdf");
+    damaged[damaged.size() / 2] = static_cast<char>(damaged[damaged.size() / 2] ^ 0x5A);
+    probe::writeBytes(folder / L"Vesk2_report_pdf" / L"F210_report.pdf", damaged);
+
+    ASSERT_NO_FATAL_FAILURE(open(quoted(folder / L"Vesk1_report_pdf"), folder));
+    HWND box = waitForBox();
+    ASSERT_NE(box, nullptr);
+    const std::wstring text = probe::messageBoxText(box);
+    EXPECT_EQ(text, L"report.pdf could not be restored\nShare folder 1 was found: " +
+                        (folder / L"Vesk1_report_pdf").wstring() + L"\nShare folder 2 was found: " +
+                        (folder / L"Vesk2_report_pdf").wstring() + L"\nShare folder 3 was not found: " +
+                        (folder / L"Vesk3_report_pdf").wstring() +
+                        L"\nShare folders 1 and 2 do not give back report.pdf together: a share in one of them is "
+                        L"damaged.\nFind share folder 3 (Vesk3_report_pdf), on another drive or in a backup for "
+                        L"example, and choose Find another share folder\u2026: any two intact share folders restore "
+                        L"report.pdf.\nDetails: the share tool said: EncryptedFileHash mismatch!")
+        << shown(text);
+    EXPECT_EQ(probe::buttonTexts(box), (std::vector<std::wstring>{L"Find another share folder\u2026", L"OK"}));
+    EXPECT_EQ(probe::controlText(dialog, probe::kStatusLine), L"report.pdf could not be restored");
+    constexpr int kFindAnotherShare = 102;
+    probe::command(box, kFindAnotherShare);
+    ASSERT_TRUE(probe::waitUntil([&] { return !IsWindow(box); }, 20s)) << "the box stayed";
+    HWND picker = nullptr;
+    ASSERT_TRUE(probe::waitUntil([&] { return (picker = probe::findOwnedWindow(app.id(), dialog)) != nullptr; }, 60s))
+        << "no folder picker";
+    EXPECT_EQ(probe::textOf(picker), L"Choose the folder of another share of report.pdf");
+    // The folder that holds the share folder counts as it.
+    probe::chooseFolder(picker, elsewhere);
+    ASSERT_TRUE(probe::waitUntil([&] { return !IsWindow(picker); }, 20s)) << "the picker stayed";
+    box = waitForBox();
+    ASSERT_NE(box, nullptr);
+    const std::wstring restored = probe::messageBoxText(box);
+    EXPECT_TRUE(restored.starts_with(L"report.pdf is restored\n" + (folder / L"report.pdf").wstring()))
+        << shown(restored);
+    EXPECT_TRUE(contains(restored, L"The file share of share folder 2 is damaged: " +
+                                       (folder / L"Vesk2_report_pdf" / L"F210_report.pdf").wstring()))
+        << shown(restored);
+    EXPECT_EQ(iconOf(box, StockIcon::Warning), StockIcon::Warning);
+    EXPECT_TRUE(probe::readBytes(folder / L"report.pdf") == original) << "the restored file differs";
     closeAll(box);
 }
 
@@ -1152,7 +1389,7 @@ TEST_F(FrontEnd, AFolderChosenInThePickerRestoresTheFile) {
                             << shown(probe::controlText(dialog, probe::kLogBox));
     // Share folder 3 is gone: the file is back, and the box says what is
     // missing, in yellow rather than a failure's red.
-    EXPECT_EQ(probe::messageBoxText(box), restoredText(L"photo.jpg", drive) +
+    EXPECT_EQ(probe::messageBoxText(box), restoredText(L"photo.jpg", drive, 1, 2, {drive / L"Vesk1_photo_jpg", drive}) +
                                               L"\nShare folder 3 is missing or cannot be read: " +
                                               (drive / L"Vesk3_photo_jpg").wstring() + mendAdvice(L"photo.jpg"))
         << shown(probe::messageBoxText(box));
@@ -1182,9 +1419,9 @@ TEST_F(FrontEnd, ThePickerTakesTheFolderThatHoldsAShareFolderAndRefusesOneWithou
     HWND refusal = waitForBox(60s);
     ASSERT_NE(refusal, nullptr) << "a folder without shares was taken";
     EXPECT_EQ(probe::messageBoxText(refusal),
-              empty.wstring() +
-                  L"\nholds no share of notes.txt. Choose one of its share folders (Vesk1_notes_txt, Vesk2_notes_txt or "
-                  L"Vesk3_notes_txt), or the folder that holds one.");
+              L"This folder holds no share of notes.txt\n" + empty.wstring() +
+                  L"\nChoose one of its share folders (Vesk1_notes_txt, Vesk2_notes_txt or Vesk3_notes_txt), or the "
+                  L"folder that holds one.");
     EXPECT_EQ(iconOf(refusal, StockIcon::Warning), StockIcon::Warning);
     EXPECT_EQ(probe::childShareTools(app.id()).size(), 0u) << "the tool ran again for nothing";
     probe::command(refusal, IDOK);
@@ -1195,7 +1432,8 @@ TEST_F(FrontEnd, ThePickerTakesTheFolderThatHoldsAShareFolderAndRefusesOneWithou
     ASSERT_NO_FATAL_FAILURE(chooseInPicker(L"notes.txt", kept));
     HWND box = waitForBox();
     ASSERT_NE(box, nullptr);
-    EXPECT_TRUE(probe::messageBoxText(box).starts_with(restoredText(L"notes.txt", folder)))
+    EXPECT_TRUE(probe::messageBoxText(box).starts_with(
+        restoredText(L"notes.txt", folder, 1, 2, {folder / L"Vesk1_notes_txt", kept / L"Vesk2_notes_txt"})))
         << shown(probe::messageBoxText(box));
     EXPECT_TRUE(contains(probe::controlText(dialog, probe::kLogBox),
                          L"Read Key Share 2 from disk successfully: " + (kept / L"Vesk2_notes_txt").wstring()))
@@ -1219,7 +1457,7 @@ TEST_F(FrontEnd, ThePickerIsOfferedAtMostTwice) {
     HWND box = waitForQuestion(180s);
     ASSERT_NE(box, nullptr) << "no outcome";
     EXPECT_EQ(probe::findOwnedWindow(app.id(), dialog), box) << "a third picker";
-    EXPECT_TRUE(probe::messageBoxText(box).starts_with(L"notes.txt cannot be restored from these share folders:"))
+    EXPECT_TRUE(probe::messageBoxText(box).starts_with(L"notes.txt cannot be restored from these share folders\n"))
         << shown(probe::messageBoxText(box));
     EXPECT_EQ(iconOf(box, StockIcon::Error), StockIcon::Error);
     closeAll(box);
@@ -1282,7 +1520,8 @@ TEST_F(FrontEnd, ProtectsToThreePlacesOneOnAnotherDrive) {
         L"\nKeep them in these places, apart: any two of them restore report.pdf, and one alone tells nothing of it.";
     EXPECT_EQ(probe::messageBoxText(box), expected) << shown(probe::messageBoxText(box));
     EXPECT_EQ(iconOf(box, StockIcon::Information), StockIcon::Information);
-    EXPECT_EQ(probe::buttonTexts(box), std::vector<std::wstring>{L"OK"});
+    // No one folder holds them: the choice opens each place.
+    EXPECT_EQ(probe::buttonTexts(box), (std::vector<std::wstring>{L"Open folders", L"OK"}));
     EXPECT_EQ(probe::progressBarColour(dialog), kGreen);
     for (int n = 0; n < 3; ++n) {
         const fs::path shareFolder = given[n] / (L"Vesk" + std::to_wstring(n + 1) + L"_report_pdf");
@@ -1364,16 +1603,30 @@ TEST_F(FrontEnd, ACheckOfADamagedSetOffersRepairWhichRunsInTheSameDialog) {
     HWND box = waitForQuestion(180s);
     ASSERT_NE(box, nullptr) << "no outcome";
     ASSERT_EQ(probe::buttonTexts(box), (std::vector<std::wstring>{L"Repair", L"OK"}));
+    EXPECT_TRUE(probe::waitUntil([&] { return centredOver(box, dialog); }, 10s)) << centredOver(box, dialog).message();
     probe::click(box, 101);
     ASSERT_TRUE(probe::waitUntil([&] { return !IsWindow(box); }, 20s)) << "the box stayed";
 
     HWND repaired = waitForBox();
     ASSERT_NE(repaired, nullptr) << "no box after the repair";
     EXPECT_EQ(probe::findMainDialog(app.id()), dialog);
+    // Over the dialog's middle, as the check's box was.
+    EXPECT_TRUE(probe::waitUntil([&] { return centredOver(repaired, dialog); }, 10s)) << centredOver(repaired, dialog).message();
+    // The damaged share is kept beside the rebuilt one: the box names it
+    // with its size, and says when it may go.
+    const fs::path kept = damaged.wstring() + L".replaced";
+    ASSERT_TRUE(fs::exists(kept));
+    const std::wstring keptSize = std::to_wstring((fs::file_size(kept) + 1023) / 1024) + L" KB";
+    std::wstring advice = repairAdvice(L"report.pdf");
+    const std::size_t revoke = advice.find(L"\nA repair cannot revoke");
+    advice.insert(revoke, L"\nThe share it replaced is kept beside it, renamed, in case it belongs to another "
+                          L"protection:\n" + kept.wstring() + L" (" + keptSize +
+                              L")\nOnce Check with Tessaron says that all three share folders are intact, it may be "
+                              L"deleted.");
     EXPECT_EQ(probe::messageBoxText(repaired),
               L"The shares of report.pdf are repaired\nThese shares were rebuilt from the intact ones, and every pair "
               L"of shares was checked to restore report.pdf:\nThe file share of share folder 2: " +
-                  damaged.wstring() + repairAdvice(L"report.pdf"))
+                  damaged.wstring() + advice)
         << shown(probe::messageBoxText(repaired));
     EXPECT_EQ(probe::textOf(dialog), L"The shares of report.pdf are repaired" + kTitleEnd);
     EXPECT_TRUE(probe::readBytes(fs::path(damaged.wstring() + L".replaced")) == bytes) << "the replaced share is lost";
@@ -1435,15 +1688,16 @@ INSTANTIATE_TEST_SUITE_P(
     Sets, CheckVerb,
     ::testing::Values(
         CheckCase{"Intact", {}, StockIcon::Information,
-                  L"report.pdf: all six shares are intact. Any two of its three share folders restore it."},
+                  L"All three share folders of report.pdf are intact\nAny two of them restore it. The check wrote "
+                  L"nothing."},
         CheckCase{"OneDamaged", {L"Vesk2_report_pdf\\F210_report.pdf"}, StockIcon::Warning,
-                  L"report.pdf can still be restored, but not every share folder is intact:\nShare folder 2 is "
+                  L"report.pdf can still be restored, but not every share folder is intact\nShare folder 2 is "
                   L"damaged: Vesk2_report_pdf\nRestore the file now and protect it again, then move the new share "
                   L"folders to different places." + kRepairOffer},
         CheckCase{"TwoDamaged",
                   {L"Vesk1_report_pdf\\F110_report.pdf", L"Vesk2_report_pdf\\F210_report.pdf"},
                   StockIcon::Error,
-                  L"report.pdf cannot be restored from these share folders:\nShare folder 1 may be damaged: "
+                  L"report.pdf cannot be restored from these share folders\nShare folder 1 may be damaged: "
                   L"Vesk1_report_pdf\nShare folder 2 may be damaged: Vesk2_report_pdf\nShare folder 3 may be damaged: "
                   L"Vesk3_report_pdf\nLook for other copies of the share folders: any two intact ones restore the "
                   L"file."},
@@ -1451,7 +1705,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"ACopy",
                   {},
                   StockIcon::Warning,
-                  L"report.pdf can still be restored, but not every share folder is intact:\nShare folder 3 holds a "
+                  L"report.pdf can still be restored, but not every share folder is intact\nShare folder 3 holds a "
                   L"copy of share folder 2's file share, not its own: Vesk3_report_pdf\nRestore the file now and protect "
                   L"it again, then move the new share folders to different places." + kRepairOffer,
                   {{L"Vesk2_report_pdf\\F210_report.pdf", L"Vesk3_report_pdf\\F310_report.pdf"}}}),

@@ -171,6 +171,7 @@ TEST_F(Resources, TheProgressDialogTemplate) {
         {L"static", L"", 1005, line, 0, 7, 37, 314, 9},
         {L"static", L"", 1006, line, 0, 7, 48, 314, 9},
         {L"button", L"Show details", 1007, button, 0, 7, 62, 64, 14},
+        {L"button", L"Pause", 1008, button, 0, 217, 62, 50, 14},
         {L"button", L"Cancel", IDCANCEL, button, 0, 271, 62, 50, 14},
         {L"edit", L"", 1004, 0x50B10804, WS_EX_CLIENTEDGE, 7, 83, 314, 100},
     };

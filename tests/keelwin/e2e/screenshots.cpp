@@ -9,6 +9,7 @@
 
 #include "ui_probe.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <stdexcept>
@@ -28,6 +29,17 @@ void placeBeside(HWND dialog, HWND box) {
     RECT d{}, b{};
     GetWindowRect(dialog, &d);
     GetWindowRect(box, &b);
+    // Both on the screen (a part beyond its edge is not drawn): the dialog
+    // moves left as far as the box would stand out.
+    const int overflow = d.right + 16 + (b.right - b.left) + 8 - GetSystemMetrics(SM_CXSCREEN);
+    if (overflow > 0) {
+        const int left = std::max(8L, d.left - overflow);
+        SetWindowPos(dialog, nullptr, left, d.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        probe::waitUntil([&] {
+            GetWindowRect(dialog, &d);
+            return d.left == left;
+        }, 10s);
+    }
     SetWindowPos(box, nullptr, d.right + 16, d.top + ((d.bottom - d.top) - (b.bottom - b.top)) / 2, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -85,22 +97,30 @@ void closeAll(probe::Process& app, HWND dialog, HWND box) {
 
 }  // namespace
 
-int takeScreenshots(const fs::path& out) {
+int takeScreenshots(const fs::path& out, const std::wstring& name) {
+    // The pictures are of the screen's pixels: positions and sizes as the
+    // front-end (which is DPI aware) has them, not scaled for this program.
+    SetProcessDPIAware();
     fs::create_directories(out);
     const fs::path folder = probe::workFolder() / L"screenshots";
     fs::create_directories(folder);
+    // The share folders' names: the file's, every "." a "_".
+    std::wstring suffix = name;
+    for (wchar_t& c : suffix)
+        if (c == L'.') c = L'_';
+    const auto shareFolder = [&](int n) { return folder / (L"Vesk" + std::to_wstring(n) + L"_" + suffix); };
     {
         // Large enough that the run takes a while to read and hash it.
         std::mt19937 random(2026);
         std::string bytes(160u << 20, '\0');
         for (char& c : bytes) c = static_cast<char>(random() & 0xFF);
-        probe::writeBytes(folder / L"Quarterly report.pdf", bytes);
+        probe::writeBytes(folder / name, bytes);
     }
 
     // A split: during the run, with its details, the question on closing
     // it (answered No), then its success.
     {
-        probe::Process app = probe::startTessaron(L"\"" + (folder / L"Quarterly report.pdf").wstring() + L"\"", folder);
+        probe::Process app = probe::startTessaron(L"\"" + (folder / name).wstring() + L"\"", folder);
         HWND dialog = progressDialog(app);
         require(dialog != nullptr, "no progress dialog");
         require(probe::waitUntil(
@@ -112,6 +132,17 @@ int takeScreenshots(const fs::path& out) {
                     120s),
                 "no progress between 12% and 20% with the time left");
         saveMoving({dialog}, out / L"during-run.bmp");
+        // Paused: the tool waits, and the dialog says so.
+        probe::click(dialog, probe::kPauseButton);
+        require(probe::waitUntil(
+                    [&] {
+                        return probe::controlText(dialog, probe::kTimeLine).find(L", paused") != std::wstring::npos &&
+                               probe::controlText(dialog, probe::kPauseButton) == L"Resume";
+                    },
+                    30s),
+                "the run was not shown paused");
+        save({dialog}, out / L"paused.bmp");
+        probe::click(dialog, probe::kPauseButton);
         probe::click(dialog, probe::kDetailsButton);
         require(probe::waitUntil(
                     [&] {
@@ -138,9 +169,8 @@ int takeScreenshots(const fs::path& out) {
     // A repair of the set after a share folder was lost: the box names the
     // shares rebuilt and says a repair cannot revoke a share.
     {
-        fs::remove_all(folder / L"Vesk3_Quarterly report_pdf");
-        probe::Process app =
-            probe::startTessaron(L"/repair \"" + (folder / L"Vesk1_Quarterly report_pdf").wstring() + L"\"", folder);
+        fs::remove_all(shareFolder(3));
+        probe::Process app = probe::startTessaron(L"/repair \"" + shareFolder(1).wstring() + L"\"", folder);
         HWND dialog = progressDialog(app);
         require(dialog != nullptr, "no progress dialog");
         HWND box = outcome(app, dialog);
@@ -153,10 +183,10 @@ int takeScreenshots(const fs::path& out) {
     // A restore from one share folder alone: the folder picker asks for
     // another share; cancelled, the restore fails.
     {
-        fs::remove_all(folder / L"Vesk1_Quarterly report_pdf");
-        fs::remove_all(folder / L"Vesk3_Quarterly report_pdf");
-        fs::remove(folder / L"Quarterly report.pdf");
-        probe::Process app = probe::startTessaron(L"\"" + (folder / L"Vesk2_Quarterly report_pdf").wstring() + L"\"", folder);
+        fs::remove_all(shareFolder(1));
+        fs::remove_all(shareFolder(3));
+        fs::remove(folder / name);
+        probe::Process app = probe::startTessaron(L"\"" + shareFolder(2).wstring() + L"\"", folder);
         HWND dialog = progressDialog(app);
         require(dialog != nullptr, "no progress dialog");
         HWND picker = nullptr;
@@ -191,10 +221,9 @@ int takeScreenshots(const fs::path& out) {
     // and the question Protect asks when rows share a drive.
     {
         // The restore above took the file away: the window asks for a file that is there.
-        probe::writeBytes(folder / L"Quarterly report.pdf", std::string(4096, 'q'));
-        probe::Process app =
-            probe::startTessaron(L"/places \"" + (folder / L"Quarterly report.pdf").wstring() + L"\"", folder);
-        HWND places = probe::waitForWindow(app.id(), L"Protect Quarterly report.pdf to three places \u2013 Tessaron", 60s);
+        probe::writeBytes(folder / name, std::string(4096, 'q'));
+        probe::Process app = probe::startTessaron(L"/places \"" + (folder / name).wstring() + L"\"", folder);
+        HWND places = probe::waitForWindow(app.id(), L"Protect " + name + L" to three places \u2013 Tessaron", 60s);
         require(places != nullptr, "no places window");
         probe::command(places, IDOK);
         HWND question = probe::waitForWindow(app.id(), L"Tessaron", 30s, places);

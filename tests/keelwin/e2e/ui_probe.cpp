@@ -125,7 +125,8 @@ std::vector<Process> childShareTools(DWORD parentId) {
     entry.dwSize = sizeof(entry);
     for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
         if (entry.th32ParentProcessID != parentId || _wcsicmp(entry.szExeFile, L"Duonel.exe") != 0) continue;
-        if (HANDLE h = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID))
+        if (HANDLE h = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE, FALSE,
+                                    entry.th32ProcessID))
             found.emplace_back(h, entry.th32ProcessID);
     }
     CloseHandle(snapshot);

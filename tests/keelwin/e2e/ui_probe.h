@@ -89,6 +89,7 @@ constexpr int kLogBox = 1004;
 constexpr int kTimeLine = 1005;
 constexpr int kHintLine = 1006;
 constexpr int kDetailsButton = 1007;
+constexpr int kPauseButton = 1008;  // Pause, or Resume while paused
 constexpr int kCloseButton = IDCANCEL;  // Cancel while the tool works, else Close
 
 // Whether a control of the dialog is shown.
