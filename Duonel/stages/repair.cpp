@@ -39,6 +39,9 @@ using share_set::ShareSet;
 
 namespace {
 
+// A file share is rebuilt from two: its pass reads two shares' worth.
+constexpr unsigned kRebuildPasses = 2;
+
 // One share to rebuild: kind 0 for a key share, 1 for a file share; slot n - 1.
 struct Rebuild {
     int kind;
@@ -303,7 +306,6 @@ bool Repair::stage(Rebuild& r) {
     auto staged = StagedFile::create(path, share_set::filePermissionsFor(perm), true);
     if (!staged) return failedAt("\tWriteFile failure: ", staged.error(), where);
     r.staged = std::move(*staged);
-    progress::tool().expect(2 * (good[0]->size - shamir::ShareOverhead));
     const rebuild_pass::Outcome o = rebuild_pass::run(*good[0], *good[1], r.x, r.staged);
     if (o.stopped) return tellStopped();
     if (o.readError) return failedAt("\tReadFile failure: ", *o.readError, "while rebuilding " + where);
@@ -333,6 +335,10 @@ bool Repair::place(Rebuild& r) {
 RepairResult Repair::run() {
     auto& log = tlog::tool();
     if (!plan()) return RepairResult::Lost;
+    // The survey announced a rebuilding pass over two file shares; without a
+    // file share to rebuild, that part of the run is done at once.
+    if (std::ranges::none_of(jobs_, [](const Rebuild& r) { return r.kind == 1; }))
+        progress::tool().advance(kRebuildPasses * survey_.fileShareSize);
     if (!foldersOfTheirOwn() || !roomForEach()) return RepairResult::WriteFailed;
     if (!makeFolders()) return undoFolders(), RepairResult::WriteFailed;
     for (Rebuild& r : jobs_) {
@@ -351,7 +357,6 @@ RepairResult Repair::run() {
     for (Rebuild& r : jobs_)
         if (!place(r)) return RepairResult::WriteFailed;
 
-    progress::tool().expect(kShares * survey_.fileShareSize);
     if (!verifyCombinations(set_, false)) return RepairResult::VerifyFailed;
     log.printf("\tSuccessfully verified all combinations to re-generate the original file");
     for (const Rebuild& r : jobs_) log.printf(messages::kRebuilt, {messages::kKindWords[r.kind], r.share + 1, pathOf(r)});
@@ -363,7 +368,10 @@ RepairResult Repair::run() {
 
 RepairResult RepairShares(const std::string& FolderName, const std::vector<std::string>& furtherFolders) {
     auto& log = tlog::tool();
-    const SurveyResult found = SurveyShares(FolderName, furtherFolders);
+    // The survey, then at most one file share rebuilt from two (two passes'
+    // worth of reading) and the verification of every pair (one pass over
+    // each file share): the bar counts them all from the start.
+    const SurveyResult found = SurveyShares(FolderName, furtherFolders, kRebuildPasses + kShares);
     if (found.end != SurveyResult::End::Done) return RepairResult::Lost;
     const Survey& survey = *found.survey;
     if (!survey.restorable()) {

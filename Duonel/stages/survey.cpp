@@ -80,7 +80,8 @@ std::vector<std::pair<int, int>> foldersAsOne(const ShareSet& set) {
 
 }  // namespace
 
-SurveyResult SurveyShares(const std::string& FolderName, const std::vector<std::string>& furtherFolders) {
+SurveyResult SurveyShares(const std::string& FolderName, const std::vector<std::string>& furtherFolders,
+                          unsigned passesAfter) {
     using End = SurveyResult::End;
     if (platform::interrupted()) return tellStopped(), SurveyResult{End::Stopped, {}};
     const std::optional<ShareSet> set = share_folders::setNamedBy(FolderName, furtherFolders);
@@ -104,7 +105,7 @@ SurveyResult SurveyShares(const std::string& FolderName, const std::vector<std::
 
     s.fileShareSize = shareSize;
     // Every pair is hashed in one pass over the file shares.
-    progress::tool().expect(kShares * shareSize);
+    progress::tool().expect((kShares + passesAfter) * shareSize);
     PairEngine engine = PairEngine::forVerification(std::move(found));
     auto& keyPairPasses = findings[0].pairPasses;
     auto& filePairPasses = findings[1].pairPasses;

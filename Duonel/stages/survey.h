@@ -42,7 +42,12 @@ struct SurveyResult {
     std::optional<Survey> survey;  // Done
 };
 
-SurveyResult SurveyShares(const std::string& FolderName, const std::vector<std::string>& furtherFolders);
+// passesAfter: how many more passes over one file share's worth of bytes
+// the caller makes once the survey is done (a repair's rebuilding and
+// verification), announced with the survey's own so that the progress shown
+// counts the whole run from the start.
+SurveyResult SurveyShares(const std::string& FolderName, const std::vector<std::string>& furtherFolders,
+                          unsigned passesAfter = 0);
 
 // "Key Share 1, File Share 3 and ..." for the shares of a survey that are not
 // intact, with " is" or " are" after them.

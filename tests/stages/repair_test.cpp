@@ -4,6 +4,7 @@
 #include "passes/stream.h"
 #include "platform/fault.h"
 #include "platform/process.h"
+#include "report/progress.h"
 #include "share_fixture.h"
 
 #include <gtest/gtest.h>
@@ -281,6 +282,29 @@ TEST(Repair, ARebuiltShareNeverTakesTheXOfAShareThatStays) {
             EXPECT_NE(x2, x3);
             expectEveryPairRestores(content);
         }
+    }
+}
+
+// The progress a repair shows counts its whole run from the start: the
+// survey announces the rebuilding and the verification with its own pass,
+// so the bar does not reach its end while a third of the work is left.
+TEST(Repair, ItsProgressCountsEveryPassFromTheStart) {
+    for (const bool fileShare : {true, false}) {
+        SCOPED_TRACE(fileShare ? "a file share rebuilt" : "a key share rebuilt");
+        ScratchDir dir;
+        splitFile(kName, pseudoRandomBytes(kSize, 410));
+        fs::remove(kName);
+        flipByte(fileShare ? F(2) : S(2), 10);
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> seen;  // done, total at each step
+        progress::tool().watch([&seen](std::uint64_t done, std::uint64_t total) { seen.emplace_back(done, total); });
+        const ToolRun r = runTool("REPAIR", folder(1, kName));
+        progress::tool().watch({});
+        ASSERT_EQ(r.exitCode, 0) << dump(r);
+        ASSERT_FALSE(seen.empty());
+        // The total never grows once the work has begun, and the work done
+        // reaches it (but for the few bytes of each share that are not data).
+        EXPECT_EQ(seen.front().second, seen.back().second) << "work announced after the run began";
+        EXPECT_GE(seen.back().first + 256, seen.back().second) << "the bar would stop short of its end";
     }
 }
 
