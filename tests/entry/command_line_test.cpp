@@ -170,6 +170,7 @@ struct Calls {
             return [this, stage](const entry::RestoreTarget& t) {
                 std::string s = std::string(stage) + "(" + t.folderName;
                 for (const auto& f : t.furtherFolders) s += " +" + f;
+                if (!t.restoreTo.empty()) s += " to " + t.restoreTo;
                 calls.push_back(s + ")");
             };
         };
@@ -185,7 +186,15 @@ struct Calls {
                       split("CombineAndVerifySplittedFiles"),
                       [r = restore("CombineFiles")](const entry::RestoreTarget& t) { r(t); return true; },
                       [r = restore("CheckShares")](const entry::RestoreTarget& t) { r(t); return CheckResult::Intact; },
-                      [r = restore("RepairShares")](const entry::RestoreTarget& t) { r(t); return RepairResult::Repaired; }};
+                      [r = restore("RepairShares")](const entry::RestoreTarget& t) { r(t); return RepairResult::Repaired; },
+                      [this](const entry::SplitTarget& t) -> std::optional<Replacement> {
+                          calls.push_back("ReplacementToMake(" + t.fileName + ")");
+                          Replacement r;
+                          r.split = true;  // no earlier set: the update is a split
+                          return r;
+                      },
+                      [](const Replacement&) { return true; },
+                      [](const Replacement&) { return true; }};
         ctx.getEnv = std::move(getEnv);
         ctx.pathListSeparator = separator;
         ctx.pause = [this](unsigned ms) { calls.push_back("pause " + std::to_string(ms)); };
