@@ -66,9 +66,32 @@ bool reportPass(const split_pass::Outcome& o, FileInfo& info) {
     return true;
 }
 
-// failedAt: where a write failed, for a split to three places to say (the
-// entries that tell the failure itself name no path).
-bool placeFileShares(split_pass::Outcome& o, const ShareSet& set, std::string& failedAt) {
+// A split to three places that fails says first where it failed and what it
+// wrote stays in which place (a share written is never removed), so that a
+// user who sees one of the places need not search the others; the failure's
+// own entry, with the system's words, comes last, as in every failure. A
+// replacement's new set goes as a whole after a failure (its caller removes
+// it), and the earlier set is what stays: nothing to tell.
+void tellWhereFirst(const ShareSet& set, const std::string& where) {
+    if (!set.inPlaces() || set.marked()) return;
+    auto& log = tlog::tool();
+    log.printf("\tThe failure was at %s", {where});
+    std::string shares, folders;
+    for (int n = 1; n <= kShares; ++n) {
+        bool any = false;
+        for (const auto& [word, path] : {std::pair{"Key", set.keyPath(n)}, std::pair{"File", set.filePath(n)}}) {
+            if (!platform::exists(path)) continue;
+            shares += (shares.empty() ? "" : ", ") + std::string(word) + " Share " + std::to_string(n) + ": " + path;
+            any = true;
+        }
+        if (any) folders += (folders.empty() ? "" : ", ") + set.folder(n);
+    }
+    if (shares.empty()) return log.printf("\tNothing was left in any place; choose another place or ask for access there");
+    log.printf("\tWhat was written stays where it is (%s): delete these share folders before protecting the file again: %s",
+               {shares, folders});
+}
+
+bool placeFileShares(split_pass::Outcome& o, const ShareSet& set) {
     auto& log = tlog::tool();
     static constexpr const char* written[] = {"\tFile Share 1 written to disk successfully: %s",
                                               "\tFile Share 2 written to disk successfully: %s",
@@ -80,7 +103,7 @@ bool placeFileShares(split_pass::Outcome& o, const ShareSet& set, std::string& f
             if (auto s = o.fileShares[n - 1].commit(); !s) e = s.error();
         }
         if (e) {
-            failedAt = "File Share " + std::to_string(n) + ": " + set.filePath(n);
+            tellWhereFirst(set, "File Share " + std::to_string(n) + ": " + set.filePath(n));
             return log.joined("\tWriteFile faliure: ", *e), false;
         }
         log.printf(written[n - 1], {set.filePath(n)});
@@ -89,8 +112,7 @@ bool placeFileShares(split_pass::Outcome& o, const ShareSet& set, std::string& f
 }
 
 // The key record, its proven split and the key shares.
-bool splitKeyRecord(const split_pass::Outcome& o, const FileInfo& info, const ShareSet& set, unsigned perm,
-                    std::string& failedAt) {
+bool splitKeyRecord(const split_pass::Outcome& o, const FileInfo& info, const ShareSet& set, unsigned perm) {
     auto& log = tlog::tool();
     auto SecretToShare = share_set::makeKeyRecord(o.AesKey, o.nonce, info.Hash, info.HashOfEncrypted);
     if (!SecretToShare) return log.joined("\tCannot get random values ", SecretToShare.error()), false;
@@ -113,7 +135,7 @@ bool splitKeyRecord(const split_pass::Outcome& o, const FileInfo& info, const Sh
     static_assert(std::size(written) == kShares, "one sentence per share");
     for (int n = 1; n <= kShares; ++n) {
         if (auto s = writeFileStaged(set.keyPath(n), (*KeyShares)[n - 1], perm, true); !s) {
-            failedAt = "Key Share " + std::to_string(n) + ": " + set.keyPath(n);
+            tellWhereFirst(set, "Key Share " + std::to_string(n) + ": " + set.keyPath(n));
             return log.joined("\tWriteFile falure: ", s.error()), false;
         }
         log.printf(written[n - 1], {set.keyPath(n)});
@@ -200,12 +222,9 @@ bool CreateShareFolders(const ShareSet& set) {
         // Only the folders made here are this run's.
         if (platform::interrupted()) return removeShareFolders(set, n - 1), tellStopped();
         if (auto s = platform::createFolder(set.folder(n), perm); !s) {
+            tellWhereFirst(set, "Share Folder " + std::to_string(n) + ": " + set.folder(n));
             log.joined("\tFolder creation failure: ", s.error());
             removeShareFolders(set, n - 1);
-            if (set.inPlaces() && !set.marked())
-                log.printf("\tThe failure was at Share Folder %d: %s. Nothing was left in any place; choose another place "
-                           "or ask for access there",
-                           {n, set.folder(n)});
             return false;
         }
         log.printf(messages::kShareFolderCreated[n - 1], {set.folder(n)});
@@ -225,7 +244,7 @@ bool CreateShareFolders(const ShareSet& set) {
 
 namespace {
 
-bool splitFile(const ShareSet& set, std::string& failedAt) {
+bool splitFile(const ShareSet& set) {
     auto& log = tlog::tool();
     if (platform::interrupted()) return tellStopped();
     FileInfo origFile;
@@ -259,41 +278,16 @@ bool splitFile(const ShareSet& set, std::string& failedAt) {
     // Once the file shares are placed, the key shares follow at once (they
     // take milliseconds): a stop asked for now takes effect at the next
     // stage, rather than leave half a set behind.
-    if (!placeFileShares(outcome, set, failedAt)) return false;
-    return splitKeyRecord(outcome, origFile, set, perm, failedAt);
-}
-
-// After a split to three places fails: where it failed, and what it wrote
-// that stays (a share written is never removed), so that a user who sees
-// one of the places need not search the others.
-void tellWhatStays(const ShareSet& set, const std::string& failedAt) {
-    auto& log = tlog::tool();
-    if (!failedAt.empty()) log.printf("\tThe failure was at %s", {failedAt});
-    std::string shares, folders;
-    for (int n = 1; n <= kShares; ++n) {
-        bool any = false;
-        for (const auto& [word, path] : {std::pair{"Key", set.keyPath(n)}, std::pair{"File", set.filePath(n)}}) {
-            if (!platform::exists(path)) continue;
-            shares += (shares.empty() ? "" : ", ") + std::string(word) + " Share " + std::to_string(n) + ": " + path;
-            any = true;
-        }
-        if (any) folders += (folders.empty() ? "" : ", ") + set.folder(n);
-    }
-    if (shares.empty()) return log.printf("\tNothing was left in any place");
-    log.printf("\tWhat was written stays where it is (%s): delete these share folders before protecting the file again: %s",
-               {shares, folders});
+    if (!placeFileShares(outcome, set)) return false;
+    return splitKeyRecord(outcome, origFile, set, perm);
 }
 
 }  // namespace
 
 bool SplitFile(const ShareSet& set) {
-    std::string failedAt;
-    if (splitFile(set, failedAt)) return true;
+    if (splitFile(set)) return true;
     // Staged shares are gone by now (a staged file that is not placed is
     // dropped); what is left of this run is its folders.
     removeShareFolders(set);
-    // A replacement's new set goes as a whole after a failure (its caller
-    // removes it); the earlier set is what stays.
-    if (set.inPlaces() && !set.marked()) tellWhatStays(set, failedAt);
     return false;
 }

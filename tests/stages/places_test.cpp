@@ -148,31 +148,35 @@ TEST(Places, AFailureOrAStopLeavesNoFolderInAnyPlace) {
 }
 
 // A split that fails at one place after writing in others says where it
-// failed and what stays where; a second try is then refused with every
+// failed and what stays where, before the failure's own entry (the system's
+// words, last as in every failure); a second try is then refused with every
 // folder that is in its way, so that one look at the entries finds them all.
 TEST(Places, AFailureAtOnePlaceSaysWhatStaysWhere) {
     struct Case {
         const char* what;
         platform::FaultInjector fault;
-        std::vector<std::string> last;  // the entries after the failure's own
+        std::vector<std::string> last;  // the last entries, the failure's own at the end
         std::string retryRefusal;       // empty: the retry succeeds
     } cases[] = {
         {"the third place is full", failOn(Op::Write, "usb3/Vesk3_a_bin/F310", "No space left on device"),
          {"\tThe failure was at File Share 3: usb3/Vesk3_a_bin/F310_a.bin",
           "\tWhat was written stays where it is (File Share 1: usb1/Vesk1_a_bin/F110_a.bin, File Share 2: "
           "usb2/Vesk2_a_bin/F210_a.bin): delete these share folders before protecting the file again: "
-          "usb1/Vesk1_a_bin, usb2/Vesk2_a_bin"},
+          "usb1/Vesk1_a_bin, usb2/Vesk2_a_bin",
+          "\tWriteFile faliure:  No space left on device"},
          "\tFolder creation failure:  usb1/Vesk1_a_bin and usb2/Vesk2_a_bin already exist"},
         {"key share 2 cannot be written", failOn(Op::CreateNew, "usb2/Vesk2_a_bin/S210"),
          {"\tThe failure was at Key Share 2: usb2/Vesk2_a_bin/S210_a.bin",
           "\tWhat was written stays where it is (Key Share 1: usb1/Vesk1_a_bin/S110_a.bin, File Share 1: "
           "usb1/Vesk1_a_bin/F110_a.bin, File Share 2: usb2/Vesk2_a_bin/F210_a.bin, File Share 3: "
           "usb3/Vesk3_a_bin/F310_a.bin): delete these share folders before protecting the file again: "
-          "usb1/Vesk1_a_bin, usb2/Vesk2_a_bin, usb3/Vesk3_a_bin"},
+          "usb1/Vesk1_a_bin, usb2/Vesk2_a_bin, usb3/Vesk3_a_bin",
+          "\tWriteFile falure:  injected fault"},
          "\tFolder creation failure:  usb1/Vesk1_a_bin, usb2/Vesk2_a_bin and usb3/Vesk3_a_bin already exist"},
         {"the third folder cannot be made", failOn(Op::CreateFolder, "usb3/Vesk3", "Permission denied"),
-         {"\tThe failure was at Share Folder 3: usb3/Vesk3_a_bin. Nothing was left in any place; choose another "
-          "place or ask for access there"},
+         {"\tThe failure was at Share Folder 3: usb3/Vesk3_a_bin",
+          "\tNothing was left in any place; choose another place or ask for access there",
+          "\tFolder creation failure:  Permission denied"},
          ""},
     };
     for (const Case& c : cases) {
@@ -187,7 +191,7 @@ TEST(Places, AFailureAtOnePlaceSaysWhatStaysWhere) {
             r = splitTo(places);
         }
         EXPECT_NE(r.exitCode, 0) << dump(r);
-        ASSERT_GE(r.messages.size(), c.last.size() + 1) << dump(r);
+        ASSERT_GE(r.messages.size(), c.last.size()) << dump(r);
         const Messages tail(r.messages.end() - static_cast<std::ptrdiff_t>(c.last.size()), r.messages.end());
         EXPECT_EQ(tail, c.last) << dump(r);
         const ToolRun retry = splitTo(places);
