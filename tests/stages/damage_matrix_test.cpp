@@ -135,7 +135,7 @@ Pattern damageAtRandom(std::mt19937_64& rng, const Shares& other) {
         const std::string path = pathOf(kind, i + 1);
         const std::string source = pathOf(kind, p.from[kind][i] + 1);
         const Damage d = p.damage[kind][i];
-        const std::size_t size = fs::exists(path) ? fs::file_size(path) : 0;
+        const std::size_t size = fs::exists(path) ? static_cast<std::size_t>(fs::file_size(path)) : 0;
         std::ostringstream t;
         t << kKindWord[kind][0] << i + 1 << " " << kDamageWord[d];
         if (d == CopyOfOther || d == DamagedCopy || d == LinkToOther) t << " " << p.from[kind][i] + 1;
@@ -154,7 +154,7 @@ Pattern damageAtRandom(std::mt19937_64& rng, const Shares& other) {
             break;
         case CutShort:
             if (size > 1) {
-                const std::size_t to = 1 + rng() % (size - 1);
+                const auto to = static_cast<std::size_t>(1 + rng() % (size - 1));
                 truncateTo(path, to);
                 t << " to " << to;
             }
