@@ -16,7 +16,6 @@
 #include <map>
 #include <cstdlib>
 #include <random>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -75,19 +74,29 @@ struct Verdict {
 
 std::array<std::array<Verdict, kShares>, kKinds> verdictsOf(const ToolRun& r) {
     std::array<std::array<Verdict, kShares>, kKinds> v;
-    const std::regex entry(R"(\t(Key|File) Share ([1-3]) (is intact|is damaged|is missing|may be intact or damaged|cannot be read|duplicates (?:Key|File) Share ([1-3])).*)");
+    // "\t<Kind> Share <n> <verdict>: <path>"
+    const std::pair<const char*, const char*> states[] = {
+        {"is intact", "intact"},       {"is damaged", "damaged"},     {"is missing", "missing"},
+        {"may be intact or damaged", "undecided"}, {"cannot be read", "unreadable"}, {"duplicates ", "duplicate"}};
     for (const std::string& m : r.messages) {
-        std::smatch g;
-        if (!std::regex_match(m, g, entry)) continue;
-        Verdict& out = v[g[1] == "Key" ? 0 : 1][std::stoi(g[2]) - 1];
-        const std::string s = g[3];
-        out.state = s == "is intact"      ? "intact"
-                    : s == "is damaged"   ? "damaged"
-                    : s == "is missing"   ? "missing"
-                    : s.starts_with("may") ? "undecided"
-                    : s.starts_with("cannot") ? "unreadable"
-                                              : "duplicate";
-        if (out.state == "duplicate") out.of = std::stoi(g[4]) - 1;
+        for (int kind = 0; kind < kKinds; ++kind) {
+            const std::string head = std::string("\t") + kKindWord[kind] + " Share ";
+            if (!m.starts_with(head) || m.size() < head.size() + 3 || m[head.size() + 1] != ' ') continue;
+            const int n = m[head.size()] - '0';
+            if (n < 1 || n > kShares) continue;
+            const std::string rest = m.substr(head.size() + 2);
+            for (const auto& [words, state] : states) {
+                if (!rest.starts_with(words)) continue;
+                Verdict& out = v[kind][n - 1];
+                out.state = state;
+                if (out.state == "duplicate") {
+                    // "duplicates <Kind> Share <m> (...)"
+                    const std::size_t at = rest.find(" Share ");
+                    if (at != std::string::npos && at + 7 < rest.size()) out.of = rest[at + 7] - '1';
+                }
+                break;
+            }
+        }
     }
     return v;
 }
