@@ -82,6 +82,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const std::st
     CLI::App app{"", kTool};
     Parsed p;
     bool wantVersion = false;
+    // Options are "--with" on every system: on Windows the library would
+    // otherwise take an argument that begins with "/" (a path such as
+    // "/srv/data/report.pdf") for an option.
+    app.allow_windows_style_options(false);
     app.set_help_flag("-h,--help");
     app.add_flag("--version", wantVersion);
     app.add_flag("--no-pause", p.noPause);
