@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -146,6 +147,10 @@ Status removeFile(const std::string& path);
 // (Windows, for a program that is not long-path aware). The failure says
 // which limit and what it is.
 Status fitsLimits(const std::string& path, bool folder);
+// path with `ending` appended to its name; where the system's limits leave
+// no room for that, the end of the name gives way (never half a character
+// of UTF-8), the same cut every time for the same path and ending.
+std::string withEndingThatFits(const std::string& path, std::string_view ending, bool folder);
 // The separator of a list of paths in one variable: ";" on Windows, ":" elsewhere.
 char pathListSeparator();
 

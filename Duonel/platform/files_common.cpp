@@ -24,6 +24,17 @@ std::string temporaryStem(const std::string& finalPath) {
 
 }  // namespace
 
+std::string withEndingThatFits(const std::string& path, std::string_view ending, bool folder) {
+    const std::size_t start = nameStart(path);
+    const std::string name = path.substr(start);
+    for (std::size_t keep = name.size();; --keep) {
+        // Not into the middle of a character.
+        while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+        const std::string candidate = path.substr(0, start) + name.substr(0, keep) + std::string(ending);
+        if (keep == 0 || fitsLimits(candidate, folder)) return candidate;
+    }
+}
+
 std::string temporaryNameFor(const std::string& finalPath, ConstByteSpan random) {
     return finalPath.substr(0, nameStart(finalPath)) + temporaryStem(finalPath) + toHex(random.first(6));
 }

@@ -10,6 +10,18 @@ bool tellStopped() {
     return false;
 }
 
+std::string listed(const std::vector<std::string>& items) {
+    std::string text;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
+    return text;
+}
+
+bool tellFailedAt(const char* label, const Error& error, const std::string& what) {
+    tlog::tool().joined(label, Error{error.text + " (" + what + ")"});
+    return false;
+}
+
 void tellKeyPairRefused(int kp) {
     tlog::tool().printf(messages::kKeyPairRefused, {firstNumber(kp), secondNumber(kp)});
 }

@@ -1,9 +1,21 @@
 #pragma once
 // Entries that several stages share.
+#include "base/error.h"
+
+#include <string>
+#include <vector>
+
 //
 // The run was asked to stop: "\tStopped: interrupted". Returns false, the
 // result of the stage that stops.
 bool tellStopped();
+
+// "a", "a and b", "a, b and c": the items of a list, as an entry names them.
+std::string listed(const std::vector<std::string>& items);
+
+// A failure told with what it is about: "<label> <error> (<what>)", the
+// share or folder and its path in `what`. Returns false.
+bool tellFailedAt(const char* label, const Error& error, const std::string& what);
 
 // The entries the readers of a share set write for the engine's verdicts.
 // The verification and the restore tell the same steps in the same order,

@@ -58,12 +58,6 @@ std::string shareAt(int kind, int share, const std::string& path) {
     return std::string(messages::kKindWords[kind]) + " Share " + std::to_string(share + 1) + ": " + path;
 }
 
-// A failure entry that says which share and where: "<label> <error> (<what>)".
-bool failedAt(const char* label, const Error& e, const std::string& what) {
-    tlog::tool().joined(label, Error{e.text + " (" + what + ")"});
-    return false;
-}
-
 // A fresh x-coordinate for a share rebuilt beside shares at `taken`: any but
 // theirs (and 0, which is no share's).
 Result<std::uint8_t> freshX(const std::vector<std::uint8_t>& taken) {
@@ -75,30 +69,14 @@ Result<std::uint8_t> freshX(const std::vector<std::uint8_t>& taken) {
     return fail("the random source gave no usable x-coordinate");
 }
 
-// The longest start of `name` of at most `bytes` bytes that does not cut a
-// character of UTF-8 in two.
-std::string cutName(const std::string& name, std::size_t bytes) {
-    std::size_t n = std::min(bytes, name.size());
-    while (n > 0 && n < name.size() && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80) --n;
-    return name.substr(0, n);
-}
-
 // The name a replaced share keeps: its own with ".replaced" appended, or
-// ".replaced-2" and on, where that is taken. Where the system's limits leave
-// no room for the ending, the end of the share's name gives way to it, so
-// that every share that could be written can be replaced.
+// ".replaced-2" and on, where that is taken; where the system's limits leave
+// no room for the ending, the end of the share's name gives way, so that
+// every share that could be written can be replaced.
 std::string asideName(const std::string& path) {
-    const std::string folder = share_set::folderOf(path);
-    const std::size_t start = path.find_last_of("/\\") == std::string::npos ? 0 : path.find_last_of("/\\") + 1;
-    const std::string name = path.substr(start);
-    const auto fitting = [&](const std::string& ending) {
-        for (std::size_t keep = name.size();; --keep) {
-            const std::string candidate = path.substr(0, start) + cutName(name, keep) + ending;
-            if (keep == 0 || platform::fitsLimits(candidate, false)) return candidate;
-        }
-    };
-    std::string aside = fitting(".replaced");
-    for (int n = 2; platform::exists(aside) && n < 1000; ++n) aside = fitting(".replaced-" + std::to_string(n));
+    std::string aside = platform::withEndingThatFits(path, ".replaced", false);
+    for (int n = 2; platform::exists(aside) && n < 1000; ++n)
+        aside = platform::withEndingThatFits(path, ".replaced-" + std::to_string(n), false);
     return aside;
 }
 
@@ -201,7 +179,7 @@ bool Repair::roomForEach() {
         std::string folder = share_set::folderOf(pathOf(r));
         if (!platform::exists(folder)) folder = share_set::folderOf(folder);
         auto place = platform::folderPlaceOf(folder);
-        if (!place) return failedAt("\tFolder creation failure: ", place.error(), shareAt(r.kind, r.share, pathOf(r)));
+        if (!place) return tellFailedAt("\tFolder creation failure: ", place.error(), shareAt(r.kind, r.share, pathOf(r)));
         Disk& d = disks[place->device];
         if (d.folder.empty()) d.folder = folder;
         d.needed += sizeOf(r);
@@ -211,17 +189,17 @@ bool Repair::roomForEach() {
         auto free = platform::freeSpaceIn(d.folder);
         if (!free) continue;  // the writes will tell
         if (*free >= d.needed) continue;
-        std::string which, damaged;
+        std::vector<std::string> which;
+        std::string damaged;
         for (const Rebuild* r : d.jobs) {
-            which += (which.empty() ? "" : " and ") + std::string(messages::kKindWords[r->kind]) + " Share " +
-                     std::to_string(r->share + 1);
+            which.push_back(std::string(messages::kKindWords[r->kind]) + " Share " + std::to_string(r->share + 1));
             if (platform::exists(pathOf(*r))) damaged += (damaged.empty() ? "" : ", ") + pathOf(*r);
         }
         // Sizes that round alike are told to the byte.
         std::string needed = shownSize(d.needed), left = shownSize(*free);
         if (needed == left) needed = std::to_string(d.needed) + " bytes", left = std::to_string(*free) + " bytes";
         tlog::tool().printf("\tNot enough room in %s for the rebuilt %s: %s needed, %s free. Nothing was written; %s",
-                            {d.folder, which, needed, left,
+                            {d.folder, listed(which), needed, left,
                              damaged.empty() ? std::string("free space there, then repair again")
                                              : "free space there, or delete the damaged share yourself (" + damaged +
                                                    ") so that it is not kept, then repair again"});
@@ -240,11 +218,11 @@ bool Repair::makeFolders() {
         const std::string folder = share_set::folderOf(pathOf(r));
         if (platform::exists(folder)) continue;
         const std::string what = "Share Folder " + std::to_string(r.share + 1) + ": " + folder;
-        if (auto s = platform::createFolder(folder, perm); !s) return failedAt("\tFolder creation failure: ", s.error(), what);
+        if (auto s = platform::createFolder(folder, perm); !s) return tellFailedAt("\tFolder creation failure: ", s.error(), what);
         madeFolders_.push_back(folder);
         log.printf("\tCreated Share Folder %d successfully: %s", {r.share + 1, folder});
         if (auto s = platform::flushFolder(share_set::folderOf(folder)); !s)
-            return failedAt("\tFolder creation failure: ", s.error(), what);
+            return tellFailedAt("\tFolder creation failure: ", s.error(), what);
     }
     return true;
 }
@@ -283,7 +261,7 @@ bool Repair::stage(Rebuild& r) {
         made.back() = r.x;
         const unsigned perm = share_set::filePermissionsFor(survey_.keyPermissions[a] & survey_.keyPermissions[b]);
         auto staged = StagedFile::create(path, perm, true);
-        if (!staged) return failedAt("\tWriteFile failure: ", staged.error(), where);
+        if (!staged) return tellFailedAt("\tWriteFile failure: ", staged.error(), where);
         r.staged = std::move(*staged);
         r.staged.write(made);
         return true;
@@ -296,19 +274,19 @@ bool Repair::stage(Rebuild& r) {
         const int slot = kPairs[r.pair][k];
         const std::string source = shareAt(1, slot, set_.filePath(slot + 1));
         auto share = openFileShare(set_.filePath(slot + 1));
-        if (!share) return failedAt("\tReadFile failure: ", share.error(), source);
-        if (!share->x) return failedAt("\tReadFile failure: ", share->x.error(), source);
+        if (!share) return tellFailedAt("\tReadFile failure: ", share.error(), source);
+        if (!share->x) return tellFailedAt("\tReadFile failure: ", share->x.error(), source);
         auto bits = share->file.permissions();
-        if (!bits) return failedAt("\tReadFile failure: ", bits.error(), source);
+        if (!bits) return tellFailedAt("\tReadFile failure: ", bits.error(), source);
         perm &= *bits;
         good[k] = std::move(*share);
     }
     auto staged = StagedFile::create(path, share_set::filePermissionsFor(perm), true);
-    if (!staged) return failedAt("\tWriteFile failure: ", staged.error(), where);
+    if (!staged) return tellFailedAt("\tWriteFile failure: ", staged.error(), where);
     r.staged = std::move(*staged);
     const rebuild_pass::Outcome o = rebuild_pass::run(*good[0], *good[1], r.x, r.staged);
     if (o.stopped) return tellStopped();
-    if (o.readError) return failedAt("\tReadFile failure: ", *o.readError, "while rebuilding " + where);
+    if (o.readError) return tellFailedAt("\tReadFile failure: ", *o.readError, "while rebuilding " + where);
     return true;
 }
 
@@ -321,11 +299,11 @@ bool Repair::place(Rebuild& r) {
     std::string aside;
     if (platform::exists(path)) {
         aside = asideName(path);
-        if (auto s = platform::renameToFree(path, aside); !s) return failedAt("\tWriteFile failure: ", s.error(), where);
+        if (auto s = platform::renameToFree(path, aside); !s) return tellFailedAt("\tWriteFile failure: ", s.error(), where);
     }
     if (auto s = r.staged.commit(); !s) {
         if (!aside.empty()) (void)platform::renameToFree(aside, path);
-        return failedAt("\tWriteFile failure: ", s.error(), where);
+        return tellFailedAt("\tWriteFile failure: ", s.error(), where);
     }
     log.printf("\tRebuilt %s Share %d written to disk successfully: %s", {messages::kKindWords[r.kind], r.share + 1, path});
     if (!aside.empty()) log.printf("\tThe share it replaces is kept as %s", {aside});

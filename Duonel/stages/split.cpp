@@ -200,10 +200,7 @@ std::optional<ShareSet> ShareFoldersToMake(const std::string& FileName, const st
     for (int n = 1; n <= kShares; ++n)
         if (platform::exists(set.folder(n))) there.push_back(set.folder(n));
     if (there.empty()) return set;
-    std::string which;
-    for (std::size_t i = 0; i < there.size(); ++i)
-        which += (i == 0 ? "" : i + 1 == there.size() ? " and " : ", ") + there[i];
-    return refuse(which + (there.size() == 1 ? " already exists" : " already exist"));
+    return refuse(listed(there) + (there.size() == 1 ? " already exists" : " already exist"));
 }
 
 bool CreateShareFolders(const ShareSet& set) {

@@ -155,8 +155,5 @@ std::string sharesNotIntact(const Survey& survey) {
         for (int n = 1; n <= kShares; ++n)
             if (survey.judged[kind][n - 1].state != ShareState::Intact)
                 names.push_back(std::string(messages::kKindWords[kind]) + " Share " + std::to_string(n));
-    std::string which;
-    for (std::size_t i = 0; i < names.size(); ++i)
-        which += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
-    return which + (names.size() == 1 ? " is" : " are");
+    return listed(names) + (names.size() == 1 ? " is" : " are");
 }

@@ -39,26 +39,11 @@ enum class Mark { New, Ready, Old };
 
 constexpr const char* kEnding[] = {".new", ".ready", ".old"};
 
-// The longest start of `name` of at most `bytes` bytes that does not cut a
-// character of UTF-8 in two.
-std::string cutName(const std::string& name, std::size_t bytes) {
-    std::size_t n = std::min(bytes, name.size());
-    while (n > 0 && n < name.size() && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80) --n;
-    return name.substr(0, n);
-}
-
-// A share folder's marked name: its own with the mark's ending, or, where the
-// limits on a name leave no room for it, with the end of its name cut (the
-// same cut every time, so that the next run finds it).
+// A share folder's marked name: its own with the mark's ending (where the
+// limits on a name leave no room for it, its end gives way, the same cut
+// every time, so that the next run finds it).
 std::string marked(const std::string& folder, Mark mark) {
-    const std::size_t slash = folder.find_last_of("/\\");
-    const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
-    const std::string name = folder.substr(start);
-    const std::string ending = kEnding[static_cast<int>(mark)];
-    for (std::size_t keep = name.size();; --keep) {
-        const std::string candidate = folder.substr(0, start) + cutName(name, keep) + ending;
-        if (keep == 0 || platform::fitsLimits(candidate, true)) return candidate;
-    }
+    return platform::withEndingThatFits(folder, kEnding[static_cast<int>(mark)], true);
 }
 
 // The names a share folder of the set may hold: its share files of this
@@ -114,7 +99,7 @@ Slot slotAt(const std::string& folder, int n) {
 }
 
 bool failed(const std::string& what, const Error& e) {
-    tlog::tool().joined("\tWriteFile failure: ", Error{e.text + " (" + what + ")"});
+    tellFailedAt("\tWriteFile failure: ", e, what);
     tlog::tool().printf("\tThe replacement is not finished: both the earlier and the new share folders are whole, and "
                         "the next update or restore of the file finishes it");
     return false;
@@ -191,12 +176,6 @@ std::optional<Replacement> ReplacementToMake(const std::string& FileName, const 
     std::vector<std::string> there, missing;
     for (const Slot& s : slots) (s.earlier ? there : missing).push_back(s.folder);
     if (there.empty()) return r.split = true, r;
-    const auto listed = [](const std::vector<std::string>& folders) {
-        std::string text;
-        for (std::size_t i = 0; i < folders.size(); ++i)
-            text += (i == 0 ? "" : i + 1 == folders.size() ? " and " : ", ") + folders[i];
-        return text;
-    };
     if (!missing.empty())
         return refuse("only " + listed(there) + " of the earlier share folders " + (there.size() == 1 ? "is" : "are") +
                       " here, not " + listed(missing) +
@@ -242,7 +221,7 @@ bool PutReplacementInPlace(const Replacement& r) {
     for (int n = 1; n <= kShares; ++n)
         if (auto s = platform::renameToFree(marked(r.set.folder(n), Mark::New), marked(r.set.folder(n), Mark::Ready)); !s) {
             // Nothing is swapped yet: the new set goes.
-            log.joined("\tWriteFile failure: ", Error{s.error().text + " (" + marked(r.set.folder(n), Mark::New) + ")"});
+            tellFailedAt("\tWriteFile failure: ", s.error(), marked(r.set.folder(n), Mark::New));
             DiscardReplacement(r);
             return false;
         }

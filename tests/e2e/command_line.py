@@ -22,7 +22,7 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
-from tessaron_support import Tool, entries, left_in, operation, sha256  # noqa: E402
+from tessaron_support import Tool, entries, flip_byte, left_in, operation, sha256  # noqa: E402
 
 NAME = "report.pdf"
 ODD = "my report - v2.pdf"
@@ -81,11 +81,7 @@ def with_share_set(tool, template):
 
 
 def damage(root, path):
-    with open(os.path.join(root, path), "r+b") as f:
-        f.seek(100)
-        byte = f.read(1)
-        f.seek(100)
-        f.write(bytes([byte[0] ^ 0x55]))
+    flip_byte(os.path.join(root, path), 100)
 
 
 def move(root, source, target):

@@ -87,7 +87,9 @@ def scenarios(nospace):
         capacity=SHARE_SET_PAGES + ORIGINAL_PAGES + 4, exit=0,
         last="\tGreat!", existing=None, damage=("S1", 5)))
     # A repair keeps the share it replaces: the new one needs its whole size
-    # beside it. Without that room it says so before writing anything.
+    # beside it. Without that room it says so before writing anything; the
+    # room free is two pages short of the share, so that both sizes round
+    # alike and are told to the byte.
     out.append(dict(
         name="repair: no room for the rebuilt share beside the damaged one", op="REPAIR",
         capacity=SHARE_SET_PAGES + FILE_SHARE_PAGES - 2, exit=21,
@@ -103,25 +105,6 @@ def scenarios(nospace):
              "the old shares",
         damage=("F3", 5)))
     return out
-
-
-def room_text(needed, free):
-    """The tool's words for the room a share needs and the room free: sizes
-    that round alike are told to the byte."""
-    a, b = size_text(needed), size_text(free)
-    if a == b:
-        a, b = f"{needed} bytes", f"{free} bytes"
-    return f"{a} needed, {b} free"
-
-
-def size_text(n):
-    if n < 1000:
-        return f"{n} bytes"
-    v, units = n / 1000, ["kB", "MB", "GB", "TB"]
-    u = 0
-    while v >= 1000 and u + 1 < len(units):
-        v, u = v / 1000, u + 1
-    return f"{v:.1f} {units[u]}"
 
 
 class Runner:
@@ -217,8 +200,8 @@ def main():
             share, at = sc["damage"]
             flip_byte(os.path.join(stage, SHARES[share]), at)
             rc, log, after = runner.run(stage, sc["capacity"], "REPAIR", share_folder(1, NAME), out)
-            room = room_text(SIZE + 17, (sc["capacity"] - SHARE_SET_PAGES) * PAGE)
-            sc = dict(sc, last=sc["last"].replace("{room}", room))
+            free = (sc["capacity"] - SHARE_SET_PAGES) * PAGE
+            sc = dict(sc, last=sc["last"].replace("{room}", f"{SIZE + 17} bytes needed, {free} bytes free"))
             kept = os.path.join(after, SHARES[share] + ".replaced")
             if sc["exit"] == 0:
                 if not os.path.exists(kept) or sha256(kept) != sha256(os.path.join(stage, SHARES[share])):

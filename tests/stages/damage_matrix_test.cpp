@@ -111,8 +111,6 @@ struct Pattern {
     std::string text;
 };
 
-void flipAt(const std::string& path, std::uint64_t at) { flipByte(path, at); }
-
 // Applies a random pattern to the set in the current folder. At most one
 // share of each kind comes from the other split, so that the other split
 // never restores on its own.
@@ -157,7 +155,7 @@ Pattern damageAtRandom(std::mt19937_64& rng, const Shares& other) {
                 // first bytes or its x-coordinate.
                 const std::uint64_t at =
                     kind == 0 ? (rng() % 2 ? size - 1 : rng() % std::min(kKeyBytesRead, size)) : rng() % size;
-                flipAt(path, at);
+                flipByte(path, at);
                 t << " at " << at;
             }
             break;
@@ -175,7 +173,7 @@ Pattern damageAtRandom(std::mt19937_64& rng, const Shares& other) {
                 fs::remove(path);
                 writeFile(path, *bytes);
                 if (d == DamagedCopy)
-                    flipAt(path, rng() % (kind == 0 ? std::min(kKeyBytesRead, bytes->size()) : bytes->size()));
+                    flipByte(path, rng() % (kind == 0 ? std::min(kKeyBytesRead, bytes->size()) : bytes->size()));
             }
             break;
         case OtherSplit:
