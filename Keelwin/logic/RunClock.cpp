@@ -108,8 +108,14 @@ std::u16string RunClock::Running(std::uint64_t now) const {
         // while the tool works between two reports; once it has run out,
         // the run takes longer than its reports foretold, and how much
         // longer nobody can tell.
-        const double left = (1000 - lastPermille_) / pace - static_cast<double>(now - lastAt_);
-        const std::uint64_t seconds = ShownSecondsLeft(left > 0 ? left : 0);
+        // In whole milliseconds: a ratio of integers rounds alike in every
+        // build (the 32-bit build's x87 arithmetic put a forecast of exactly
+        // six seconds a hair above, and showed seven).
+        const auto worked = lastAt_ - firstAt_;
+        const auto moved = static_cast<std::uint64_t>(lastPermille_ - firstPermille_);
+        const std::uint64_t forecast = static_cast<std::uint64_t>(1000 - lastPermille_) * worked / moved;
+        const std::uint64_t since = now - lastAt_;
+        const std::uint64_t seconds = forecast > since ? ShownSecondsLeft(static_cast<double>(forecast - since)) : 0;
         text += seconds == 0 ? u", time left unknown" : u", about " + ClockText(seconds) + u" left";
     }
     if (fileBytes_ != 0 && reported_)
