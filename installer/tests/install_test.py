@@ -320,7 +320,7 @@ class PackageTest(unittest.TestCase):
                               self.wine.windows(self.documents / shares[2]), check=False)
             print(f"TessaronCheck: {r.stdout.splitlines()[0] if r.stdout else ''}")
             self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
-            self.assertIn(f"Tessaron: {name} can still be restored, but not every share folder is intact:\n"
+            self.assertIn(f"Tessaron: {name} can still be restored, but not every share folder is intact\n"
                           f"Share folder 1 is missing: {shares[0]}\n", r.stdout)
 
     def user_files(self):
