@@ -20,8 +20,8 @@
 
 namespace {
 
-// The program's own switches (/check, /repair, /places, /with <folder>,
-// /to <folder>) besides the target.
+// The program's own switches (/check, /repair, /places, /restore-to,
+// /with <folder>, /to <folder>) besides the target.
 class CKeelwinCommandLineInfo : public CCommandLineInfo {
 public:
     void ParseParam(LPCWSTR pszParam, BOOL bFlag, BOOL) override {
@@ -104,6 +104,7 @@ BOOL CKeelwinApp::InitInstance() {
         dlg.m_operation = messages::Operation::Check;
     else if (cmdInfo.m_launch.Result().repair)
         dlg.m_operation = messages::Operation::Repair;
+    dlg.m_bRestoreTo = cmdInfo.m_launch.Result().restoreTo;
     for (const std::u16string& folder : cmdInfo.m_launch.Result().shareFolders)
         dlg.m_shareFolders.emplace_back(folder.begin(), folder.end());
     m_pMainWnd = &dlg;

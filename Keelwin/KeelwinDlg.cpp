@@ -177,7 +177,7 @@ BOOL CKeelwinDlg::OnInitDialog() {
         RunnerInputs{GetSafeHwnd(), m_pStatusLine->GetSafeHwnd(), GetDlgItem(IDC_TIME_LINE)->GetSafeHwnd(),
                      GetDlgItem(IDC_HINT_LINE)->GetSafeHwnd(), GetDlgItem(IDCANCEL)->GetSafeHwnd(),
                      GetDlgItem(IDC_PAUSE)->GetSafeHwnd(), m_strTargetPath,
-                     m_operation, m_shareFolders, m_pRunnerLink, m_places});
+                     m_operation, m_shareFolders, m_pRunnerLink, m_places, m_bRestoreTo});
     m_hWorkerThread.reset(CreateThread(nullptr, 0x100000, ToolRunnerThread, pInputs.get(), 0, nullptr));
     if (m_hWorkerThread) pInputs.release();
     return TRUE;

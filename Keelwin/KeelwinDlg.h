@@ -37,6 +37,8 @@ public:
     // The three places the user confirmed for a protection (full paths);
     // empty for a protection beside the file.
     std::vector<std::wstring> m_places;
+    // /restore-to: the restore asks where to write the file.
+    bool m_bRestoreTo = false;
 
 protected:
     HICON m_hIcon;

@@ -26,7 +26,19 @@ struct Box {
     // A "Find another share folder…" choice: the folder picker, and the run
     // again with the folder chosen.
     bool offersAnotherShare = false;
+    // The choices of a question before a restore: "Restore to Documents"
+    // (into this folder; empty: not offered), "Restore to…" (the folder
+    // dialog) and "Restore here anyway". A box with any of them is a
+    // question: Cancel, not OK, closes it without a choice.
+    std::u16string offersDocuments = {};
+    bool offersRestoreTo = false;
+    bool offersRestoreHere = false;
 };
+
+// Whether the box asks rather than tells.
+inline bool IsQuestion(const Box& box) {
+    return !box.offersDocuments.empty() || box.offersRestoreTo || box.offersRestoreHere;
+}
 
 // The box's words as one text: the heading, then the body on the next line.
 inline std::u16string TextOf(const Box& box) {

@@ -22,6 +22,7 @@ void LaunchArguments::Take(std::u16string_view argument, bool isSwitch) {
                                                        : nullptr;
         if (SameSwitch(argument, u"check")) launch_.check = true;
         if (SameSwitch(argument, u"repair")) launch_.repair = true;
+        if (SameSwitch(argument, u"restore-to")) launch_.restoreTo = true;
         if (SameSwitch(argument, u"places") || SameSwitch(argument, u"to")) launch_.places = true;
         return;
     }

@@ -1,7 +1,8 @@
 #pragma once
 // What the command line asks of the front-end: the target, whether to check
 // or repair a share set rather than restore it, further share folders to look
-// in, and whether a file is protected to three places of the user's choice.
+// in, whether a file is protected to three places of the user's choice, and
+// whether a restore asks where to put the file.
 // Kept apart from the Win32 parser so that it can be tested on any platform.
 #include <string>
 #include <string_view>
@@ -28,6 +29,9 @@ struct Launch {
     // start with (a row without one starts beside the file; a fourth and
     // later /to are ignored).
     std::vector<std::u16string> toFolders;
+    // /restore-to: the target folder's set is restored into a folder that
+    // the user chooses in the folder dialog, not beside the share folder.
+    bool restoreTo = false;
 };
 
 // Takes the arguments one by one, as the framework's parser hands them on:

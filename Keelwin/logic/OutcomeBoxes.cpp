@@ -187,17 +187,38 @@ std::u16string ShownPath(std::u16string_view workingFolder, std::u16string_view 
 
 namespace {
 
+// What to do after a failed protection, by what the system's words in the
+// tool's sentence tell; empty when they tell nothing that helps.
+std::u16string AdviceAfterProtection(unsigned long exitCode, std::u16string_view said, std::u16string_view fileName) {
+    const std::u16string name(fileName);
+    const bool denied = said.find(u"denied") != std::u16string_view::npos;
+    const bool tooLong = said.find(u"too long") != std::u16string_view::npos;
+    const bool reading = said.find(u"ReadFile") != std::u16string_view::npos;
+    const std::u16string elsewhere = u"use " + std::u16string(words::kPlacesVerb) + u" to choose other places";
+    if (denied) return u"Windows denies access there: ask whoever manages the folder for access, or " + elsewhere + u".";
+    if (tooLong)
+        return u"A path would be too long for Windows: give " + name +
+               u" a shorter name, or move it to a folder with a shorter path.";
+    if (reading) return u"Close any program that may be changing " + name + u", then protect it again.";
+    if (exitCode == 20 || exitCode == 21)
+        return u"Check that the drive is connected and has room for three times the size of " + name + u", or " +
+               elsewhere + u".";
+    if (exitCode == 1 || exitCode == 22)
+        return u"Protect " + name + u" again; if it fails again, the drive or the computer's memory may be faulty.";
+    return {};
+}
+
+std::u16string ToolSaid(std::u16string_view said) {
+    return std::u16string(words::kDetails) +
+           (said.empty() ? std::u16string(u"the share tool gave no reason.") : u"the share tool said: " + std::u16string(said));
+}
+
 // What a failed protection's box says after its first line: what failed,
 // the tool's last word, and the share folders left behind, if any.
 RunEnd ProtectFailure(unsigned long exitCode, std::u16string_view lastMessage, std::u16string_view fileName,
                       std::u16string_view workingFolder, std::u16string_view notMadeIn,
                       const std::vector<std::u16string>& foldersLeft) {
     const std::u16string name(fileName);
-    const std::u16string said(lastMessage);
-    // The system's words in the tool's sentence tell what to do next.
-    const bool denied = said.find(u"denied") != std::u16string::npos;
-    const bool tooLong = said.find(u"too long") != std::u16string::npos;
-    const bool reading = said.find(u"ReadFile") != std::u16string::npos;
     std::u16string body;
     switch (exitCode) {
     case 20: body = u"Its share folders could not be made in " + std::u16string(notMadeIn) + u"."; break;
@@ -206,26 +227,14 @@ RunEnd ProtectFailure(unsigned long exitCode, std::u16string_view lastMessage, s
     case 22: body = u"A pair of its shares did not give it back, so they cannot be trusted."; break;
     default: break;
     }
-    const std::u16string elsewhere = u"use " + std::u16string(words::kPlacesVerb) + u" to choose other places";
-    if (denied)
-        body += u"\nWindows denies access there: ask whoever manages the folder for access, or " + elsewhere + u".";
-    else if (tooLong)
-        body += u"\nA path would be too long for Windows: give " + name +
-                u" a shorter name, or move it to a folder with a shorter path.";
-    else if (reading)
-        body += u"\nClose any program that may be changing " + name + u", then protect it again.";
-    else if (exitCode == 20 || exitCode == 21)
-        body += u"\nCheck that the drive is connected and has room for three times the size of " + name + u", or " +
-                elsewhere + u".";
-    else if (exitCode == 1 || exitCode == 22)
-        body += u"\nProtect " + name + u" again; if it fails again, the drive or the computer's memory may be faulty.";
+    if (const std::u16string advice = AdviceAfterProtection(exitCode, lastMessage, fileName); !advice.empty())
+        body += u"\n" + advice;
     if (foldersLeft.empty())
         body += u"\nNo share folder was left behind, and " + name + u" is unchanged.";
     else
         body += u"\nThese share folders were left behind:" + Lines(workingFolder, foldersLeft) +
                 u"\nDelete them before you protect " + name + u" again.";
-    body += u"\n" + std::u16string(words::kDetails) +
-            (said.empty() ? std::u16string(u"the share tool gave no reason.") : u"the share tool said: " + said);
+    body += u"\n" + ToolSaid(lastMessage);
     if (body.starts_with(u"\n")) body.erase(0, 1);
     const std::u16string words = name + u" could not be protected";
     return {Outcome::Failure, words, Box{Severity::Error, words, body, {}}};
@@ -360,11 +369,68 @@ RunEnd ProtectToPlacesEnd(unsigned long exitCode, const ShareReport& report, std
     return ProtectFailure(exitCode, lastMessage, fileName, workingFolder, u"the places chosen", foldersLeft);
 }
 
-RunEnd RestoreEnd(unsigned long exitCode, const ShareReport& report, std::u16string_view lastMessage,
-                  std::u16string_view fileName, std::u16string_view shareFolder, std::u16string_view workingFolder) {
+RunEnd UpdateEnd(unsigned long exitCode, const ShareReport&, std::u16string_view lastMessage,
+                 std::u16string_view fileName, std::u16string_view workingFolder,
+                 const std::vector<std::u16string>& places, bool replacementLeft) {
+    const std::u16string name(fileName);
     if (exitCode == 0) {
-        const std::u16string name = report.Restored().empty() ? std::u16string(fileName) : report.Restored();
-        std::u16string body = ShownPath(workingFolder, name);
+        // The share folders keep their names and places; the tool made the
+        // new set under marked names, so its own lines do not name them.
+        const std::array<std::u16string, share_set::kShares> names = ShareFolderNames(fileName);
+        std::vector<std::u16string> folders;
+        for (int n = 0; n < share_set::kShares; ++n)
+            folders.push_back(static_cast<std::size_t>(n) < places.size() ? PathInFolder(places[n], names[n]) : names[n]);
+        const std::u16string words = name + u" is protected again";
+        Box box{Severity::Information, words,
+                u"Its three share folders now hold " + name +
+                    u" as it is now, and every pair of them was checked to restore it:" + Lines(workingFolder, folders) +
+                    u"\nThe earlier shares are gone: these share folders no longer restore the earlier version." +
+                    (places.empty() ? u"\nMove them to three different places, as before: kept side by side, one lost "
+                                      u"drive loses them all."
+                                    : u"\nKeep them in these places, apart, as before."),
+                places.empty() ? std::u16string(workingFolder) : places[0]};
+        for (std::size_t n = 1; n < places.size(); ++n)
+            if (places[n] != box.openFolder &&
+                std::find(box.moreFolders.begin(), box.moreFolders.end(), places[n]) == box.moreFolders.end())
+                box.moreFolders.push_back(places[n]);
+        return {Outcome::Success, words, box};
+    }
+    // What stays is read from the disk, not hoped for: a replacement left
+    // part way is finished by the next run, else nothing changed.
+    std::u16string body =
+        replacementLeft
+            ? u"The replacement was not finished, and some share folders stand under marked names for now. Protect " +
+                  name + u" again (that finishes or undoes the replacement first), or restore it: either finds the "
+                  u"marked share folders, and the earlier or the new version restores."
+            : u"The earlier protection is as it was: its share folders still restore the earlier version of " + name +
+                  u".";
+    switch (exitCode) {
+    case 20:
+        body += u"\nThe earlier share folders are not as a replacement needs them: the details say what is in the way.";
+        break;
+    case 21: body += u"\nThe new shares could not be written."; break;
+    case 1:
+    case 22: body += u"\nA pair of the new shares did not give it back, so they were not used."; break;
+    default: break;
+    }
+    if (exitCode != 20)
+        if (const std::u16string advice = AdviceAfterProtection(exitCode, lastMessage, fileName); !advice.empty())
+            body += u"\n" + advice;
+    body += u"\n" + ToolSaid(lastMessage);
+    const std::u16string words = u"The protection of " + name + u" could not be replaced";
+    return {Outcome::Failure, words, Box{Severity::Error, words, body, {}}};
+}
+
+RunEnd RestoreEnd(unsigned long exitCode, const ShareReport& report, std::u16string_view lastMessage,
+                  std::u16string_view fileName, std::u16string_view shareFolder, std::u16string_view workingFolder,
+                  std::u16string_view restoredIn) {
+    const std::u16string_view into = restoredIn.empty() ? workingFolder : restoredIn;
+    if (exitCode == 0) {
+        // The tool names the file as it wrote it, in the folder asked for:
+        // what the user reads is its name there.
+        std::u16string name = report.Restored().empty() ? std::u16string(fileName) : report.Restored();
+        if (!restoredIn.empty()) name = name.substr(name.find_last_of(u"/\\") + 1);
+        std::u16string body = ShownPath(into, name);
         if (report.KeyPairThatPassed()[0] != 0) body += u"\n" + UsedShares(report, workingFolder);
         const std::u16string problems = RestoreProblems(report, workingFolder);
         body += problems;
@@ -373,7 +439,7 @@ RunEnd RestoreEnd(unsigned long exitCode, const ShareReport& report, std::u16str
                     u". Check with Tessaron tells which shares of the set are intact, and Repair makes a missing or "
                     u"damaged share again from the others.";
         Box box{problems.empty() ? Severity::Information : Severity::Warning, name + u" is restored", body,
-                std::u16string(workingFolder)};
+                std::u16string(into)};
         return {problems.empty() ? Outcome::Success : Outcome::Warning, box.heading, box};
     }
     const std::u16string words = std::u16string(fileName) + u" could not be restored";

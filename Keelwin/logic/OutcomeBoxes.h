@@ -38,8 +38,21 @@ RunEnd ProtectEnd(unsigned long exitCode, const ShareReport& report, std::u16str
                   const std::vector<std::u16string>& foldersLeft);
 
 // After a restore of fileName from the share folder named shareFolder.
+// restoredIn: the folder the file was written into (a full path), when the
+// user chose one; empty: the working folder, beside the share folder.
 RunEnd RestoreEnd(unsigned long exitCode, const ShareReport& report, std::u16string_view lastMessage,
-                  std::u16string_view fileName, std::u16string_view shareFolder, std::u16string_view workingFolder);
+                  std::u16string_view fileName, std::u16string_view shareFolder, std::u16string_view workingFolder,
+                  std::u16string_view restoredIn = {});
+
+// After an update, which protected the file again in place of its earlier
+// share folders: places are the three places of a protection to three
+// places (full paths), empty beside the file. replacementLeft: after a
+// failed run, whether share folders under marked names are still there (a
+// replacement that the next update or restore finishes); without them the
+// earlier share folders are as they were.
+RunEnd UpdateEnd(unsigned long exitCode, const ShareReport& report, std::u16string_view lastMessage,
+                 std::u16string_view fileName, std::u16string_view workingFolder,
+                 const std::vector<std::u16string>& places, bool replacementLeft);
 
 // After a protection to three places: places are the three folders (full
 // paths) that share folders 1, 2 and 3 were to be made in. foldersLeft: the

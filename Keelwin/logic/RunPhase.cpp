@@ -37,7 +37,8 @@ RunPhase::RunPhase(messages::Operation operation, std::u16string fileName)
     : operation_(operation), fileName_(std::move(fileName)) {}
 
 void RunPhase::Take(std::u16string_view message) {
-    if (operation_ == messages::Operation::Split) {
+    // An update writes its new set as a protection does, in the same steps.
+    if (operation_ == messages::Operation::Split || operation_ == messages::Operation::Update) {
         if (step_ < 2 && IsSentence(message, messages::kReadingOriginal)) step_ = 2;
         if (step_ == 2 && IsSentence(message, messages::kOriginalHash)) sharesPlaced_ = true;
         if (step_ < 3 && IsSentence(message, messages::kVerificationKeyRead[0])) {
@@ -95,8 +96,10 @@ StopLeaves RunPhase::Leaves() const {
     if (done_) return StopLeaves::WorkDone;
     switch (operation_) {
     case messages::Operation::Split: return sharesPlaced_ ? StopLeaves::SharesUnchecked : StopLeaves::FoldersRemoved;
-    // A stopped update removes its new share folders: the earlier ones stay.
-    case messages::Operation::Update: return StopLeaves::FoldersRemoved;
+    // A stopped update removes its new share folders, written or not: the
+    // earlier ones stay, and they are replaced only once the new set has
+    // passed every pair.
+    case messages::Operation::Update: return StopLeaves::NewSetRemoved;
     case messages::Operation::Combine: return StopLeaves::NothingWritten;
     case messages::Operation::Check: return StopLeaves::CheckWritesNothing;
     case messages::Operation::Repair: return sharesPlaced_ ? StopLeaves::RepairUnchecked : StopLeaves::NoSharePlaced;

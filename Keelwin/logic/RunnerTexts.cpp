@@ -14,6 +14,7 @@ std::u16string UsageHintInLines() {
             u"From a command line:\r\n"
             u"Tessaron.exe <file>\r\n"
             u"Tessaron.exe <share folder> [/with <folder>]...\r\n"
+            u"Tessaron.exe /restore-to <share folder> [/with <folder>]...\r\n"
             u"Tessaron.exe /check <share folder> [/with <folder>]...\r\n"
             u"Tessaron.exe /repair <share folder> [/with <folder>]...\r\n"
             u"Tessaron.exe /places <file> [/to <folder>]...\r\n"
@@ -32,6 +33,11 @@ std::u16string StopQuestion(messages::Operation operation, std::u16string_view f
         text += u"\nThe share folders made so far will be removed; ";
         text += fileName;
         text += u" itself stays as it is.";
+        break;
+    case StopLeaves::NewSetRemoved:
+        text += u"\nThe new share folders made so far will be removed; the earlier protection of ";
+        text += fileName;
+        text += u" stays as it was.";
         break;
     case StopLeaves::SharesUnchecked:
         text += u"\nIts shares are written, but not every pair of them is checked yet: the share folders stay, "
@@ -58,6 +64,7 @@ std::u16string StopQuestion(messages::Operation operation, std::u16string_view f
 std::u16string CancelHint(StopLeaves leaves, std::u16string_view fileName) {
     switch (leaves) {
     case StopLeaves::FoldersRemoved: return u"Cancel stops and removes the share folders made so far.";
+    case StopLeaves::NewSetRemoved: return u"Cancel stops and removes the new share folders; the earlier ones stay.";
     case StopLeaves::SharesUnchecked: return u"Cancel stops; the share folders stay, with not every pair checked.";
     case StopLeaves::NothingWritten: return u"Cancel stops without writing " + std::u16string(fileName) + u".";
     case StopLeaves::CheckWritesNothing: return u"Cancel stops the check, which writes nothing.";
@@ -92,11 +99,26 @@ Box NoShareThere(std::u16string_view folder, std::u16string_view fileName, std::
     return Box{Severity::Warning, u"This folder holds no share of " + std::u16string(fileName), text, {}};
 }
 
-std::u16string ReplaceQuestion(std::u16string_view fileName, std::u16string_view changed) {
+std::u16string ReplaceQuestion(std::u16string_view fileName, std::u16string_view changed,
+                               std::u16string_view folder) {
     std::u16string text(fileName);
-    text += u" already exists in this folder (changed ";
+    text += folder.empty() ? std::u16string(u" already exists in this folder") : u" already exists in " + std::u16string(folder);
+    text += u" (changed ";
     text += changed;
     text += u"). Replace it with the protected version?";
+    return text;
+}
+
+std::u16string ReplaceProtectionQuestion(std::u16string_view fileName, std::u16string_view made,
+                                         const std::vector<std::u16string>& folders) {
+    const std::u16string name(fileName);
+    std::u16string text = name + u" was protected before" +
+                          (made.empty() ? std::u16string() : u" (on " + std::u16string(made) + u")") +
+                          u", and its three share folders are still there:";
+    for (const std::u16string& folder : folders) text += u"\n" + folder;
+    text += u"\nThe new shares take their place only once every pair of them has been checked; from then on these "
+            u"share folders restore " + name + u" as it is now, no longer the earlier version.";
+    text += u"\nReplace the earlier protection of " + name + u" with the file as it is now?";
     return text;
 }
 
@@ -106,7 +128,11 @@ Box EarlierProtectionBox(std::u16string_view fileName, const std::vector<std::u1
     box.body = folders.size() == 1 ? u"A share folder of the earlier protection is still there:"
                                    : u"Share folders of the earlier protection are still there:";
     for (const std::u16string& folder : folders) box.body += u"\n" + folder;
-    box.body += u"\nTo protect " + name + u" again, delete " + (folders.size() == 1 ? u"it" : u"them") +
+    // The earlier protection is replaced as a whole or not at all: with a
+    // share folder elsewhere, its three places must be named.
+    box.body += u"\nTo replace the earlier protection with the file as it is now, choose " +
+                std::u16string(words::kPlacesVerb) + u" and choose the three places that hold its share folders. " +
+                u"To protect " + name + u" anew instead, delete " + (folders.size() == 1 ? u"it" : u"them") +
                 u" or move " + (folders.size() == 1 ? u"it" : u"them") + u" elsewhere first, then choose " +
                 std::u16string(words::kProtectVerb) +
                 u" again. Nothing was written. (A new protection has a new key: the earlier share folders do not "

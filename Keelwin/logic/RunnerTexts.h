@@ -46,12 +46,23 @@ std::u16string PickerTitle(std::u16string_view fileName);
 Box NoShareThere(std::u16string_view folder, std::u16string_view fileName, std::u16string_view shareFolderName);
 
 // Asked before a restore that would replace an existing file; changed is
-// the file's last change as the user's settings write date and time.
-std::u16string ReplaceQuestion(std::u16string_view fileName, std::u16string_view changed);
+// the file's last change as the user's settings write date and time. With
+// a folder given (a restore into a folder the user chose), the question
+// names it; without, the file is beside the share folder.
+std::u16string ReplaceQuestion(std::u16string_view fileName, std::u16string_view changed,
+                               std::u16string_view folder = {});
 
-// Shown instead of starting a split when share folders of an earlier
-// protection of the file are there (folders: each by its full path): it
-// names every one, and what to do. The box opens the first one's folder.
+// Asked before a protection whose three share folders of an earlier
+// protection are all there (folders: by their full paths; made: when that
+// protection was made, as the user's settings write date and time, or empty
+// when it cannot be told): Yes replaces it by the file as it is now.
+std::u16string ReplaceProtectionQuestion(std::u16string_view fileName, std::u16string_view made,
+                                         const std::vector<std::u16string>& folders);
+
+// Shown instead of starting a protection when some, not all, share folders
+// of an earlier protection of the file are there (folders: each by its full
+// path): it names every one, and what to do. The box opens the first one's
+// folder.
 Box EarlierProtectionBox(std::u16string_view fileName, const std::vector<std::u16string>& folders);
 
 }  // namespace keelwin

@@ -7,6 +7,7 @@ namespace keelwin {
 enum class StopLeaves {
     FoldersRemoved,      // a protection before its shares are placed: the share folders go
     SharesUnchecked,     // a protection whose shares are placed: the folders stay, not every pair checked
+    NewSetRemoved,       // an update before its new shares take the earlier ones' place: the new folders go
     NothingWritten,      // a restore: the file is only written once it is whole
     CheckWritesNothing,  // a check
     NoSharePlaced,       // a repair before its rebuilt shares are placed: every share stays as it is

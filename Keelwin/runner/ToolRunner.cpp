@@ -6,6 +6,7 @@
 #include "logic/EnvironmentBlock.h"
 #include "logic/ErrorBoxes.h"
 #include "logic/OutcomeBoxes.h"
+#include "logic/RestorePlace.h"
 #include "logic/RunnerLogic.h"
 #include "logic/RunnerTexts.h"
 #include "logic/ShareNames.h"
@@ -13,6 +14,7 @@
 #include "logic/WorkingFolder.h"
 #include "messages/operations.h"
 #include "runner/DialogView.h"
+#include "runner/RestorePlaces.h"
 #include "runner/RunnerLink.h"
 #include "runner/Ticker.h"
 #include "runner/ToolLocation.h"
@@ -156,6 +158,17 @@ std::u16string AboutName(messages::Operation operation, const std::wstring& work
     return keelwin::RestoredFileName(name, DiskView(workingFolder)).value_or(name);
 }
 
+// A time of the file system as the user's settings write a short date and a
+// time; empty when it cannot be told.
+std::wstring ShownTime(const FILETIME& time) {
+    SYSTEMTIME utc, local;
+    if (!FileTimeToSystemTime(&time, &utc) || !SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local)) return {};
+    wchar_t date[128] = L"", clock[128] = L"";
+    GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &local, nullptr, date, 128);
+    GetTimeFormatW(LOCALE_USER_DEFAULT, TIME_NOSECONDS, &local, nullptr, clock, 128);
+    return std::wstring(date) + L" " + clock;
+}
+
 // The last change of an existing file (not a folder) as the user's settings
 // write a short date and a time, or nothing when there is no such file.
 std::optional<std::wstring> ChangedOf(const std::wstring& path) {
@@ -163,13 +176,33 @@ std::optional<std::wstring> ChangedOf(const std::wstring& path) {
     if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data) ||
         (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
         return std::nullopt;
-    SYSTEMTIME utc, local;
-    if (!FileTimeToSystemTime(&data.ftLastWriteTime, &utc) || !SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local))
-        return std::wstring();
-    wchar_t date[128] = L"", time[128] = L"";
-    GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &local, nullptr, date, 128);
-    GetTimeFormatW(LOCALE_USER_DEFAULT, TIME_NOSECONDS, &local, nullptr, time, 128);
-    return std::wstring(date) + L" " + time;
+    return ShownTime(data.ftLastWriteTime);
+}
+
+// When a protection was made, as far as its share folders tell: the oldest
+// last change of a share file in them (a repair makes newer ones; a copy
+// keeps the time). Empty when none tells.
+std::wstring ProtectedWhen(const std::vector<std::wstring>& shareFolders) {
+    std::optional<ULONGLONG> oldest;
+    FILETIME oldestTime{};
+    for (const std::wstring& folder : shareFolders) {
+        WIN32_FIND_DATAW found;
+        const win::FindHandle search(FindFirstFileW((folder + L"\\*").c_str(), &found));
+        if (!search) continue;
+        do {
+            const std::wstring_view name(found.cFileName);
+            if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
+                !(name.starts_with(L"F") || name.starts_with(L"S")) || name.find(L".replaced") != std::wstring_view::npos)
+                continue;
+            const ULONGLONG t = (static_cast<ULONGLONG>(found.ftLastWriteTime.dwHighDateTime) << 32) |
+                                found.ftLastWriteTime.dwLowDateTime;
+            if (!oldest || t < *oldest) {
+                oldest = t;
+                oldestTime = found.ftLastWriteTime;
+            }
+        } while (FindNextFileW(search.get(), &found));
+    }
+    return oldest ? ShownTime(oldestTime) : std::wstring();
 }
 
 // What every run for one target works with, settled before the tool first
@@ -190,6 +223,9 @@ struct Job {
     // Further folders to look for shares in, full paths; the folder picker
     // adds to them.
     std::vector<std::u16string> shareFolders;
+    // A restore into a folder the user chose (a full path); empty: beside
+    // the share folder, in the working folder.
+    std::wstring restoreTo;
 };
 
 // The operation asked for, else the one the target calls for (a folder is
@@ -246,30 +282,110 @@ std::vector<std::u16string> ProtectionFoldersThere(const Job& job) {
                               : PlacedFoldersThere(job.places, job.where.name);
 }
 
+// Where a protection's three share folders go (full paths): beside the
+// file, or share folder n in place n.
+std::vector<std::wstring> ProtectionFolderPaths(const Job& job) {
+    const std::array<std::u16string, share_set::kShares> names = keelwin::ShareFolderNames(job.where.name);
+    std::vector<std::wstring> paths;
+    for (std::size_t n = 0; n < names.size(); ++n)
+        paths.push_back(InFolder(n < job.places.size() ? job.places[n] : job.folder, names[n]));
+    return paths;
+}
+
+bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// The endings an update gives share folders while it replaces them.
+constexpr const wchar_t* kReplacementMarks[] = {L".new", L".ready", L".old"};
+
+// A share folder of an earlier protection at this path: under its own name,
+// or under a mark of a replacement that was interrupted once it was proven
+// (the next update finishes that first).
+bool EarlierFolderThere(const std::wstring& path) {
+    return Exists(path) || Exists(path + L".ready") || Exists(path + L".old");
+}
+
+// Whether an update left share folders under marked names.
+bool ReplacementLeft(const Job& job) {
+    for (const std::wstring& path : ProtectionFolderPaths(job))
+        for (const wchar_t* mark : kReplacementMarks)
+            if (Exists(path + mark)) return true;
+    return false;
+}
+
 enum class Checked { Start, DoNotStart };
 
-// What the user must know or decide before the tool starts: a split whose
-// share folders would meet an earlier protection's is not started (it would
-// fail after making the folders it could); a restore that would replace an
-// existing file asks first.
-Checked CheckBeforeStart(DialogView& view, const Job& job) {
-    if (job.operation == messages::Operation::Split) {
-        const std::vector<std::u16string> there = ProtectionFoldersThere(job);
-        if (there.empty()) return Checked::Start;
-        std::vector<std::u16string> paths;
-        for (const std::u16string& folder : there) paths.push_back(keelwin::ShownPath(ToU16(job.folder), folder));
-        view.ShowBox(keelwin::EarlierProtectionBox(job.about, paths));
+// A protection over an earlier one: with all three of its share folders
+// there, the user is asked whether to replace it, and Yes makes the run an
+// update; with only some there it cannot be replaced from here, and nothing
+// starts (the box says why and what to do).
+Checked CheckEarlierProtection(DialogView& view, Job& job) {
+    const std::vector<std::wstring> paths = ProtectionFolderPaths(job);
+    std::vector<std::u16string> there;
+    for (const std::wstring& path : paths)
+        if (EarlierFolderThere(path)) there.push_back(ToU16(path));
+    if (there.empty()) return Checked::Start;
+    if (there.size() < paths.size()) {
+        view.ShowBox(keelwin::EarlierProtectionBox(job.about, there));
         return Checked::DoNotStart;
     }
+    const int answer = view.Ask(keelwin::ReplaceProtectionQuestion(job.about, ToU16(ProtectedWhen(paths)), there),
+                                MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+    if (answer != IDYES) return Checked::DoNotStart;
+    job.operation = messages::Operation::Update;
+    return Checked::Start;
+}
+
+// Where a restore writes the file: into a folder the user chooses, when
+// asked for; beside the share folder, unless that folder would expose the
+// file (a removable drive, a folder a sync client uploads), in which case
+// the user chooses first. DoNotStart when the user cancelled.
+Checked ChooseRestoreFolder(DialogView& view, Job& job, bool ask) {
+    const auto pick = [&]() -> bool {
+        const std::optional<std::wstring> documents = SafeDocumentsFolder();
+        const std::optional<std::wstring> picked =
+            view.PickFolder(keelwin::RestoreToPickerTitle(job.about), documents.value_or(job.folder));
+        if (picked) job.restoreTo = *picked;
+        return picked.has_value();
+    };
+    if (ask) return pick() ? Checked::Start : Checked::DoNotStart;
+    const keelwin::PlaceJudgement judged = JudgeFolder(job.folder);
+    if (judged.exposure == keelwin::Exposure::None) return Checked::Start;
+    for (;;) {
+        const std::optional<std::wstring> documents = SafeDocumentsFolder();
+        const std::optional<std::u16string> offered =
+            documents ? std::optional<std::u16string>(ToU16(*documents)) : std::nullopt;
+        switch (view.ShowBox(keelwin::ExposedPlaceQuestion(job.about, judged, offered))) {
+        case BoxChoice::RestoreToDocuments:
+            job.restoreTo = *documents;
+            return Checked::Start;
+        case BoxChoice::RestoreHere: return Checked::Start;
+        // A folder dialog cancelled asks again where to put the file.
+        case BoxChoice::RestoreTo:
+            if (pick()) return Checked::Start;
+            continue;
+        default: return Checked::DoNotStart;
+        }
+    }
+}
+
+// What the user must know or decide before the tool starts: a protection
+// over an earlier one's share folders is an update, if the user wants it
+// (a split there would fail after making the folders it could); a restore
+// chooses where its file goes and asks before it replaces an existing file.
+Checked CheckBeforeStart(DialogView& view, Job& job, bool askRestoreFolder) {
+    if (job.operation == messages::Operation::Split) return CheckEarlierProtection(view, job);
     // Only a restore writes the file: a check writes nothing, and a repair
     // never writes the file; a folder that is no share folder writes nothing
     // either (the tool says so itself).
     if (job.operation != messages::Operation::Combine ||
         !keelwin::RestoredFileName(job.where.name, DiskView(job.folder)))
         return Checked::Start;
-    const std::optional<std::wstring> changed = ChangedOf(InFolder(job.folder, job.about));
+    if (ChooseRestoreFolder(view, job, askRestoreFolder) == Checked::DoNotStart) return Checked::DoNotStart;
+    const std::wstring into = job.restoreTo.empty() ? job.folder : job.restoreTo;
+    const std::optional<std::wstring> changed = ChangedOf(InFolder(into, job.about));
     if (!changed) return Checked::Start;
-    const int answer = view.Ask(keelwin::ReplaceQuestion(job.about, ToU16(*changed)),
+    const int answer = view.Ask(keelwin::ReplaceQuestion(job.about, ToU16(*changed),
+                                                         job.restoreTo.empty() ? u"" : ToU16(job.restoreTo)),
                                 MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
     return answer == IDYES ? Checked::Start : Checked::DoNotStart;
 }
@@ -378,17 +494,20 @@ std::vector<std::u16string> PlacesOf(const Job& job) {
 
 // What the tool is started with. A restore, a check and a repair look for
 // shares in the further folders; a protection to three places makes its
-// share folders in the places. The front-end alone decides which folders the
+// share folders in the places; a restore into a chosen folder names it. The front-end alone decides which folders the
 // tool gets, whatever its own environment holds.
 Launch LaunchFor(const std::wstring& toolPath, const Job& job) {
     const std::u16string listed =
-        keelwin::JoinShareFolders(job.operation == messages::Operation::Split ? PlacesOf(job) : job.shareFolders);
+        keelwin::JoinShareFolders(messages::rowOf(job.operation).target == messages::Target::File ? PlacesOf(job)
+                                                                                                  : job.shareFolders);
     const std::string_view word = messages::rowOf(job.operation).word;
     return Launch{toolPath,
                   job.folder,
                   {{u"VESKOPERATION", std::u16string(word.begin(), word.end())},
                    {u"VESKFILELIST", job.where.name},
-                   {u"VESKSHAREFOLDERS", listed.empty() ? std::nullopt : std::optional<std::u16string>(listed)}}};
+                   {u"VESKSHAREFOLDERS", listed.empty() ? std::nullopt : std::optional<std::u16string>(listed)},
+                   {u"VESKRESTORETO", job.restoreTo.empty() ? std::nullopt
+                                                            : std::optional<std::u16string>(ToU16(job.restoreTo))}}};
 }
 
 // The shares a repair replaced, which it keeps beside the ones it rebuilt
@@ -415,12 +534,12 @@ keelwin::RunEnd EndOf(const ToolRun& run, const Job& job) {
     const std::u16string& name = job.where.name;
     const std::u16string& last = run.relay.Latest();
     switch (job.operation) {
-    // An update is a protection made again: its box is a protection's. A
-    // failed one has removed its new share folders, and the earlier ones are
-    // the user's protection, not folders left behind.
+    // An update's failure leaves the earlier share folders as they were, or
+    // a replacement under marked names that the next run finishes: the disk
+    // tells which.
     case messages::Operation::Update:
-        if (run.exitCode != 0) return keelwin::ProtectEnd(run.exitCode, run.report, last, job.about, folder, {});
-        [[fallthrough]];
+        return keelwin::UpdateEnd(run.exitCode, run.report, last, job.about, folder, PlacesOf(job),
+                                  run.exitCode != 0 && ReplacementLeft(job));
     case messages::Operation::Split: {
         // A failed protection names the share folders it left.
         const std::vector<std::u16string> left =
@@ -429,7 +548,7 @@ keelwin::RunEnd EndOf(const ToolRun& run, const Job& job) {
         return keelwin::ProtectToPlacesEnd(run.exitCode, run.report, last, job.about, folder, PlacesOf(job), left);
     }
     case messages::Operation::Combine:
-        return keelwin::RestoreEnd(run.exitCode, run.report, last, job.about, name, folder);
+        return keelwin::RestoreEnd(run.exitCode, run.report, last, job.about, name, folder, ToU16(job.restoreTo));
     case messages::Operation::Repair:
         return keelwin::RepairEnd(run.exitCode, run.report, last, job.about, name, folder,
                                   KeptBeside(run.report, folder));
@@ -524,7 +643,11 @@ DWORD RunTool(const RunnerInputs& in) {
 
     const ToolLocation tool = FindShareTool(in.dialog);
     if (tool.toolPath.empty()) return CannotBegin(*view, tool.error);
-    if (CheckBeforeStart(*view, *job) == Checked::DoNotStart) return CannotBegin(*view, 0);
+    if (CheckBeforeStart(*view, *job, in.askRestoreFolder) == Checked::DoNotStart) return CannotBegin(*view, 0);
+    // Yes to replacing an earlier protection made the run an update: the
+    // title and the steps say so.
+    if (job->operation == messages::Operation::Update && !view->ShowRun(job->operation, job->about, job->sizeForRate))
+        return 0;
 
     // The folder picker is one of the shell's dialogs.
     const win::ComApartment apartment;

@@ -36,6 +36,9 @@ struct RunnerInputs {
     // A protection to three places: the folders (full paths) that share
     // folders 1, 2 and 3 are made in; empty for a protection beside the file.
     std::vector<std::wstring> places;
+    // /restore-to: a restore asks where to write the file (the folder
+    // dialog) instead of writing it beside the share folder.
+    bool askRestoreFolder = false;
 };
 
 // Sent by the runner to the dialog, inside the gate: add the text that

@@ -12,6 +12,9 @@ namespace {
 constexpr int kOpenFolder = 100;
 constexpr int kRepair = 101;
 constexpr int kFindAnotherShare = 102;
+constexpr int kRestoreToDocuments = 103;
+constexpr int kRestoreTo = 104;
+constexpr int kRestoreHere = 105;
 
 using TaskDialogIndirectCall = HRESULT(WINAPI*)(const TASKDIALOGCONFIG*, int*, int*, BOOL*);
 
@@ -72,8 +75,11 @@ BoxChoice ShowBox(HWND owner, const keelwin::Box& box) {
     const std::wstring caption = ToWide(keelwin::kBoxCaption);
     if (const TaskDialogIndirectCall taskDialog = FindTaskDialog()) {
         const std::wstring heading = ToWide(box.heading), body = ToWide(box.body);
-        TASKDIALOG_BUTTON buttons[3];
+        TASKDIALOG_BUTTON buttons[6];
         UINT count = 0;
+        if (!box.offersDocuments.empty()) buttons[count++] = {kRestoreToDocuments, L"Restore to Documents"};
+        if (box.offersRestoreTo) buttons[count++] = {kRestoreTo, L"Restore to\u2026"};
+        if (box.offersRestoreHere) buttons[count++] = {kRestoreHere, L"Restore here anyway"};
         if (box.offersAnotherShare) buttons[count++] = {kFindAnotherShare, L"Find another share folder\u2026"};
         if (box.offersRepair) buttons[count++] = {kRepair, L"Repair"};
         if (!box.openFolder.empty())
@@ -81,10 +87,11 @@ BoxChoice ShowBox(HWND owner, const keelwin::Box& box) {
         TASKDIALOGCONFIG config{};
         config.cbSize = sizeof config;
         config.hwndParent = owner;
-        // Esc and the close button answer as OK does; the box sits over the
-        // dialog it belongs to.
+        // Esc and the close button answer as OK (a question's Cancel) does;
+        // the box sits over the dialog it belongs to.
+        const bool question = keelwin::IsQuestion(box);
         config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_POSITION_RELATIVE_TO_WINDOW;
-        config.dwCommonButtons = TDCBF_OK_BUTTON;
+        config.dwCommonButtons = question ? TDCBF_CANCEL_BUTTON : TDCBF_OK_BUTTON;
         config.pszWindowTitle = caption.c_str();
         config.pszMainIcon = TaskIcon(box.severity);
         config.pszMainInstruction = heading.c_str();
@@ -93,18 +100,33 @@ BoxChoice ShowBox(HWND owner, const keelwin::Box& box) {
             config.pButtons = buttons;
             config.cButtons = count;
         }
-        config.nDefaultButton = IDOK;
+        // A question's first choice is the safe one.
+        config.nDefaultButton = question ? static_cast<int>(buttons[0].nButtonID) : IDOK;
         config.pfCallback = OnTaskDialog;
         config.lpCallbackData = reinterpret_cast<LONG_PTR>(owner);
         int pressed = 0;
         if (SUCCEEDED(taskDialog(&config, &pressed, nullptr, nullptr)))
-            return pressed == kOpenFolder         ? BoxChoice::OpenFolder
-                   : pressed == kRepair           ? BoxChoice::Repair
-                   : pressed == kFindAnotherShare ? BoxChoice::FindAnotherShare
-                                                  : BoxChoice::Ok;
+            return pressed == kOpenFolder           ? BoxChoice::OpenFolder
+                   : pressed == kRepair             ? BoxChoice::Repair
+                   : pressed == kFindAnotherShare   ? BoxChoice::FindAnotherShare
+                   : pressed == kRestoreToDocuments ? BoxChoice::RestoreToDocuments
+                   : pressed == kRestoreTo          ? BoxChoice::RestoreTo
+                   : pressed == kRestoreHere        ? BoxChoice::RestoreHere
+                                                    : BoxChoice::Ok;
     }
     // Without the task dialog a repair or another share folder is offered as
-    // a question.
+    // a question, and so are the places of a restore: Yes the first offered,
+    // No the folder dialog.
+    if (keelwin::IsQuestion(box)) {
+        const bool documents = !box.offersDocuments.empty();
+        const std::wstring text = ToWide(keelwin::TextOf(box)) +
+                                  (documents ? L"\n\nYes restores it to Documents, No lets you choose a folder."
+                                             : L"\n\nYes lets you choose a folder, No restores it here anyway.");
+        const int answer = MessageBoxW(owner, text.c_str(), caption.c_str(), MB_YESNOCANCEL | BoxIcon(box.severity));
+        if (answer == IDYES) return documents ? BoxChoice::RestoreToDocuments : BoxChoice::RestoreTo;
+        if (answer == IDNO) return documents ? BoxChoice::RestoreTo : BoxChoice::RestoreHere;
+        return BoxChoice::Ok;
+    }
     if (box.offersAnotherShare) {
         const std::wstring text = ToWide(keelwin::TextOf(box)) + L"\n\nFind another share folder now?";
         return MessageBoxW(owner, text.c_str(), caption.c_str(), MB_YESNO | BoxIcon(box.severity)) == IDYES

@@ -3,14 +3,16 @@
 // the product's name, a heading and the text below it, and for a box that
 // names a folder an "Open folder" choice, which opens it in the system's
 // file manager; a box that offers a repair has a "Repair" choice, and one
-// that offers another share folder a "Find another share folder…" choice.
+// that offers another share folder a "Find another share folder…" choice;
+// a question before a restore offers where to put the file.
 #include "logic/Box.h"
 
 #include <windows.h>
 
 #include <string>
 
-enum class BoxChoice { Ok, OpenFolder, Repair, FindAnotherShare };
+// Ok: the box was read, or a question closed without a choice (Cancel).
+enum class BoxChoice { Ok, OpenFolder, Repair, FindAnotherShare, RestoreToDocuments, RestoreTo, RestoreHere };
 
 // Shows the box over the owner and waits for it; the user's choice.
 BoxChoice ShowBox(HWND owner, const keelwin::Box& box);

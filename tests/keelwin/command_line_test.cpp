@@ -1,6 +1,7 @@
 // The command line: the target is the first plain argument (one that does
 // not begin with "-" or "/") that is not the folder of a /with or a /to;
-// /check asks for a check, /repair for a repair; each /with names a further
+// /check asks for a check, /repair for a repair, /restore-to a restore into a
+// folder to be chosen; each /with names a further
 // share folder; /places, or any /to, asks for the places window, and each
 // /to names the place a row of it starts with.
 #include "framework/CommandLineRule.h"
@@ -35,6 +36,7 @@ struct LaunchCase {
     bool repair = false;
     bool places = false;
     Folders to = {};
+    bool restoreTo = false;
 };
 
 class LaunchArgumentsTest : public ::testing::TestWithParam<LaunchCase> {};
@@ -48,6 +50,7 @@ TEST_P(LaunchArgumentsTest, NamesTheTargetTheCheckAndTheFurtherFolders) {
     EXPECT_EQ(got.repair, c.repair) << c.what;
     EXPECT_EQ(got.places, c.places) << c.what;
     EXPECT_EQ(got.toFolders, c.to) << c.what;
+    EXPECT_EQ(got.restoreTo, c.restoreTo) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -83,7 +86,12 @@ INSTANTIATE_TEST_SUITE_P(
                    {u"/with", u"F:\\old", u"/to", u"E:\\", u"a.pdf"},
                    u"a.pdf", false, {u"F:\\old"}, false, true, {u"E:\\"}},
         LaunchCase{"a /to followed by a switch takes nothing, but asks for the window",
-                   {u"/to", u"/check", u"a.pdf"}, u"a.pdf", true, {}, false, true}));
+                   {u"/to", u"/check", u"a.pdf"}, u"a.pdf", true, {}, false, true},
+        LaunchCase{"a restore to a folder to be chosen, any case, with a further folder",
+                   {u"/Restore-To", u"E:\\Vesk2_a_pdf", u"/with", u"F:\\old"},
+                   u"E:\\Vesk2_a_pdf", false, {u"F:\\old"}, false, false, {}, true},
+        LaunchCase{"a restore to is no /to: it takes no folder", {u"-restore-to", u"E:\\Vesk1_a_pdf"},
+                   u"E:\\Vesk1_a_pdf", false, {}, false, false, {}, true}));
 
 TEST(CommandLineRule, SwitchesBeginWithDashOrSlash) {
     EXPECT_TRUE(framework::IsSwitchArgument(std::u16string_view(u"-nologo")));

@@ -327,6 +327,84 @@ TEST(OutcomeBoxes, ARestoreNamesTheFileTheToolWroteAndAFailureGivesTheToolsWord)
     EXPECT_TRUE(failed.box.openFolder.empty());
 }
 
+// Into a folder the user chose: the file's path there, the share folders
+// where they were found, and that folder to open.
+TEST(OutcomeBoxes, ARestoreIntoAChosenFolderNamesTheFileThere) {
+    const auto report = reportOf({kRead[0][0], kRead[0][1], kRead[0][2], kRead[1][0], kRead[1][1], kRead[1][2],
+                                  keys(1, 2), files(1, 2), kPasses,
+                                  u"Re-created the original file successfully: D:\\safe/report.pdf"});
+    const keelwin::RunEnd end =
+        keelwin::RestoreEnd(0, report, u"Great!", u"report.pdf", u"Vesk1_report_pdf", u"E:\\", u"D:\\safe");
+    EXPECT_EQ(end.box.heading, u"report.pdf is restored");
+    EXPECT_EQ(Narrow(end.box.body), "D:\\safe\\report.pdf\nRestored from share folders 1 and 2:\n"
+                                    "E:\\Vesk1_report_pdf\nE:\\Vesk2_report_pdf");
+    EXPECT_EQ(end.box.openFolder, u"D:\\safe");
+}
+
+// An update's end: the share folders by their own names (the tool made the
+// new set under marked ones), what changed in them, and, after a failure,
+// what the disk says stays.
+TEST(OutcomeBoxes, AnUpdateSaysTheShareFoldersHoldTheNewVersionOrWhatStays) {
+    const auto made = reportOf({u"Created Share Folder 1 successfully: Vesk1_report_pdf.new",
+                                u"Created Share Folder 2 successfully: Vesk2_report_pdf.new",
+                                u"Created Share Folder 3 successfully: Vesk3_report_pdf.new"});
+    const keelwin::RunEnd beside = keelwin::UpdateEnd(0, made, u"Great!", u"report.pdf", kFolder, {}, false);
+    EXPECT_EQ(beside.outcome, Outcome::Success);
+    EXPECT_EQ(beside.words, u"report.pdf is protected again");
+    EXPECT_EQ(Narrow(keelwin::TextOf(beside.box)),
+              "report.pdf is protected again\nIts three share folders now hold report.pdf as it is now, and every "
+              "pair of them was checked to restore it:\nC:\\Users\\ann\\Documents\\Vesk1_report_pdf\n"
+              "C:\\Users\\ann\\Documents\\Vesk2_report_pdf\nC:\\Users\\ann\\Documents\\Vesk3_report_pdf\nThe earlier "
+              "shares are gone: these share folders no longer restore the earlier version.\nMove them to three "
+              "different places, as before: kept side by side, one lost drive loses them all.");
+    EXPECT_EQ(beside.box.openFolder, kFolder);
+
+    const keelwin::RunEnd placed = keelwin::UpdateEnd(0, made, u"Great!", u"report.pdf", kFolder,
+                                                      {kFolder, u"E:\\", u"F:\\keep"}, false);
+    EXPECT_NE(placed.box.body.find(u"to restore it:\nC:\\Users\\ann\\Documents\\Vesk1_report_pdf\nE:\\Vesk2_report_pdf\n"
+                                   u"F:\\keep\\Vesk3_report_pdf\nThe earlier shares are gone"),
+              std::u16string::npos)
+        << Narrow(placed.box.body);
+    EXPECT_EQ(placed.box.openFolder, kFolder);
+    EXPECT_EQ(placed.box.moreFolders, (std::vector<std::u16string>{u"E:\\", u"F:\\keep"}));
+
+    struct Failed {
+        unsigned long exitCode;
+        bool replacementLeft;
+        std::u16string said;
+        std::string body;
+    };
+    const Failed failures[] = {
+        {20, false, u"Folder creation failure:  Vesk2_report_pdf/notes.txt is not a share of report.pdf",
+         "The earlier protection is as it was: its share folders still restore the earlier version of report.pdf.\n"
+         "The earlier share folders are not as a replacement needs them: the details say what is in the way.\n"
+         "Details: the share tool said: Folder creation failure:  Vesk2_report_pdf/notes.txt is not a share of "
+         "report.pdf"},
+        {21, false, u"WriteFile failure:  No space left on device",
+         "The earlier protection is as it was: its share folders still restore the earlier version of report.pdf.\n"
+         "The new shares could not be written.\nCheck that the drive is connected and has room for three times the "
+         "size of report.pdf, or use Protect to three places with Tessaron? to choose other places.\nDetails: the "
+         "share tool said: WriteFile failure:  No space left on device"},
+        {21, true, u"WriteFile failure:  Access is denied.",
+         "The replacement was not finished, and some share folders stand under marked names for now. Protect "
+         "report.pdf again (that finishes or undoes the replacement first), or restore it: either finds the marked "
+         "share folders, and the earlier or the new version restores.\nThe new shares could not be written.\n"
+         "Windows denies access there: ask whoever manages the folder for access, or use Protect to three places "
+         "with Tessaron? to choose other places.\nDetails: the share tool said: WriteFile failure:  Access is "
+         "denied."},
+    };
+    for (const Failed& f : failures) {
+        const keelwin::RunEnd end = keelwin::UpdateEnd(f.exitCode, made, f.said, u"report.pdf", kFolder, {},
+                                                       f.replacementLeft);
+        EXPECT_EQ(end.outcome, Outcome::Failure);
+        EXPECT_EQ(end.box.severity, Severity::Error);
+        EXPECT_EQ(end.words, u"The protection of report.pdf could not be replaced");
+        EXPECT_EQ(end.box.heading, end.words);
+        EXPECT_EQ(Narrow(end.box.body), f.body) << f.exitCode;
+        EXPECT_TRUE(end.box.openFolder.empty());
+    }
+}
+
 std::vector<std::u16string> verdicts(const char* states) {
     std::vector<std::u16string> lines;
     for (int i = 0; i < 6; ++i) {

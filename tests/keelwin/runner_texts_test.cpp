@@ -35,9 +35,28 @@ TEST(RunnerTexts, Questions) {
     EXPECT_EQ(keelwin::AnotherShareRequest(u"report.pdf"),
               u"Only one share of report.pdf was found here. Choose the folder of another share (for example on "
               u"another drive).");
+    EXPECT_EQ(keelwin::StopQuestion(Operation::Update, u"report.pdf", StopLeaves::NewSetRemoved),
+              u"Tessaron is still updating the protection of report.pdf. Stop\u00a0it?\nThe new share folders made so "
+              u"far will be removed; the earlier protection of report.pdf stays as it was.");
     EXPECT_EQ(keelwin::ReplaceQuestion(u"report.pdf", u"12/15/2026 09:41"),
               u"report.pdf already exists in this folder (changed 12/15/2026 09:41). Replace it with the protected "
               u"version?");
+    // Into a folder the user chose: the question names it.
+    EXPECT_EQ(keelwin::ReplaceQuestion(u"report.pdf", u"12/15/2026 09:41", u"C:\\Users\\me\\Documents"),
+              u"report.pdf already exists in C:\\Users\\me\\Documents (changed 12/15/2026 09:41). Replace it with the "
+              u"protected version?");
+    // All three share folders of an earlier protection: when it was made,
+    // where they are, what a replacement does, and the question last.
+    EXPECT_EQ(keelwin::ReplaceProtectionQuestion(u"report.pdf", u"11/02/2026 17:05",
+                                                 {u"C:\\data\\Vesk1_report_pdf", u"E:\\Vesk2_report_pdf",
+                                                  u"F:\\keep\\Vesk3_report_pdf"}),
+              u"report.pdf was protected before (on 11/02/2026 17:05), and its three share folders are still there:\n"
+              u"C:\\data\\Vesk1_report_pdf\nE:\\Vesk2_report_pdf\nF:\\keep\\Vesk3_report_pdf\nThe new shares take their "
+              u"place only once every pair of them has been checked; from then on these share folders restore "
+              u"report.pdf as it is now, no longer the earlier version.\nReplace the earlier protection of report.pdf "
+              u"with the file as it is now?");
+    EXPECT_TRUE(keelwin::ReplaceProtectionQuestion(u"a.pdf", u"", {u"D:\\Vesk1_a_pdf"})
+                    .starts_with(u"a.pdf was protected before, and its three share folders are still there:\n"));
     // The share folders of an earlier protection: a heading, every one of
     // them by its full path, what to do, and their folder to open.
     const keelwin::Box earlier = keelwin::EarlierProtectionBox(
@@ -45,14 +64,17 @@ TEST(RunnerTexts, Questions) {
     EXPECT_EQ(earlier.heading, u"report.pdf was protected here before");
     EXPECT_EQ(earlier.body,
               u"Share folders of the earlier protection are still there:\nC:\\data\\Vesk1_report_pdf\n"
-              u"C:\\data\\Vesk3_report_pdf\nTo protect report.pdf again, delete them or move them elsewhere first, "
-              u"then choose Protect with Tessaron again. Nothing was written. (A new protection has a new key: the "
-              u"earlier share folders do not restore it.)");
+              u"C:\\data\\Vesk3_report_pdf\nTo replace the earlier protection with the file as it is now, choose "
+              u"Protect to three places with Tessaron\u2026 and choose the three places that hold its share folders. "
+              u"To protect report.pdf anew instead, delete them or move them elsewhere first, then choose Protect "
+              u"with Tessaron again. Nothing was written. (A new protection has a new key: the earlier share folders "
+              u"do not restore it.)");
     EXPECT_EQ(earlier.severity, keelwin::Severity::Warning);
     EXPECT_EQ(earlier.openFolder, u"C:\\data");
     const keelwin::Box one = keelwin::EarlierProtectionBox(u"a.pdf", {u"D:\\Vesk2_a_pdf"});
     EXPECT_TRUE(one.body.starts_with(u"A share folder of the earlier protection is still there:\nD:\\Vesk2_a_pdf\n"
-                                     u"To protect a.pdf again, delete it or move it elsewhere first"));
+                                     u"To replace the earlier protection"));
+    EXPECT_NE(one.body.find(u"To protect a.pdf anew instead, delete it or move it elsewhere first"), std::u16string::npos);
     EXPECT_EQ(one.openFolder, u"D:\\");
 }
 
@@ -63,6 +85,7 @@ TEST(RunnerTexts, CancelSaysWhatItLeavesBehind) {
     const std::pair<StopLeaves, std::u16string> cases[] = {
         {StopLeaves::FoldersRemoved, u"Cancel stops and removes the share folders made so far."},
         {StopLeaves::SharesUnchecked, u"Cancel stops; the share folders stay, with not every pair checked."},
+        {StopLeaves::NewSetRemoved, u"Cancel stops and removes the new share folders; the earlier ones stay."},
         {StopLeaves::NothingWritten, u"Cancel stops without writing report.pdf."},
         {StopLeaves::CheckWritesNothing, u"Cancel stops the check, which writes nothing."},
         {StopLeaves::NoSharePlaced, u"Cancel stops without changing any share."},
