@@ -643,14 +643,14 @@ DWORD RunTool(const RunnerInputs& in) {
 
     const ToolLocation tool = FindShareTool(in.dialog);
     if (tool.toolPath.empty()) return CannotBegin(*view, tool.error);
+    // The folder dialog is one of the shell's: the questions before the run
+    // may open it, and so may a run that finds too few shares.
+    const win::ComApartment apartment;
     if (CheckBeforeStart(*view, *job, in.askRestoreFolder) == Checked::DoNotStart) return CannotBegin(*view, 0);
     // Yes to replacing an earlier protection made the run an update: the
     // title and the steps say so.
     if (job->operation == messages::Operation::Update && !view->ShowRun(job->operation, job->about, job->sizeForRate))
         return 0;
-
-    // The folder picker is one of the shell's dialogs.
-    const win::ComApartment apartment;
     return RunUntilTheEnd(in, view, tool.toolPath, *job);
 }
 

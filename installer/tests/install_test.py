@@ -34,6 +34,7 @@ import unittest
 INSTALL_KEY = r"HKLM\SOFTWARE\Orvane Inc.\Tessaron"
 PROTECT_KEY = r"HKLM\SOFTWARE\Classes\*\shell\TessaronProtect"
 RESTORE_KEY = r"HKLM\SOFTWARE\Classes\Directory\shell\TessaronRestore"
+RESTORE_TO_KEY = r"HKLM\SOFTWARE\Classes\Directory\shell\TessaronRestoreTo"
 CHECK_KEY = r"HKLM\SOFTWARE\Classes\Directory\shell\TessaronCheck"
 REPAIR_KEY = r"HKLM\SOFTWARE\Classes\Directory\shell\TessaronRepair"
 PLACES_KEY = r"HKLM\SOFTWARE\Classes\*\shell\TessaronProtectPlaces"
@@ -243,6 +244,7 @@ class PackageTest(unittest.TestCase):
         if not args.frontend:
             self.assertIsNone(self.wine.reg_values(PROTECT_KEY, view))
             self.assertIsNone(self.wine.reg_values(RESTORE_KEY, view))
+            self.assertIsNone(self.wine.reg_values(RESTORE_TO_KEY, view))
             self.assertIsNone(self.wine.reg_values(CHECK_KEY, view))
             self.assertIsNone(self.wine.reg_values(REPAIR_KEY, view))
             self.assertIsNone(self.wine.reg_values(PLACES_KEY, view))
@@ -256,6 +258,11 @@ class PackageTest(unittest.TestCase):
             "": ("REG_SZ", "Restore with Tessaron"), "Icon": ("REG_SZ", front_end + ",0"),
             "AppliesTo": ("REG_SZ", 'System.FileName:~<"Vesk"')})
         self.assertEqual(self.wine.reg_values(RESTORE_KEY + r"\command", view), command)
+        self.assertEqual(self.wine.reg_values(RESTORE_TO_KEY, view), {
+            "": ("REG_SZ", "Restore with Tessaron to..."), "Icon": ("REG_SZ", front_end + ",0"),
+            "AppliesTo": ("REG_SZ", 'System.FileName:~<"Vesk"')})
+        self.assertEqual(self.wine.reg_values(RESTORE_TO_KEY + r"\command", view),
+                         {"": ("REG_SZ", f'"{front_end}" /restore-to "%1"')})
         self.assertEqual(self.wine.reg_values(CHECK_KEY, view), {
             "": ("REG_SZ", "Check with Tessaron"), "Icon": ("REG_SZ", front_end + ",0"),
             "AppliesTo": ("REG_SZ", 'System.FileName:~<"Vesk"')})

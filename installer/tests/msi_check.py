@@ -22,6 +22,7 @@ UPGRADE_CODE = "{6F828C56-4895-475E-80D5-EBF0FE26EF3C}"
 INSTALL_KEY = r"SOFTWARE\Orvane Inc.\Tessaron"
 PROTECT_KEY = r"SOFTWARE\Classes\*\shell\TessaronProtect"
 RESTORE_KEY = r"SOFTWARE\Classes\Directory\shell\TessaronRestore"
+RESTORE_TO_KEY = r"SOFTWARE\Classes\Directory\shell\TessaronRestoreTo"
 CHECK_KEY = r"SOFTWARE\Classes\Directory\shell\TessaronCheck"
 REPAIR_KEY = r"SOFTWARE\Classes\Directory\shell\TessaronRepair"
 PLACES_KEY = r"SOFTWARE\Classes\*\shell\TessaronProtectPlaces"
@@ -202,6 +203,8 @@ class Checker:
         plain = f'"[#{front_end_key}]" "%1"'
         for key, text, command in [(PROTECT_KEY, "Protect with Tessaron", plain),
                                    (RESTORE_KEY, "Restore with Tessaron", plain),
+                                   (RESTORE_TO_KEY, "Restore with Tessaron to...",
+                                    f'"[#{front_end_key}]" /restore-to "%1"'),
                                    (CHECK_KEY, "Check with Tessaron", f'"[#{front_end_key}]" /check "%1"'),
                                    (REPAIR_KEY, "Repair with Tessaron", f'"[#{front_end_key}]" /repair "%1"'),
                                    (PLACES_KEY, "Protect to three places with Tessaron...",
@@ -213,7 +216,7 @@ class Checker:
             for row in list(verb.values()) + list(cmd.values()):
                 self.expect(row["Component_"] == self.files[front_end_key]["Component_"],
                             f"{key} is not installed and removed with Tessaron.exe")
-        for key in (RESTORE_KEY, CHECK_KEY, REPAIR_KEY):
+        for key in (RESTORE_KEY, RESTORE_TO_KEY, CHECK_KEY, REPAIR_KEY):
             applies = self.values(key).get("AppliesTo", {}).get("Value")
             self.expect(applies == 'System.FileName:~<"Vesk"',
                         f"{key} applies to {applies!r}, not to folders named Vesk*")
@@ -221,6 +224,7 @@ class Checker:
             self.expect("AppliesTo" not in self.values(key), f"{key} is limited by AppliesTo")
         keys = {r["Key"] for r in verb_rows}
         self.expect(keys == {PROTECT_KEY, PROTECT_KEY + "\\command", RESTORE_KEY, RESTORE_KEY + "\\command",
+                             RESTORE_TO_KEY, RESTORE_TO_KEY + "\\command",
                              CHECK_KEY, CHECK_KEY + "\\command", REPAIR_KEY, REPAIR_KEY + "\\command",
                              PLACES_KEY, PLACES_KEY + "\\command"},
                     f"unexpected class keys: {sorted(keys)}")

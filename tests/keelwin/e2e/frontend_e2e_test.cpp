@@ -7,8 +7,10 @@
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
+#include <shlobj.h>
 
 #include <algorithm>
+#include <map>
 #include <random>
 #include <set>
 #include <vector>
@@ -302,6 +304,7 @@ TEST_F(FrontEnd, WithoutAPathSaysHowToUseItAndOffersTheAboutBox) {
               L"Right-click a file and choose Protect with Tessaron,\r\nor a Vesk folder and choose Restore with "
               L"Tessaron,\r\nor choose Check with Tessaron to check its shares.\r\n\r\nFrom a command "
               L"line:\r\nTessaron.exe <file>\r\nTessaron.exe <share folder> [/with <folder>]...\r\nTessaron.exe "
+              L"/restore-to <share folder> [/with <folder>]...\r\nTessaron.exe "
               L"/check <share folder> [/with <folder>]...\r\nTessaron.exe /repair <share folder> [/with "
               L"<folder>]...\r\nTessaron.exe /places <file> [/to <folder>]...\r\n/with: the folder of another share "
               L"(on another drive, say)\r\n/to: the place of a share folder (up to three, in order)");
@@ -1164,9 +1167,11 @@ TEST_F(FrontEnd, ASplitOverEarlierShareFoldersSaysWhichAndStartsNothing) {
                               L"still there:\n" +
                               (folder / L"Vesk1_report_pdf").wstring() + L"\n" +
                               (folder / L"Vesk3_report_pdf").wstring() +
-                              L"\nTo protect report.pdf again, delete them or move them elsewhere first, then choose "
-                              L"Protect with Tessaron again. Nothing was written. (A new protection has a new key: the "
-                              L"earlier share folders do not restore it.)";
+                              L"\nTo replace the earlier protection with the file as it is now, choose Protect to "
+                              L"three places with Tessaron\u2026 and choose the three places that hold its share "
+                              L"folders. To protect report.pdf anew instead, delete them or move them elsewhere first, "
+                              L"then choose Protect with Tessaron again. Nothing was written. (A new protection has a "
+                              L"new key: the earlier share folders do not restore it.)";
     EXPECT_EQ(probe::messageBoxText(box), text) << shown(probe::messageBoxText(box));
     EXPECT_EQ(iconOf(box, StockIcon::Warning), StockIcon::Warning);
     EXPECT_EQ(probe::buttonTexts(box), (std::vector<std::wstring>{L"Open folder", L"OK"}));
@@ -1182,6 +1187,184 @@ TEST_F(FrontEnd, ASplitOverEarlierShareFoldersSaysWhichAndStartsNothing) {
     EXPECT_EQ(*code, 0u);
     EXPECT_EQ(contentsOf(folder),
               (std::set<std::wstring>{L"report.pdf", L"Vesk1_report_pdf\\", L"Vesk3_report_pdf\\"}));
+}
+
+// The file changed since its protection: protecting it again asks, naming
+// when the earlier protection was made and its three share folders; No
+// leaves everything as it was, Yes replaces the shares in place (an update),
+// and the share folders then restore the file as it is now, nothing else
+// left in them.
+TEST_F(FrontEnd, ProtectingAChangedFileAgainAsksAndReplacesTheEarlierShares) {
+    const fs::path file = makeFile(L"report.pdf", 120000, 41);
+    ASSERT_EQ(probe::runDuonel(L"SPLIT", L"report.pdf", folder), 0u);
+    // The protection was made on a known day, long ago.
+    const auto made = fs::last_write_time(file) - std::chrono::hours(24 * 300);
+    std::map<fs::path, std::string> earlier;
+    for (int n = 1; n <= 3; ++n)
+        for (const auto& share : fs::directory_iterator(folder / (L"Vesk" + std::to_wstring(n) + L"_report_pdf"))) {
+            fs::last_write_time(share.path(), made);
+            earlier[share.path()] = probe::readBytes(share.path());
+        }
+    probe::writeBytes(file, sampleBytes(90000, 43));
+    const std::string changed = probe::readBytes(file);
+    const std::wstring paths = L"\n" + (folder / L"Vesk1_report_pdf").wstring() + L"\n" +
+                               (folder / L"Vesk2_report_pdf").wstring() + L"\n" +
+                               (folder / L"Vesk3_report_pdf").wstring() + L"\n";
+
+    for (bool replace : {false, true}) {
+        SCOPED_TRACE(replace ? "Yes" : "No");
+        ASSERT_NO_FATAL_FAILURE(open(quoted(file), folder));
+        HWND question = waitForQuestion();
+        ASSERT_NE(question, nullptr) << "no question before replacing the earlier protection";
+        const std::wstring text = probe::messageBoxText(question);
+        const std::wstring head = L"report.pdf was protected before (on ";
+        const std::wstring rest = L"), and its three share folders are still there:" + paths +
+                                  L"The new shares take their place only once every pair of them has been checked; "
+                                  L"from then on these share folders restore report.pdf as it is now, no longer the "
+                                  L"earlier version.\nReplace the earlier protection of report.pdf with the file as it "
+                                  L"is now?";
+        ASSERT_TRUE(text.starts_with(head) && text.ends_with(rest)) << shown(text);
+        // When it was made: the shares' day, as the user's settings write it.
+        const std::wstring when = text.substr(head.size(), text.size() - head.size() - rest.size());
+        WIN32_FILE_ATTRIBUTE_DATA data;
+        ASSERT_TRUE(GetFileAttributesExW(earlier.begin()->first.c_str(), GetFileExInfoStandard, &data));
+        SYSTEMTIME utc, local;
+        FileTimeToSystemTime(&data.ftLastWriteTime, &utc);
+        SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local);
+        EXPECT_TRUE(contains(when, std::to_wstring(local.wYear))) << shown(when);
+        EXPECT_EQ(iconOf(question, StockIcon::Question), StockIcon::Question);
+        EXPECT_TRUE(probe::childShareTools(app.id()).empty()) << "the tool started before the answer";
+        ASSERT_NO_FATAL_FAILURE(answer(question, replace ? IDYES : IDNO));
+        if (!replace) {
+            const auto code = app.waitForExit(30s);
+            ASSERT_TRUE(code.has_value()) << "the front-end stayed after No";
+            for (const auto& [path, bytes] : earlier) EXPECT_TRUE(probe::readBytes(path) == bytes) << path;
+            continue;
+        }
+        // The run says what it does.
+        EXPECT_TRUE(probe::waitUntil([&] { return contains(probe::textOf(dialog), L"Updating the protection of report.pdf"); }, 60s))
+            << shown(probe::textOf(dialog));
+        HWND box = waitForBox();
+        ASSERT_NE(box, nullptr) << "no box after the update";
+        EXPECT_EQ(probe::messageBoxText(box),
+                  L"report.pdf is protected again\nIts three share folders now hold report.pdf as it is now, and every "
+                  L"pair of them was checked to restore it:" + paths.substr(0, paths.size() - 1) +
+                      L"\nThe earlier shares are gone: these share folders no longer restore the earlier version.\n"
+                      L"Move them to three different places, as before: kept side by side, one lost drive loses them "
+                      L"all.")
+            << shown(probe::messageBoxText(box));
+        EXPECT_EQ(iconOf(box, StockIcon::Information), StockIcon::Information);
+        EXPECT_EQ(probe::buttonTexts(box), (std::vector<std::wstring>{L"Open folder", L"OK"}));
+        EXPECT_EQ(probe::controlText(dialog, probe::kStatusLine), L"report.pdf is protected again");
+        EXPECT_EQ(probe::progressBarColour(dialog), kGreen);
+        closeAll(box);
+    }
+    // Nothing but the new shares is left, and they give back the file as it
+    // is now.
+    std::set<std::wstring> left{L"report.pdf"};
+    for (const auto& [path, bytes] : earlier) {
+        left.insert(path.parent_path().filename().wstring() + L"\\");
+        left.insert(path.parent_path().filename().wstring() + L"\\" + path.filename().wstring());
+    }
+    EXPECT_EQ(contentsOf(folder), left);
+    for (const auto& [path, bytes] : earlier) {
+        ASSERT_TRUE(fs::exists(path)) << path;
+        EXPECT_FALSE(probe::readBytes(path) == bytes) << path << " was not replaced";
+    }
+    fs::remove(file);
+    ASSERT_EQ(probe::runDuonel(L"COMBINE", L"Vesk3_report_pdf", folder), 0u);
+    EXPECT_TRUE(probe::readBytes(file) == changed) << "the share folders do not restore the file as it is now";
+}
+
+// Restore with Tessaron to…: the folder dialog asks where, and the file goes
+// there alone; nothing is written beside the share folders.
+TEST_F(FrontEnd, RestoreToAsksForAFolderAndWritesTheFileThere) {
+    const fs::path file = makeFile(L"report.pdf", 80000, 47);
+    const std::string original = probe::readBytes(file);
+    ASSERT_EQ(probe::runDuonel(L"SPLIT", L"report.pdf", folder), 0u);
+    fs::remove(file);
+    // A folder elsewhere, beside the case's own.
+    const fs::path safe = folder.parent_path() / (folder.filename().wstring() + L" safe place");
+    fs::create_directories(safe);
+    const std::set<std::wstring> before = contentsOf(folder);
+
+    ASSERT_NO_FATAL_FAILURE(open(L"/restore-to " + quoted(folder / L"Vesk1_report_pdf"), folder));
+    HWND picker = nullptr;
+    probe::waitUntil([&] { return (picker = probe::findOwnedWindow(app.id(), dialog)) != nullptr; }, 60s);
+    ASSERT_NE(picker, nullptr) << "no folder dialog";
+    EXPECT_EQ(probe::textOf(picker), L"Choose the folder to restore report.pdf into");
+    EXPECT_TRUE(probe::childShareTools(app.id()).empty()) << "the tool started before the folder was chosen";
+    probe::chooseFolder(picker, safe);
+    HWND box = waitForBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(probe::messageBoxText(box),
+              L"report.pdf is restored\n" + (safe / L"report.pdf").wstring() + L"\nRestored from share folders 1 and 2:\n" +
+                  (folder / L"Vesk1_report_pdf").wstring() + L"\n" + (folder / L"Vesk2_report_pdf").wstring())
+        << shown(probe::messageBoxText(box));
+    EXPECT_TRUE(probe::readBytes(safe / L"report.pdf") == original);
+    EXPECT_EQ(contentsOf(folder), before) << "something was written beside the share folders";
+    closeAll(box);
+
+    // Cancelled, the folder dialog runs nothing.
+    ASSERT_NO_FATAL_FAILURE(open(L"/restore-to " + quoted(folder / L"Vesk2_report_pdf"), folder));
+    picker = nullptr;
+    probe::waitUntil([&] { return (picker = probe::findOwnedWindow(app.id(), dialog)) != nullptr; }, 60s);
+    ASSERT_NE(picker, nullptr);
+    probe::command(picker, IDCANCEL);
+    ASSERT_TRUE(app.waitForExit(30s).has_value()) << "the dialog stayed after the folder dialog was cancelled";
+    EXPECT_EQ(contentsOf(folder), before);
+}
+
+// A share folder in a folder that a sync client uploads (here the one the
+// environment names): the restore asks where to put the file first, and
+// offers Documents; Cancel runs nothing, Restore to Documents writes it
+// there and nowhere else.
+TEST_F(FrontEnd, ARestoreFromASyncedFolderAsksWhereToPutTheFile) {
+    const fs::path synced = folder / L"OneDrive";
+    fs::create_directory(synced);
+    probe::writeBytes(synced / L"ledger.ods", sampleBytes(60000, 53));
+    const std::string original = probe::readBytes(synced / L"ledger.ods");
+    ASSERT_EQ(probe::runDuonel(L"SPLIT", L"ledger.ods", synced), 0u);
+    fs::remove(synced / L"ledger.ods");
+    ASSERT_TRUE(SetEnvironmentVariableW(L"OneDrive", synced.c_str()));
+    wchar_t documentsPath[MAX_PATH] = L"";
+    ASSERT_TRUE(SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_PERSONAL | CSIDL_FLAG_CREATE, nullptr, 0, documentsPath)));
+    const fs::path documents = documentsPath;
+    fs::remove(documents / L"ledger.ods");
+    const std::set<std::wstring> before = contentsOf(synced);
+
+    for (bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "Cancel" : "Restore to Documents");
+        ASSERT_NO_FATAL_FAILURE(open(quoted(synced / L"Vesk2_ledger_ods"), folder));
+        HWND question = waitForQuestion();
+        ASSERT_NE(question, nullptr) << "no question before restoring into the synced folder";
+        EXPECT_EQ(probe::messageBoxText(question),
+                  L"Where should ledger.ods be restored?\nThe share folder is in a folder that is uploaded to the cloud (" +
+                      synced.wstring() + L"): ledger.ods would be uploaded as soon as it is written, no longer "
+                      L"encrypted.\nRestore it to your Documents folder (" + documents.wstring() +
+                      L"), or choose another folder.")
+            << shown(probe::messageBoxText(question));
+        EXPECT_EQ(probe::buttonTexts(question), (std::vector<std::wstring>{L"Restore to Documents", L"Restore to\u2026",
+                                                                           L"Restore here anyway", L"Cancel"}));
+        EXPECT_TRUE(probe::childShareTools(app.id()).empty()) << "the tool started before the answer";
+        if (cancel) {
+            probe::command(question, IDCANCEL);
+            ASSERT_TRUE(app.waitForExit(30s).has_value()) << "the dialog stayed after Cancel";
+            EXPECT_EQ(contentsOf(synced), before);
+            EXPECT_FALSE(fs::exists(documents / L"ledger.ods"));
+            continue;
+        }
+        probe::click(question, 103);
+        HWND box = waitForBox();
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(probe::messageBoxText(box).starts_with(L"ledger.ods is restored\n" +
+                                                           (documents / L"ledger.ods").wstring() + L"\n"))
+            << shown(probe::messageBoxText(box));
+        closeAll(box);
+    }
+    EXPECT_TRUE(probe::readBytes(documents / L"ledger.ods") == original);
+    EXPECT_EQ(contentsOf(synced), before) << "the file was written into the synced folder";
+    fs::remove(documents / L"ledger.ods");
 }
 
 // Shares kept apart, in folders whose names say nothing: listed with /with
