@@ -1355,6 +1355,7 @@ TEST_F(FrontEnd, ARestoreFromASyncedFolderAsksWhereToPutTheFile) {
             continue;
         }
         probe::click(question, 103);
+        ASSERT_TRUE(probe::waitUntil([&] { return !IsWindow(question); }, 20s)) << "the question stayed";
         HWND box = waitForBox();
         ASSERT_NE(box, nullptr);
         EXPECT_TRUE(probe::messageBoxText(box).starts_with(L"ledger.ods is restored\n" +
@@ -1365,6 +1366,65 @@ TEST_F(FrontEnd, ARestoreFromASyncedFolderAsksWhereToPutTheFile) {
     EXPECT_TRUE(probe::readBytes(documents / L"ledger.ods") == original);
     EXPECT_EQ(contentsOf(synced), before) << "the file was written into the synced folder";
     fs::remove(documents / L"ledger.ods");
+}
+
+// A share folder on a removable drive: the restore asks first. Restore to…
+// opens the folder dialog (cancelled, the question comes back) and writes
+// the file where chosen; Restore here anyway writes it beside the share
+// folder, as the user said.
+TEST_F(FrontEnd, ARestoreFromARemovableDriveAsksFirstAndRestoresWhereChosen) {
+    const fs::path stick = probe::scratchDrive() + L"\\";
+    probe::writeBytes(stick / L"keys.kdbx", sampleBytes(40000, 59));
+    const std::string original = probe::readBytes(stick / L"keys.kdbx");
+    ASSERT_EQ(probe::runDuonel(L"SPLIT", L"keys.kdbx", stick), 0u);
+    fs::remove(stick / L"keys.kdbx");
+    const fs::path chosen = folder / L"restored";
+    fs::create_directory(chosen);
+
+    for (bool here : {false, true}) {
+        SCOPED_TRACE(here ? "here anyway" : "Restore to");
+        ASSERT_NO_FATAL_FAILURE(open(quoted(stick / L"Vesk1_keys_kdbx"), folder));
+        HWND question = waitForQuestion();
+        ASSERT_NE(question, nullptr) << "no question before restoring onto the removable drive";
+        const std::wstring text = probe::messageBoxText(question);
+        EXPECT_TRUE(text.starts_with(L"Where should keys.kdbx be restored?\nThe share folder is on a removable drive (" +
+                                     stick.wstring() + L"): keys.kdbx would be written there no longer encrypted, "
+                                     L"readable by whoever has the drive.\n"))
+            << shown(text);
+        // A choice closes the question before anything else opens.
+        const auto choose = [&](int choice) {
+            probe::click(question, choice);
+            return probe::waitUntil([&] { return !IsWindow(question); }, 20s);
+        };
+        if (here) {
+            ASSERT_TRUE(choose(105)) << "the question stayed";
+        } else {
+            ASSERT_TRUE(choose(104)) << "the question stayed";
+            HWND picker = nullptr;
+            probe::waitUntil([&] { return (picker = probe::findOwnedWindow(app.id(), dialog)) != nullptr; }, 60s);
+            ASSERT_NE(picker, nullptr) << "no folder dialog";
+            EXPECT_EQ(probe::textOf(picker), L"Choose the folder to restore keys.kdbx into");
+            probe::command(picker, IDCANCEL);
+            ASSERT_TRUE(probe::waitUntil([&] { return !IsWindow(picker); }, 20s)) << "the folder dialog stayed";
+            question = waitForQuestion();
+            ASSERT_NE(question, nullptr) << "the question did not come back after the folder dialog was cancelled";
+            EXPECT_TRUE(probe::childShareTools(app.id()).empty());
+            ASSERT_TRUE(choose(104)) << "the question stayed";
+            picker = nullptr;
+            probe::waitUntil([&] { return (picker = probe::findOwnedWindow(app.id(), dialog)) != nullptr; }, 60s);
+            ASSERT_NE(picker, nullptr);
+            probe::chooseFolder(picker, chosen);
+        }
+        HWND box = waitForBox();
+        ASSERT_NE(box, nullptr);
+        const fs::path restored = (here ? stick : chosen) / L"keys.kdbx";
+        EXPECT_TRUE(probe::messageBoxText(box).starts_with(L"keys.kdbx is restored\n" + restored.wstring() + L"\n"))
+            << shown(probe::messageBoxText(box));
+        EXPECT_TRUE(probe::readBytes(restored) == original);
+        // Chosen elsewhere, nothing went onto the drive.
+        if (!here) EXPECT_FALSE(fs::exists(stick / L"keys.kdbx"));
+        closeAll(box);
+    }
 }
 
 // Shares kept apart, in folders whose names say nothing: listed with /with
