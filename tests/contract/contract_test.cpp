@@ -152,6 +152,30 @@ TEST(Contract, TheStepsOfAProtectionAndItsFolders) {
               std::u16string::npos);
 }
 
+// A real update over an earlier protection, read as the front-end reads it:
+// the status line goes through a protection's three steps, a stop would
+// remove the new set throughout, and the box names the share folders by
+// their own names (the tool made the new set under marked ones).
+TEST(Contract, TheStepsOfAnUpdateAndItsFolders) {
+    ScratchDir dir;
+    writeFile(kName, pseudoRandomBytes(3000, 17));
+    ASSERT_EQ(runTool("SPLIT", kName).exitCode, 0);
+    writeFile(kName, pseudoRandomBytes(2500, 19));
+    const ToolRun update = runTool("UPDATE", kName);
+    ASSERT_EQ(update.exitCode, 0) << dump(update);
+    const Seen seen = seenBy(update, messages::Operation::Update);
+    EXPECT_EQ(seen.steps, (std::vector<std::u16string>{u"Step 1 of 3: making the share folders",
+                                                       u"Step 2 of 3: writing the shares",
+                                                       u"Step 3 of 3: checking every pair of shares"}));
+    EXPECT_EQ(seen.leaves, (std::vector<keelwin::StopLeaves>{keelwin::StopLeaves::NewSetRemoved}));
+    const keelwin::RunEnd end =
+        keelwin::UpdateEnd(0, seen.report, seen.lastMessage, u"report.pdf", u"D:\\", {}, false);
+    EXPECT_EQ(end.box.heading, u"report.pdf is protected again");
+    EXPECT_NE(end.box.body.find(u"\nD:\\Vesk1_report_pdf\nD:\\Vesk2_report_pdf\nD:\\Vesk3_report_pdf\n"),
+              std::u16string::npos)
+        << std::string(end.box.body.begin(), end.box.body.end());
+}
+
 // The places as VESKSHAREFOLDERS lists them, with the platform's separator.
 std::string listOf(const std::vector<std::string>& places) {
     std::string out;

@@ -1422,7 +1422,9 @@ TEST_F(FrontEnd, ARestoreFromARemovableDriveAsksFirstAndRestoresWhereChosen) {
             << shown(probe::messageBoxText(box));
         EXPECT_TRUE(probe::readBytes(restored) == original);
         // Chosen elsewhere, nothing went onto the drive.
-        if (!here) EXPECT_FALSE(fs::exists(stick / L"keys.kdbx"));
+        if (!here) {
+            EXPECT_FALSE(fs::exists(stick / L"keys.kdbx"));
+        }
         closeAll(box);
     }
 }
@@ -1505,7 +1507,7 @@ TEST_F(FrontEnd, TheChecksBeforeARunLookInTheTargetsFolder) {
         ASSERT_NE(box, nullptr) << "no message";
         EXPECT_TRUE(probe::messageBoxText(box).starts_with(
             L"report.pdf was protected here before\nA share folder of the earlier protection is still there:\n" +
-            (data / L"Vesk3_report_pdf").wstring() + L"\nTo protect report.pdf again, delete it"))
+            (data / L"Vesk3_report_pdf").wstring() + L"\nTo replace the earlier protection"))
             << shown(probe::messageBoxText(box));
         EXPECT_TRUE(probe::childShareTools(app.id()).empty());
         closeAll(box);
