@@ -83,6 +83,22 @@ std::string sampleBytes(std::size_t n, unsigned seed) {
 
 bool contains(const std::wstring& text, const std::wstring& part) { return text.find(part) != std::wstring::npos; }
 
+// Whether a date and time that the front-end wrote, as the user's settings
+// write them, is the file's last change: its year and its minutes.
+::testing::AssertionResult showsChangeOf(const std::wstring& shownTime, const std::filesystem::path& file) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &data))
+        return ::testing::AssertionFailure() << "cannot read the time of " << file;
+    SYSTEMTIME utc, local;
+    FileTimeToSystemTime(&data.ftLastWriteTime, &utc);
+    SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local);
+    wchar_t minutes[8];
+    swprintf(minutes, 8, L":%02u", static_cast<unsigned>(local.wMinute));
+    if (contains(shownTime, std::to_wstring(local.wYear)) && contains(shownTime, minutes))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the time shown is not the last change of " << file;
+}
+
 // Prints wide texts readably in failure messages.
 std::string shown(const std::wstring& text) {
     std::string out;
@@ -1099,11 +1115,6 @@ TEST_F(FrontEnd, RestoringOverAnExistingFileAsksFirst) {
     // The file has changed since its protection, on a known day.
     probe::writeBytes(file, "a newer version");
     fs::last_write_time(file, fs::last_write_time(file) - std::chrono::hours(24 * 400));
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    ASSERT_TRUE(GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &data));
-    SYSTEMTIME utc, local;
-    FileTimeToSystemTime(&data.ftLastWriteTime, &utc);
-    SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local);
 
     for (bool replace : {false, true}) {
         SCOPED_TRACE(replace ? "Yes" : "No");
@@ -1116,10 +1127,7 @@ TEST_F(FrontEnd, RestoringOverAnExistingFileAsksFirst) {
         ASSERT_TRUE(text.starts_with(head) && text.ends_with(tail)) << shown(text);
         // The date of the change, as the user's settings write it.
         const std::wstring changed = text.substr(head.size(), text.size() - head.size() - tail.size());
-        EXPECT_TRUE(contains(changed, std::to_wstring(local.wYear))) << shown(changed);
-        wchar_t minutes[8];
-        swprintf(minutes, 8, L":%02u", static_cast<unsigned>(local.wMinute));
-        EXPECT_TRUE(contains(changed, minutes)) << shown(changed);
+        EXPECT_TRUE(showsChangeOf(changed, file)) << shown(changed);
         EXPECT_EQ(iconOf(question, StockIcon::Question), StockIcon::Question);
         EXPECT_TRUE(probe::childShareTools(app.id()).empty()) << "the tool started before the answer";
         ASSERT_NO_FATAL_FAILURE(answer(question, replace ? IDYES : IDNO));
@@ -1226,12 +1234,7 @@ TEST_F(FrontEnd, ProtectingAChangedFileAgainAsksAndReplacesTheEarlierShares) {
         ASSERT_TRUE(text.starts_with(head) && text.ends_with(rest)) << shown(text);
         // When it was made: the shares' day, as the user's settings write it.
         const std::wstring when = text.substr(head.size(), text.size() - head.size() - rest.size());
-        WIN32_FILE_ATTRIBUTE_DATA data;
-        ASSERT_TRUE(GetFileAttributesExW(earlier.begin()->first.c_str(), GetFileExInfoStandard, &data));
-        SYSTEMTIME utc, local;
-        FileTimeToSystemTime(&data.ftLastWriteTime, &utc);
-        SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local);
-        EXPECT_TRUE(contains(when, std::to_wstring(local.wYear))) << shown(when);
+        EXPECT_TRUE(showsChangeOf(when, earlier.begin()->first)) << shown(when);
         EXPECT_EQ(iconOf(question, StockIcon::Question), StockIcon::Question);
         EXPECT_TRUE(probe::childShareTools(app.id()).empty()) << "the tool started before the answer";
         ASSERT_NO_FATAL_FAILURE(answer(question, replace ? IDYES : IDNO));
