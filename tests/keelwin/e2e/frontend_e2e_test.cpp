@@ -1794,6 +1794,71 @@ TEST_F(FrontEnd, ProtectsToThreePlacesOneOnAnotherDrive) {
     closeAll(box);
 }
 
+// A protection to three places, the file changed: protecting it to the same
+// places asks to replace it, and the update puts the new share folders in
+// each place, in the earlier ones' stead, nothing else left there.
+TEST_F(FrontEnd, ProtectingAChangedFileToItsThreePlacesAgainReplacesEachShareFolderInItsPlace) {
+    const fs::path file = makeFile(L"ledger.ods", 70000, 79);
+    const fs::path given[] = {folder / L"first", fs::path(probe::scratchDrive() + L"\\") / L"keep", folder / L"third"};
+    for (const fs::path& place : given) fs::create_directories(place);
+    const std::wstring listed = given[0].wstring() + L";" + given[1].wstring() + L";" + given[2].wstring();
+    SetEnvironmentVariableW(L"VESKSHAREFOLDERS", listed.c_str());
+    const DWORD split = probe::runDuonel(L"SPLIT", L"ledger.ods", folder);
+    SetEnvironmentVariableW(L"VESKSHAREFOLDERS", nullptr);
+    ASSERT_EQ(split, 0u);
+    probe::writeBytes(file, sampleBytes(65000, 83));
+    const std::string changed = probe::readBytes(file);
+
+    app = probe::startTessaron(L"/to " + quoted(given[0]) + L" /to " + quoted(given[1]) + L" /to " + quoted(given[2]) +
+                                   L" " + quoted(file),
+                               folder);
+    HWND places = probe::waitForWindow(app.id(), L"Protect ledger.ods to three places" + kTitleEnd, 60s);
+    ASSERT_NE(places, nullptr) << "no places window";
+    probe::command(places, IDOK);
+    // Places 1 and 3 share a drive: taken all the same.
+    HWND sameDrive = probe::waitForWindow(app.id(), L"Tessaron", 30s, places);
+    ASSERT_NE(sameDrive, nullptr);
+    ASSERT_NO_FATAL_FAILURE(answer(sameDrive, IDYES));
+    dialog = probe::waitForMainDialog(app.id());
+    ASSERT_NE(dialog, nullptr) << "the progress dialog did not show";
+    std::wstring paths;
+    for (int n = 0; n < 3; ++n) paths += L"\n" + (given[n] / (L"Vesk" + std::to_wstring(n + 1) + L"_ledger_ods")).wstring();
+    HWND question = waitForQuestion();
+    ASSERT_NE(question, nullptr) << "no question before replacing the earlier protection";
+    EXPECT_TRUE(contains(probe::messageBoxText(question), L"), and its three share folders are still there:" + paths + L"\n"))
+        << shown(probe::messageBoxText(question));
+    ASSERT_NO_FATAL_FAILURE(answer(question, IDYES));
+
+    HWND box = waitForBox();
+    ASSERT_NE(box, nullptr) << "no box after the update";
+    EXPECT_EQ(probe::messageBoxText(box),
+              L"ledger.ods is protected again\nIts three share folders now hold ledger.ods as it is now, and every pair "
+              L"of them was checked to restore it:" + paths +
+                  L"\nThe earlier shares are gone: these share folders no longer restore the earlier version.\nKeep "
+                  L"them in these places, apart, as before.")
+        << shown(probe::messageBoxText(box));
+    EXPECT_EQ(probe::buttonTexts(box), (std::vector<std::wstring>{L"Open folders", L"OK"}));
+    closeAll(box);
+    // Each place holds its share folder alone, with its two shares, and
+    // nothing was made beside the file.
+    for (int n = 0; n < 3; ++n) {
+        const std::wstring name = L"Vesk" + std::to_wstring(n + 1) + L"_ledger_ods";
+        std::set<std::wstring> expected{name + L"\\"};
+        for (const wchar_t* kind : {L"F", L"S"})
+            expected.insert(name + L"\\" + kind + std::to_wstring(n + 1) + L"10_ledger.ods");
+        EXPECT_EQ(contentsOf(given[n]), expected) << given[n];
+    }
+    EXPECT_EQ(contentsOf(folder).count(L"ledger.ods"), 1u);
+    fs::remove(file);
+    ASSERT_NO_FATAL_FAILURE(open(quoted(given[1] / L"Vesk2_ledger_ods") + L" /with " +
+                                     quoted(given[2] / L"Vesk3_ledger_ods"),
+                                 folder));
+    box = waitForBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(probe::readBytes(given[1] / L"ledger.ods") == changed) << "the new shares do not restore the file as it is now";
+    closeAll(box);
+}
+
 // "Repair with Tessaron" on a set whose share folder 1 is gone: the folder
 // is made again beside the others, the box names it and says that a repair
 // cannot revoke a share; the set then checks intact and restores from the
