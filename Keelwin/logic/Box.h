@@ -28,16 +28,18 @@ struct Box {
     bool offersAnotherShare = false;
     // The choices of a question before a restore: "Restore to Documents"
     // (into this folder; empty: not offered), "Restore to…" (the folder
-    // dialog) and "Restore here anyway". A box with any of them is a
-    // question: Cancel, not OK, closes it without a choice.
+    // dialog), "Restore here anyway" and "Replace" (an existing file). A box
+    // with any of them is a question: Cancel, not OK, closes it without a
+    // choice, and its first choice is the one Enter takes.
     std::u16string offersDocuments = {};
     bool offersRestoreTo = false;
     bool offersRestoreHere = false;
+    bool offersReplace = false;
 };
 
 // Whether the box asks rather than tells.
 inline bool IsQuestion(const Box& box) {
-    return !box.offersDocuments.empty() || box.offersRestoreTo || box.offersRestoreHere;
+    return !box.offersDocuments.empty() || box.offersRestoreTo || box.offersRestoreHere || box.offersReplace;
 }
 
 // The box's words as one text: the heading, then the body on the next line.

@@ -99,14 +99,17 @@ Box NoShareThere(std::u16string_view folder, std::u16string_view fileName, std::
     return Box{Severity::Warning, u"This folder holds no share of " + std::u16string(fileName), text, {}};
 }
 
-std::u16string ReplaceQuestion(std::u16string_view fileName, std::u16string_view changed,
-                               std::u16string_view folder) {
-    std::u16string text(fileName);
-    text += folder.empty() ? std::u16string(u" already exists in this folder") : u" already exists in " + std::u16string(folder);
-    text += u" (changed ";
-    text += changed;
-    text += u"). Replace it with the protected version?";
-    return text;
+Box ReplaceQuestion(std::u16string_view fileName, std::u16string_view changed, std::u16string_view folder) {
+    const std::u16string name(fileName);
+    Box box{Severity::Warning,
+            name + (folder.empty() ? std::u16string(u" already exists in this folder")
+                                   : u" already exists in " + std::u16string(folder)),
+            u"It was changed " + std::u16string(changed) + u". Replace it with the protected version, or restore the "
+                                                           u"protected version into another folder?",
+            {}};
+    box.offersRestoreTo = true;
+    box.offersReplace = true;
+    return box;
 }
 
 std::u16string ReplaceProtectionQuestion(std::u16string_view fileName, std::u16string_view made,

@@ -48,9 +48,10 @@ Box NoShareThere(std::u16string_view folder, std::u16string_view fileName, std::
 // Asked before a restore that would replace an existing file; changed is
 // the file's last change as the user's settings write date and time. With
 // a folder given (a restore into a folder the user chose), the question
-// names it; without, the file is beside the share folder.
-std::u16string ReplaceQuestion(std::u16string_view fileName, std::u16string_view changed,
-                               std::u16string_view folder = {});
+// names it; without, the file is beside the share folder. Its choices:
+// restore into another folder (first: it writes over nothing), replace the
+// file, or cancel.
+Box ReplaceQuestion(std::u16string_view fileName, std::u16string_view changed, std::u16string_view folder = {});
 
 // Asked before a protection whose three share folders of an earlier
 // protection are all there (folders: by their full paths; made: when that

@@ -335,19 +335,23 @@ Checked CheckEarlierProtection(DialogView& view, Job& job) {
     return Checked::Start;
 }
 
+// Asks where to restore the file, in the folder dialog, which opens at the
+// user's Documents folder (where that is a safe place); false when the user
+// cancelled.
+bool PickRestoreFolder(DialogView& view, Job& job) {
+    const std::optional<std::wstring> documents = SafeDocumentsFolder();
+    const std::optional<std::wstring> picked =
+        view.PickFolder(keelwin::RestoreToPickerTitle(job.about), documents.value_or(job.folder));
+    if (picked) job.restoreTo = *picked;
+    return picked.has_value();
+}
+
 // Where a restore writes the file: into a folder the user chooses, when
 // asked for; beside the share folder, unless that folder would expose the
 // file (a removable drive, a folder a sync client uploads), in which case
 // the user chooses first. DoNotStart when the user cancelled.
 Checked ChooseRestoreFolder(DialogView& view, Job& job, bool ask) {
-    const auto pick = [&]() -> bool {
-        const std::optional<std::wstring> documents = SafeDocumentsFolder();
-        const std::optional<std::wstring> picked =
-            view.PickFolder(keelwin::RestoreToPickerTitle(job.about), documents.value_or(job.folder));
-        if (picked) job.restoreTo = *picked;
-        return picked.has_value();
-    };
-    if (ask) return pick() ? Checked::Start : Checked::DoNotStart;
+    if (ask) return PickRestoreFolder(view, job) ? Checked::Start : Checked::DoNotStart;
     const keelwin::PlaceJudgement judged = JudgeFolder(job.folder);
     if (judged.exposure == keelwin::Exposure::None) return Checked::Start;
     for (;;) {
@@ -361,7 +365,7 @@ Checked ChooseRestoreFolder(DialogView& view, Job& job, bool ask) {
         case BoxChoice::RestoreHere: return Checked::Start;
         // A folder dialog cancelled asks again where to put the file.
         case BoxChoice::RestoreTo:
-            if (pick()) return Checked::Start;
+            if (PickRestoreFolder(view, job)) return Checked::Start;
             continue;
         default: return Checked::DoNotStart;
         }
@@ -371,7 +375,8 @@ Checked ChooseRestoreFolder(DialogView& view, Job& job, bool ask) {
 // What the user must know or decide before the tool starts: a protection
 // over an earlier one's share folders is an update, if the user wants it
 // (a split there would fail after making the folders it could); a restore
-// chooses where its file goes and asks before it replaces an existing file.
+// chooses where its file goes and asks before it replaces an existing file
+// (or restores it into another folder instead).
 Checked CheckBeforeStart(DialogView& view, Job& job, bool askRestoreFolder) {
     if (job.operation == messages::Operation::Split) return CheckEarlierProtection(view, job);
     // Only a restore writes the file: a check writes nothing, and a repair
@@ -381,13 +386,20 @@ Checked CheckBeforeStart(DialogView& view, Job& job, bool askRestoreFolder) {
         !keelwin::RestoredFileName(job.where.name, DiskView(job.folder)))
         return Checked::Start;
     if (ChooseRestoreFolder(view, job, askRestoreFolder) == Checked::DoNotStart) return Checked::DoNotStart;
-    const std::wstring into = job.restoreTo.empty() ? job.folder : job.restoreTo;
-    const std::optional<std::wstring> changed = ChangedOf(InFolder(into, job.about));
-    if (!changed) return Checked::Start;
-    const int answer = view.Ask(keelwin::ReplaceQuestion(job.about, ToU16(*changed),
-                                                         job.restoreTo.empty() ? u"" : ToU16(job.restoreTo)),
-                                MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
-    return answer == IDYES ? Checked::Start : Checked::DoNotStart;
+    // A file there already is replaced only when the user says so; restored
+    // into another folder instead, that folder is looked at in turn.
+    for (;;) {
+        const std::wstring into = job.restoreTo.empty() ? job.folder : job.restoreTo;
+        const std::optional<std::wstring> changed = ChangedOf(InFolder(into, job.about));
+        if (!changed) return Checked::Start;
+        switch (view.ShowBox(keelwin::ReplaceQuestion(job.about, ToU16(*changed),
+                                                      job.restoreTo.empty() ? u"" : ToU16(job.restoreTo)))) {
+        case BoxChoice::Replace: return Checked::Start;
+        // The folder dialog cancelled, the question comes back.
+        case BoxChoice::RestoreTo: PickRestoreFolder(view, job); continue;
+        default: return Checked::DoNotStart;
+        }
+    }
 }
 
 // One run of the share tool, from its start to its end.

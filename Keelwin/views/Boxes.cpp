@@ -6,6 +6,8 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -15,6 +17,7 @@ constexpr int kFindAnotherShare = 102;
 constexpr int kRestoreToDocuments = 103;
 constexpr int kRestoreTo = 104;
 constexpr int kRestoreHere = 105;
+constexpr int kReplace = 106;
 
 using TaskDialogIndirectCall = HRESULT(WINAPI*)(const TASKDIALOGCONFIG*, int*, int*, BOOL*);
 
@@ -75,11 +78,12 @@ BoxChoice ShowBox(HWND owner, const keelwin::Box& box) {
     const std::wstring caption = ToWide(keelwin::kBoxCaption);
     if (const TaskDialogIndirectCall taskDialog = FindTaskDialog()) {
         const std::wstring heading = ToWide(box.heading), body = ToWide(box.body);
-        TASKDIALOG_BUTTON buttons[6];
+        TASKDIALOG_BUTTON buttons[7];
         UINT count = 0;
         if (!box.offersDocuments.empty()) buttons[count++] = {kRestoreToDocuments, L"Restore to Documents"};
         if (box.offersRestoreTo) buttons[count++] = {kRestoreTo, L"Restore to\u2026"};
         if (box.offersRestoreHere) buttons[count++] = {kRestoreHere, L"Restore here anyway"};
+        if (box.offersReplace) buttons[count++] = {kReplace, L"Replace"};
         if (box.offersAnotherShare) buttons[count++] = {kFindAnotherShare, L"Find another share folder\u2026"};
         if (box.offersRepair) buttons[count++] = {kRepair, L"Repair"};
         if (!box.openFolder.empty())
@@ -112,19 +116,25 @@ BoxChoice ShowBox(HWND owner, const keelwin::Box& box) {
                    : pressed == kRestoreToDocuments ? BoxChoice::RestoreToDocuments
                    : pressed == kRestoreTo          ? BoxChoice::RestoreTo
                    : pressed == kRestoreHere        ? BoxChoice::RestoreHere
+                   : pressed == kReplace            ? BoxChoice::Replace
                                                     : BoxChoice::Ok;
     }
     // Without the task dialog a repair or another share folder is offered as
-    // a question, and so are the places of a restore: Yes the first offered,
-    // No the folder dialog.
+    // a question, and so are the choices before a restore: Yes takes the
+    // first offered, No the second.
     if (keelwin::IsQuestion(box)) {
-        const bool documents = !box.offersDocuments.empty();
-        const std::wstring text = ToWide(keelwin::TextOf(box)) +
-                                  (documents ? L"\n\nYes restores it to Documents, No lets you choose a folder."
-                                             : L"\n\nYes lets you choose a folder, No restores it here anyway.");
-        const int answer = MessageBoxW(owner, text.c_str(), caption.c_str(), MB_YESNOCANCEL | BoxIcon(box.severity));
-        if (answer == IDYES) return documents ? BoxChoice::RestoreToDocuments : BoxChoice::RestoreTo;
-        if (answer == IDNO) return documents ? BoxChoice::RestoreTo : BoxChoice::RestoreHere;
+        std::vector<std::pair<BoxChoice, const wchar_t*>> offered;
+        if (!box.offersDocuments.empty()) offered.emplace_back(BoxChoice::RestoreToDocuments, L"restores it to Documents");
+        if (box.offersRestoreTo) offered.emplace_back(BoxChoice::RestoreTo, L"lets you choose a folder");
+        if (box.offersRestoreHere) offered.emplace_back(BoxChoice::RestoreHere, L"restores it here anyway");
+        if (box.offersReplace) offered.emplace_back(BoxChoice::Replace, L"replaces it");
+        std::wstring text = ToWide(keelwin::TextOf(box)) + L"\n\nYes " + offered[0].second;
+        if (offered.size() > 1) text += std::wstring(L", No ") + offered[1].second;
+        text += L".";
+        const int answer = MessageBoxW(owner, text.c_str(), caption.c_str(),
+                                       (offered.size() > 1 ? MB_YESNOCANCEL : MB_OKCANCEL) | BoxIcon(box.severity));
+        if (answer == IDYES || answer == IDOK) return offered[0].first;
+        if (answer == IDNO && offered.size() > 1) return offered[1].first;
         return BoxChoice::Ok;
     }
     if (box.offersAnotherShare) {

@@ -12,7 +12,7 @@
 #include <string>
 
 // Ok: the box was read, or a question closed without a choice (Cancel).
-enum class BoxChoice { Ok, OpenFolder, Repair, FindAnotherShare, RestoreToDocuments, RestoreTo, RestoreHere };
+enum class BoxChoice { Ok, OpenFolder, Repair, FindAnotherShare, RestoreToDocuments, RestoreTo, RestoreHere, Replace };
 
 // Shows the box over the owner and waits for it; the user's choice.
 BoxChoice ShowBox(HWND owner, const keelwin::Box& box);

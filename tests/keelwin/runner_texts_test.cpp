@@ -38,13 +38,16 @@ TEST(RunnerTexts, Questions) {
     EXPECT_EQ(keelwin::StopQuestion(Operation::Update, u"report.pdf", StopLeaves::NewSetRemoved),
               u"Tessaron is still updating the protection of report.pdf. Stop\u00a0it?\nThe new share folders made so "
               u"far will be removed; the earlier protection of report.pdf stays as it was.");
-    EXPECT_EQ(keelwin::ReplaceQuestion(u"report.pdf", u"12/15/2026 09:41"),
-              u"report.pdf already exists in this folder (changed 12/15/2026 09:41). Replace it with the protected "
-              u"version?");
-    // Into a folder the user chose: the question names it.
-    EXPECT_EQ(keelwin::ReplaceQuestion(u"report.pdf", u"12/15/2026 09:41", u"C:\\Users\\me\\Documents"),
-              u"report.pdf already exists in C:\\Users\\me\\Documents (changed 12/15/2026 09:41). Replace it with the "
-              u"protected version?");
+    // A file there already: replaced, or the protected version restored
+    // elsewhere; into a folder the user chose, the question names it.
+    const keelwin::Box replace = keelwin::ReplaceQuestion(u"report.pdf", u"12/15/2026 09:41");
+    EXPECT_EQ(keelwin::TextOf(replace),
+              u"report.pdf already exists in this folder\nIt was changed 12/15/2026 09:41. Replace it with the "
+              u"protected version, or restore the protected version into another folder?");
+    EXPECT_TRUE(replace.offersRestoreTo && replace.offersReplace && keelwin::IsQuestion(replace));
+    EXPECT_FALSE(replace.offersRestoreHere || !replace.offersDocuments.empty());
+    EXPECT_EQ(keelwin::ReplaceQuestion(u"report.pdf", u"12/15/2026 09:41", u"C:\\Users\\me\\Documents").heading,
+              u"report.pdf already exists in C:\\Users\\me\\Documents");
     // All three share folders of an earlier protection: when it was made,
     // where they are, what a replacement does, and the question last.
     EXPECT_EQ(keelwin::ReplaceProtectionQuestion(u"report.pdf", u"11/02/2026 17:05",

@@ -1108,42 +1108,80 @@ TEST_F(FrontEnd, ClosingTheDialogAtOtherMomentsEndsTheProgram) {
     }
 }
 
+// The file there already, changed on a known day: the question says when;
+// Cancel runs nothing, Restore to… writes the protected version into another
+// folder (the folder dialog cancelled brings the question back), Replace
+// writes it over the file.
 TEST_F(FrontEnd, RestoringOverAnExistingFileAsksFirst) {
     const fs::path file = makeFile(L"report.pdf", 50000, 23);
     const std::string original = probe::readBytes(file);
     ASSERT_EQ(probe::runDuonel(L"SPLIT", L"report.pdf", folder), 0u);
-    // The file has changed since its protection, on a known day.
     probe::writeBytes(file, "a newer version");
     fs::last_write_time(file, fs::last_write_time(file) - std::chrono::hours(24 * 400));
+    const fs::path other = folder.parent_path() / (folder.filename().wstring() + L" other");
+    fs::create_directories(other);
 
-    for (bool replace : {false, true}) {
-        SCOPED_TRACE(replace ? "Yes" : "No");
+    enum class Answer { Cancel, RestoreTo, Replace };
+    for (Answer choice : {Answer::Cancel, Answer::RestoreTo, Answer::Replace}) {
+        SCOPED_TRACE(static_cast<int>(choice));
         ASSERT_NO_FATAL_FAILURE(open(quoted(folder / L"Vesk3_report_pdf"), folder));
         HWND question = waitForQuestion();
         ASSERT_NE(question, nullptr) << "no question before replacing the file";
         const std::wstring text = probe::messageBoxText(question);
-        const std::wstring head = L"report.pdf already exists in this folder (changed ";
-        const std::wstring tail = L"). Replace it with the protected version?";
+        const std::wstring head = L"report.pdf already exists in this folder\nIt was changed ";
+        const std::wstring tail = L". Replace it with the protected version, or restore the protected version into "
+                                  L"another folder?";
         ASSERT_TRUE(text.starts_with(head) && text.ends_with(tail)) << shown(text);
         // The date of the change, as the user's settings write it.
         const std::wstring changed = text.substr(head.size(), text.size() - head.size() - tail.size());
         EXPECT_TRUE(showsChangeOf(changed, file)) << shown(changed);
-        EXPECT_EQ(iconOf(question, StockIcon::Question), StockIcon::Question);
+        EXPECT_EQ(probe::buttonTexts(question),
+                  (std::vector<std::wstring>{L"Restore to\u2026", L"Replace", L"Cancel"}));
+        EXPECT_EQ(iconOf(question, StockIcon::Warning), StockIcon::Warning);
         EXPECT_TRUE(probe::childShareTools(app.id()).empty()) << "the tool started before the answer";
-        ASSERT_NO_FATAL_FAILURE(answer(question, replace ? IDYES : IDNO));
-        if (!replace) {
-            // No runs nothing: the dialog closes, the file stays as it is.
+        const auto choose = [&](int id) {
+            probe::click(question, id);
+            return probe::waitUntil([&] { return !IsWindow(question); }, 20s);
+        };
+        if (choice == Answer::Cancel) {
+            probe::command(question, IDCANCEL);
             const auto code = app.waitForExit(30s);
-            ASSERT_TRUE(code.has_value()) << "the front-end stayed after No";
+            ASSERT_TRUE(code.has_value()) << "the front-end stayed after Cancel";
             EXPECT_EQ(*code, 0u);
             EXPECT_EQ(probe::readBytes(file), "a newer version");
             continue;
         }
+        fs::path restored = file;
+        if (choice == Answer::RestoreTo) {
+            for (bool cancelPicker : {true, false}) {
+                ASSERT_TRUE(choose(104)) << "the question stayed";
+                HWND picker = nullptr;
+                probe::waitUntil([&] { return (picker = probe::findOwnedWindow(app.id(), dialog)) != nullptr; }, 60s);
+                ASSERT_NE(picker, nullptr) << "no folder dialog";
+                EXPECT_EQ(probe::textOf(picker), L"Choose the folder to restore report.pdf into");
+                if (!cancelPicker) {
+                    probe::chooseFolder(picker, other);
+                    break;
+                }
+                probe::command(picker, IDCANCEL);
+                ASSERT_TRUE(probe::waitUntil([&] { return !IsWindow(picker); }, 20s)) << "the folder dialog stayed";
+                question = waitForQuestion();
+                ASSERT_NE(question, nullptr) << "the question did not come back";
+            }
+            restored = other / L"report.pdf";
+        } else {
+            ASSERT_TRUE(choose(106)) << "the question stayed";
+        }
         HWND box = waitForBox();
         ASSERT_NE(box, nullptr);
-        EXPECT_EQ(probe::messageBoxText(box), restoredText(L"report.pdf", folder)) << shown(probe::messageBoxText(box));
+        EXPECT_TRUE(probe::messageBoxText(box).starts_with(L"report.pdf is restored\n" + restored.wstring() + L"\n"))
+            << shown(probe::messageBoxText(box));
         EXPECT_EQ(iconOf(box, StockIcon::Information), StockIcon::Information);
-        EXPECT_TRUE(probe::readBytes(file) == original) << "the file was not replaced";
+        EXPECT_TRUE(probe::readBytes(restored) == original) << "the protected version was not written";
+        // Restored elsewhere, the file here stays as it is.
+        if (choice == Answer::RestoreTo) {
+            EXPECT_EQ(probe::readBytes(file), "a newer version");
+        }
         closeAll(box);
     }
 }
@@ -1156,9 +1194,9 @@ TEST_F(FrontEnd, TheQuestionNamesTheFileOfTheShareSetWhenItsNameHoldsAnUnderscor
     ASSERT_NO_FATAL_FAILURE(open(quoted(folder / L"Vesk1_my_notes_txt"), folder));
     HWND question = waitForQuestion();
     ASSERT_NE(question, nullptr);
-    EXPECT_TRUE(probe::messageBoxText(question).starts_with(L"my_notes.txt already exists in this folder (changed "))
+    EXPECT_TRUE(probe::messageBoxText(question).starts_with(L"my_notes.txt already exists in this folder\nIt was changed "))
         << shown(probe::messageBoxText(question));
-    ASSERT_NO_FATAL_FAILURE(answer(question, IDNO));
+    probe::command(question, IDCANCEL);
     ASSERT_TRUE(app.waitForExit(30s).has_value());
 }
 
@@ -1520,12 +1558,12 @@ TEST_F(FrontEnd, TheChecksBeforeARunLookInTheTargetsFolder) {
         ASSERT_NO_FATAL_FAILURE(open(L"..\\data\\Vesk2_notes_txt", elsewhere));
         HWND question = waitForQuestion();
         ASSERT_NE(question, nullptr) << "no question before replacing the file";
-        EXPECT_TRUE(probe::messageBoxText(question).starts_with(L"notes.txt already exists in this folder (changed "))
+        EXPECT_TRUE(probe::messageBoxText(question).starts_with(L"notes.txt already exists in this folder\nIt was changed "))
             << shown(probe::messageBoxText(question));
         EXPECT_TRUE(probe::childShareTools(app.id()).empty()) << "the tool started before the answer";
-        ASSERT_NO_FATAL_FAILURE(answer(question, IDNO));
+        probe::command(question, IDCANCEL);
         const auto code = app.waitForExit(30s);
-        ASSERT_TRUE(code.has_value()) << "the front-end stayed after No";
+        ASSERT_TRUE(code.has_value()) << "the front-end stayed after Cancel";
         EXPECT_EQ(*code, 0u);
     }
     EXPECT_EQ(contentsOf(folder), before);

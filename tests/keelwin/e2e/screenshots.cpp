@@ -2,8 +2,11 @@
 // bar partly filled, the step and the share done in the status line, the
 // times, Cancel), the same with its details shown (the tool's newest line in
 // view), the question on closing it then, after success, after a repair, the
-// folder picker, after a failure, the About box, and the places window with
-// its question about a shared drive. Written as BMP files; the screenshots
+// question before the changed file replaces its earlier protection and the
+// box after that update, the folder dialog of Restore to, the question where
+// to restore a file whose share folder is in a synced folder, the folder
+// picker, after a failure, the About box, and the places window with its
+// question about a shared drive. Written as BMP files; the screenshots
 // script turns them into PNG.
 #include "screenshots.h"
 
@@ -178,6 +181,69 @@ int takeScreenshots(const fs::path& out, const std::wstring& name) {
         placeBeside(dialog, box);
         save({dialog, box}, out / L"repair.bmp");
         closeAll(app, dialog, box);
+    }
+
+    // The file has changed since: protecting it again asks whether to
+    // replace the earlier protection (Yes), and the update ends with its box.
+    {
+        std::mt19937 random(2027);
+        std::string bytes(24u << 20, '\0');
+        for (char& c : bytes) c = static_cast<char>(random() & 0xFF);
+        probe::writeBytes(folder / name, bytes);
+        probe::Process app = probe::startTessaron(L"\"" + (folder / name).wstring() + L"\"", folder);
+        HWND dialog = progressDialog(app);
+        require(dialog != nullptr, "no progress dialog");
+        HWND question = probe::waitForWindow(app.id(), L"Tessaron", 60s, dialog);
+        require(question != nullptr, "no question before replacing the earlier protection");
+        placeBeside(dialog, question);
+        save({dialog, question}, out / L"replace-question.bmp");
+        probe::command(question, IDYES);
+        require(probe::waitUntil([&] { return !IsWindow(question); }, 20s), "the question stayed");
+        HWND box = outcome(app, dialog);
+        require(box != nullptr, "no outcome of the update");
+        placeBeside(dialog, box);
+        save({dialog, box}, out / L"updated.bmp");
+        closeAll(app, dialog, box);
+    }
+
+    // Restore with Tessaron to...: the folder dialog asks where the file
+    // goes, before anything runs (cancelled, nothing does).
+    {
+        probe::Process app = probe::startTessaron(L"/restore-to \"" + shareFolder(1).wstring() + L"\"", folder);
+        HWND dialog = progressDialog(app);
+        require(dialog != nullptr, "no progress dialog");
+        HWND picker = nullptr;
+        require(probe::waitUntil([&] { return (picker = probe::findOwnedWindow(app.id(), dialog)) != nullptr; }, 60s),
+                "no folder dialog");
+        require(probe::textOf(picker) == L"Choose the folder to restore " + name + L" into",
+                "the folder dialog does not ask where to restore the file");
+        // Where the system puts it, over the dialog.
+        save({dialog, picker}, out / L"restore-to.bmp");
+        probe::command(picker, IDCANCEL);
+        app.waitForExit(30s);
+    }
+
+    // A restore from a share folder inside a folder that a sync client
+    // uploads (the one the environment names): the question where the file
+    // should go, answered Cancel.
+    {
+        const fs::path synced = probe::workFolder() / L"OneDrive";
+        fs::create_directories(synced);
+        probe::writeBytes(synced / name, std::string(256u << 10, 's'));
+        require(probe::runDuonel(L"SPLIT", name, synced) == 0, "no share set in the synced folder");
+        fs::remove(synced / name);
+        require(SetEnvironmentVariableW(L"OneDrive", synced.c_str()), "cannot name the synced folder");
+        probe::Process app =
+            probe::startTessaron(L"\"" + (synced / (L"Vesk2_" + suffix)).wstring() + L"\"", synced);
+        HWND dialog = progressDialog(app);
+        require(dialog != nullptr, "no progress dialog");
+        HWND question = probe::waitForWindow(app.id(), L"Tessaron", 60s, dialog);
+        require(question != nullptr, "no question where to restore");
+        placeBeside(dialog, question);
+        save({dialog, question}, out / L"where-question.bmp");
+        probe::command(question, IDCANCEL);
+        app.waitForExit(30s);
+        SetEnvironmentVariableW(L"OneDrive", nullptr);
     }
 
     // A restore from one share folder alone: the folder picker asks for
