@@ -230,7 +230,7 @@ int takeScreenshots(const fs::path& out, const std::wstring& name) {
         const fs::path synced = probe::workFolder() / L"OneDrive";
         fs::create_directories(synced);
         probe::writeBytes(synced / name, std::string(256u << 10, 's'));
-        require(probe::runDuonel(L"SPLIT", name, synced) == 0, "no share set in the synced folder");
+        require(probe::runDuonelCapturing(L"SPLIT", name, synced).exitCode == 0, "no share set in the synced folder");
         fs::remove(synced / name);
         require(SetEnvironmentVariableW(L"OneDrive", synced.c_str()), "cannot name the synced folder");
         probe::Process app =
