@@ -35,6 +35,8 @@ struct Box {
     bool offersRestoreTo = false;
     bool offersRestoreHere = false;
     bool offersReplace = false;
+    // A question whose choices all change something: Enter takes Cancel.
+    bool cancelByDefault = false;
 };
 
 // Whether the box asks rather than tells.

@@ -112,17 +112,18 @@ Box ReplaceQuestion(std::u16string_view fileName, std::u16string_view changed, s
     return box;
 }
 
-std::u16string ReplaceProtectionQuestion(std::u16string_view fileName, std::u16string_view made,
-                                         const std::vector<std::u16string>& folders) {
+Box ReplaceProtectionQuestion(std::u16string_view fileName, std::u16string_view made,
+                              const std::vector<std::u16string>& folders) {
     const std::u16string name(fileName);
-    std::u16string text = name + u" was protected before" +
-                          (made.empty() ? std::u16string() : u" (on " + std::u16string(made) + u")") +
-                          u", and its three share folders are still there:";
-    for (const std::u16string& folder : folders) text += u"\n" + folder;
-    text += u"\nThe new shares take their place only once every pair of them has been checked; from then on these "
-            u"share folders restore " + name + u" as it is now, no longer the earlier version.";
-    text += u"\nReplace the earlier protection of " + name + u" with the file as it is now?";
-    return text;
+    Box box{Severity::Warning, u"Replace the earlier protection of " + name + u" with the file as it is now?", {}, {}};
+    box.body = (made.empty() ? u"It was protected before" : u"It was protected on " + std::u16string(made)) +
+               u", and its three share folders are still there:";
+    for (const std::u16string& folder : folders) box.body += u"\n" + folder;
+    box.body += u"\nThe new shares take their place only once every pair of them has been checked; from then on "
+                u"these share folders restore " + name + u" as it is now, no longer the earlier version.";
+    box.offersReplace = true;
+    box.cancelByDefault = true;
+    return box;
 }
 
 Box EarlierProtectionBox(std::u16string_view fileName, const std::vector<std::u16string>& folders) {

@@ -56,9 +56,10 @@ Box ReplaceQuestion(std::u16string_view fileName, std::u16string_view changed, s
 // Asked before a protection whose three share folders of an earlier
 // protection are all there (folders: by their full paths; made: when that
 // protection was made, as the user's settings write date and time, or empty
-// when it cannot be told): Yes replaces it by the file as it is now.
-std::u16string ReplaceProtectionQuestion(std::u16string_view fileName, std::u16string_view made,
-                                         const std::vector<std::u16string>& folders);
+// when it cannot be told): Replace replaces it by the file as it is now;
+// Cancel, the default, runs nothing.
+Box ReplaceProtectionQuestion(std::u16string_view fileName, std::u16string_view made,
+                              const std::vector<std::u16string>& folders);
 
 // Shown instead of starting a protection when some, not all, share folders
 // of an earlier protection of the file are there (folders: each by its full

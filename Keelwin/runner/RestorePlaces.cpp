@@ -91,12 +91,21 @@ keelwin::PlaceJudgement JudgeFolder(const std::wstring& folder) {
     return keelwin::JudgePlace(ToU16(folder), ToU16(root), removable, SyncedFolders());
 }
 
-std::optional<std::wstring> SafeDocumentsFolder() {
+namespace {
+
+// A known folder of the user's, when it is there and no exposed place.
+std::optional<std::wstring> SafeKnownFolder(REFKNOWNFOLDERID id) {
     win::CoTaskMemory<wchar_t> path;
-    if (FAILED(SHGetKnownFolderPath(FOLDERID_Documents, 0, nullptr, path.put())) || !path) return std::nullopt;
-    const std::wstring documents = path.get();
-    const DWORD attributes = GetFileAttributesW(documents.c_str());
+    if (FAILED(SHGetKnownFolderPath(id, 0, nullptr, path.put())) || !path) return std::nullopt;
+    const std::wstring folder = path.get();
+    const DWORD attributes = GetFileAttributesW(folder.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return std::nullopt;
-    if (JudgeFolder(documents).exposure != keelwin::Exposure::None) return std::nullopt;
-    return documents;
+    if (JudgeFolder(folder).exposure != keelwin::Exposure::None) return std::nullopt;
+    return folder;
 }
+
+}  // namespace
+
+std::optional<std::wstring> SafeDocumentsFolder() { return SafeKnownFolder(FOLDERID_Documents); }
+
+std::optional<std::wstring> SafeProfileFolder() { return SafeKnownFolder(FOLDERID_Profile); }

@@ -22,3 +22,5 @@ keelwin::PlaceJudgement JudgeFolder(const std::wstring& folder);
 // The user's Documents folder, when it is there and is itself no exposed
 // place (it may be inside a synced folder: then it is not offered).
 std::optional<std::wstring> SafeDocumentsFolder();
+// The user's own folder (C:\Users\NAME), on the same terms.
+std::optional<std::wstring> SafeProfileFolder();

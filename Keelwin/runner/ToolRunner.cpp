@@ -297,11 +297,13 @@ bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) 
 // The endings an update gives share folders while it replaces them.
 constexpr const wchar_t* kReplacementMarks[] = {L".new", L".ready", L".old"};
 
-// A share folder of an earlier protection at this path: under its own name,
-// or under a mark of a replacement that was interrupted once it was proven
-// (the next update finishes that first).
-bool EarlierFolderThere(const std::wstring& path) {
-    return Exists(path) || Exists(path + L".ready") || Exists(path + L".old");
+// Where a share folder of an earlier protection stands at this path, if it
+// does: under its own name, or under a mark of a replacement that was
+// interrupted once it was proven (the next update finishes that first).
+std::optional<std::wstring> EarlierFolderAt(const std::wstring& path) {
+    for (const wchar_t* ending : {L"", L".ready", L".old"})
+        if (Exists(path + ending)) return path + ending;
+    return std::nullopt;
 }
 
 // Whether an update left share folders under marked names.
@@ -315,33 +317,36 @@ bool ReplacementLeft(const Job& job) {
 enum class Checked { Start, DoNotStart };
 
 // A protection over an earlier one: with all three of its share folders
-// there, the user is asked whether to replace it, and Yes makes the run an
-// update; with only some there it cannot be replaced from here, and nothing
+// there, the user is asked whether to replace it, and Replace makes the run
+// an update; with only some there it cannot be replaced from here, and nothing
 // starts (the box says why and what to do).
 Checked CheckEarlierProtection(DialogView& view, Job& job) {
-    const std::vector<std::wstring> paths = ProtectionFolderPaths(job);
+    std::vector<std::wstring> found;
+    for (const std::wstring& path : ProtectionFolderPaths(job))
+        if (const std::optional<std::wstring> at = EarlierFolderAt(path)) found.push_back(*at);
     std::vector<std::u16string> there;
-    for (const std::wstring& path : paths)
-        if (EarlierFolderThere(path)) there.push_back(ToU16(path));
+    for (const std::wstring& folder : found) there.push_back(ToU16(folder));
     if (there.empty()) return Checked::Start;
-    if (there.size() < paths.size()) {
+    if (there.size() < share_set::kShares) {
         view.ShowBox(keelwin::EarlierProtectionBox(job.about, there));
         return Checked::DoNotStart;
     }
-    const int answer = view.Ask(keelwin::ReplaceProtectionQuestion(job.about, ToU16(ProtectedWhen(paths)), there),
-                                MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
-    if (answer != IDYES) return Checked::DoNotStart;
+    if (view.ShowBox(keelwin::ReplaceProtectionQuestion(job.about, ToU16(ProtectedWhen(found)), there)) !=
+        BoxChoice::Replace)
+        return Checked::DoNotStart;
     job.operation = messages::Operation::Update;
     return Checked::Start;
 }
 
 // Asks where to restore the file, in the folder dialog, which opens at the
-// user's Documents folder (where that is a safe place); false when the user
+// user's Documents folder, or failing that the user's own folder, where that
+// is a safe place (else beside the share folder); false when the user
 // cancelled.
 bool PickRestoreFolder(DialogView& view, Job& job) {
-    const std::optional<std::wstring> documents = SafeDocumentsFolder();
+    const std::optional<std::wstring> start = SafeDocumentsFolder();
+    const std::optional<std::wstring> home = start ? start : SafeProfileFolder();
     const std::optional<std::wstring> picked =
-        view.PickFolder(keelwin::RestoreToPickerTitle(job.about), documents.value_or(job.folder));
+        view.PickFolder(keelwin::RestoreToPickerTitle(job.about), home.value_or(job.folder));
     if (picked) job.restoreTo = *picked;
     return picked.has_value();
 }
@@ -506,8 +511,9 @@ std::vector<std::u16string> PlacesOf(const Job& job) {
 
 // What the tool is started with. A restore, a check and a repair look for
 // shares in the further folders; a protection to three places makes its
-// share folders in the places; a restore into a chosen folder names it. The front-end alone decides which folders the
-// tool gets, whatever its own environment holds.
+// share folders in the places; a restore into a chosen folder names it.
+// The front-end alone decides which folders the tool gets, whatever its own
+// environment holds.
 Launch LaunchFor(const std::wstring& toolPath, const Job& job) {
     const std::u16string listed =
         keelwin::JoinShareFolders(messages::rowOf(job.operation).target == messages::Target::File ? PlacesOf(job)

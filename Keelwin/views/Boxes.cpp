@@ -104,8 +104,11 @@ BoxChoice ShowBox(HWND owner, const keelwin::Box& box) {
             config.pButtons = buttons;
             config.cButtons = count;
         }
-        // A question's first choice is the safe one.
-        config.nDefaultButton = question ? static_cast<int>(buttons[0].nButtonID) : IDOK;
+        // A question's first choice is the safe one, unless every choice
+        // changes something.
+        config.nDefaultButton = !question              ? IDOK
+                                : box.cancelByDefault ? IDCANCEL
+                                                      : static_cast<int>(buttons[0].nButtonID);
         config.pfCallback = OnTaskDialog;
         config.lpCallbackData = reinterpret_cast<LONG_PTR>(owner);
         int pressed = 0;
@@ -131,8 +134,10 @@ BoxChoice ShowBox(HWND owner, const keelwin::Box& box) {
         std::wstring text = ToWide(keelwin::TextOf(box)) + L"\n\nYes " + offered[0].second;
         if (offered.size() > 1) text += std::wstring(L", No ") + offered[1].second;
         text += L".";
+        const UINT defaultButton = !box.cancelByDefault ? MB_DEFBUTTON1 : offered.size() > 1 ? MB_DEFBUTTON3 : MB_DEFBUTTON2;
         const int answer = MessageBoxW(owner, text.c_str(), caption.c_str(),
-                                       (offered.size() > 1 ? MB_YESNOCANCEL : MB_OKCANCEL) | BoxIcon(box.severity));
+                                       (offered.size() > 1 ? MB_YESNOCANCEL : MB_OKCANCEL) | BoxIcon(box.severity) |
+                                           defaultButton);
         if (answer == IDYES || answer == IDOK) return offered[0].first;
         if (answer == IDNO && offered.size() > 1) return offered[1].first;
         return BoxChoice::Ok;

@@ -50,16 +50,19 @@ TEST(RunnerTexts, Questions) {
               u"report.pdf already exists in C:\\Users\\me\\Documents");
     // All three share folders of an earlier protection: when it was made,
     // where they are, what a replacement does, and the question last.
-    EXPECT_EQ(keelwin::ReplaceProtectionQuestion(u"report.pdf", u"11/02/2026 17:05",
-                                                 {u"C:\\data\\Vesk1_report_pdf", u"E:\\Vesk2_report_pdf",
-                                                  u"F:\\keep\\Vesk3_report_pdf"}),
-              u"report.pdf was protected before (on 11/02/2026 17:05), and its three share folders are still there:\n"
-              u"C:\\data\\Vesk1_report_pdf\nE:\\Vesk2_report_pdf\nF:\\keep\\Vesk3_report_pdf\nThe new shares take their "
-              u"place only once every pair of them has been checked; from then on these share folders restore "
-              u"report.pdf as it is now, no longer the earlier version.\nReplace the earlier protection of report.pdf "
-              u"with the file as it is now?");
+    const keelwin::Box again = keelwin::ReplaceProtectionQuestion(
+        u"report.pdf", u"11/02/2026 17:05",
+        {u"C:\\data\\Vesk1_report_pdf", u"E:\\Vesk2_report_pdf", u"F:\\keep\\Vesk3_report_pdf"});
+    EXPECT_EQ(keelwin::TextOf(again),
+              u"Replace the earlier protection of report.pdf with the file as it is now?\nIt was protected on "
+              u"11/02/2026 17:05, and its three share folders are still there:\nC:\\data\\Vesk1_report_pdf\n"
+              u"E:\\Vesk2_report_pdf\nF:\\keep\\Vesk3_report_pdf\nThe new shares take their place only once every "
+              u"pair of them has been checked; from then on these share folders restore report.pdf as it is now, no "
+              u"longer the earlier version.");
+    // Every choice but Cancel changes the shares: Cancel is the default.
+    EXPECT_TRUE(again.offersReplace && again.cancelByDefault && !again.offersRestoreTo);
     EXPECT_TRUE(keelwin::ReplaceProtectionQuestion(u"a.pdf", u"", {u"D:\\Vesk1_a_pdf"})
-                    .starts_with(u"a.pdf was protected before, and its three share folders are still there:\n"));
+                    .body.starts_with(u"It was protected before, and its three share folders are still there:\n"));
     // The share folders of an earlier protection: a heading, every one of
     // them by its full path, what to do, and their folder to open.
     const keelwin::Box earlier = keelwin::EarlierProtectionBox(

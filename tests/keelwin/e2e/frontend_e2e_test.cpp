@@ -1258,30 +1258,38 @@ TEST_F(FrontEnd, ProtectingAChangedFileAgainAsksAndReplacesTheEarlierShares) {
                                (folder / L"Vesk3_report_pdf").wstring() + L"\n";
 
     for (bool replace : {false, true}) {
-        SCOPED_TRACE(replace ? "Yes" : "No");
+        SCOPED_TRACE(replace ? "Replace" : "Cancel");
         ASSERT_NO_FATAL_FAILURE(open(quoted(file), folder));
         HWND question = waitForQuestion();
         ASSERT_NE(question, nullptr) << "no question before replacing the earlier protection";
         const std::wstring text = probe::messageBoxText(question);
-        const std::wstring head = L"report.pdf was protected before (on ";
-        const std::wstring rest = L"), and its three share folders are still there:" + paths +
+        const std::wstring head =
+            L"Replace the earlier protection of report.pdf with the file as it is now?\nIt was protected on ";
+        const std::wstring rest = L", and its three share folders are still there:" + paths +
                                   L"The new shares take their place only once every pair of them has been checked; "
                                   L"from then on these share folders restore report.pdf as it is now, no longer the "
-                                  L"earlier version.\nReplace the earlier protection of report.pdf with the file as it "
-                                  L"is now?";
+                                  L"earlier version.";
         ASSERT_TRUE(text.starts_with(head) && text.ends_with(rest)) << shown(text);
         // When it was made: the shares' day, as the user's settings write it.
         const std::wstring when = text.substr(head.size(), text.size() - head.size() - rest.size());
         EXPECT_TRUE(showsChangeOf(when, earlier.begin()->first)) << shown(when);
-        EXPECT_EQ(iconOf(question, StockIcon::Question), StockIcon::Question);
+        EXPECT_EQ(iconOf(question, StockIcon::Warning), StockIcon::Warning);
+        EXPECT_EQ(probe::buttonTexts(question), (std::vector<std::wstring>{L"Replace", L"Cancel"}));
         EXPECT_TRUE(probe::childShareTools(app.id()).empty()) << "the tool started before the answer";
-        ASSERT_NO_FATAL_FAILURE(answer(question, replace ? IDYES : IDNO));
         if (!replace) {
+            // Every choice but Cancel changes the shares: Enter takes Cancel,
+            // which runs nothing and changes nothing.
+            const LRESULT defaultButton = SendMessageW(question, DM_GETDEFID, 0, 0);
+            EXPECT_EQ(HIWORD(defaultButton), DC_HASDEFID);
+            EXPECT_EQ(LOWORD(defaultButton), IDCANCEL);
+            probe::command(question, IDCANCEL);
             const auto code = app.waitForExit(30s);
-            ASSERT_TRUE(code.has_value()) << "the front-end stayed after No";
+            ASSERT_TRUE(code.has_value()) << "the front-end stayed after Cancel";
             for (const auto& [path, bytes] : earlier) EXPECT_TRUE(probe::readBytes(path) == bytes) << path;
             continue;
         }
+        probe::click(question, 106);
+        ASSERT_TRUE(probe::waitUntil([&] { return !IsWindow(question); }, 20s)) << "the question stayed";
         // The run says what it does.
         EXPECT_TRUE(probe::waitUntil([&] { return contains(probe::textOf(dialog), L"Updating the protection of report.pdf"); }, 60s))
             << shown(probe::textOf(dialog));
@@ -1863,9 +1871,10 @@ TEST_F(FrontEnd, ProtectingAChangedFileToItsThreePlacesAgainReplacesEachShareFol
     for (int n = 0; n < 3; ++n) paths += L"\n" + (given[n] / (L"Vesk" + std::to_wstring(n + 1) + L"_ledger_ods")).wstring();
     HWND question = waitForQuestion();
     ASSERT_NE(question, nullptr) << "no question before replacing the earlier protection";
-    EXPECT_TRUE(contains(probe::messageBoxText(question), L"), and its three share folders are still there:" + paths + L"\n"))
+    EXPECT_TRUE(contains(probe::messageBoxText(question), L", and its three share folders are still there:" + paths + L"\n"))
         << shown(probe::messageBoxText(question));
-    ASSERT_NO_FATAL_FAILURE(answer(question, IDYES));
+    probe::click(question, 106);
+    ASSERT_TRUE(probe::waitUntil([&] { return !IsWindow(question); }, 20s)) << "the question stayed";
 
     HWND box = waitForBox();
     ASSERT_NE(box, nullptr) << "no box after the update";

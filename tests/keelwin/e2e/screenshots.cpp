@@ -184,7 +184,8 @@ int takeScreenshots(const fs::path& out, const std::wstring& name) {
     }
 
     // The file has changed since: protecting it again asks whether to
-    // replace the earlier protection (Yes), and the update ends with its box.
+    // replace the earlier protection (Replace), and the update ends with its
+    // box.
     {
         std::mt19937 random(2027);
         std::string bytes(24u << 20, '\0');
@@ -197,7 +198,8 @@ int takeScreenshots(const fs::path& out, const std::wstring& name) {
         require(question != nullptr, "no question before replacing the earlier protection");
         placeBeside(dialog, question);
         save({dialog, question}, out / L"replace-question.bmp");
-        probe::command(question, IDYES);
+        // Replace, the question's own choice beside Cancel.
+        probe::click(question, 106);
         require(probe::waitUntil([&] { return !IsWindow(question); }, 20s), "the question stayed");
         HWND box = outcome(app, dialog);
         require(box != nullptr, "no outcome of the update");
