@@ -189,6 +189,16 @@ protected:
         return file;
     }
 
+    // A file of this name and size protected by the tool in the folder, then
+    // removed, as a restore finds it: its bytes.
+    std::string protectedAndGone(const fs::path& where, const std::wstring& name, std::size_t size, unsigned seed) {
+        probe::writeBytes(where / name, sampleBytes(size, seed));
+        const std::string bytes = probe::readBytes(where / name);
+        EXPECT_EQ(probe::runDuonel(L"SPLIT", name, where), 0u) << "the tool did not protect " << where / name;
+        fs::remove(where / name);
+        return bytes;
+    }
+
     // Starts the front-end and waits for its progress dialog (a window of
     // its own, whose title follows the run).
     void open(const std::wstring& arguments, const fs::path& currentFolder) {
@@ -1328,10 +1338,7 @@ TEST_F(FrontEnd, ProtectingAChangedFileAgainAsksAndReplacesTheEarlierShares) {
 // Restore with Tessaron to…: the folder dialog asks where, and the file goes
 // there alone; nothing is written beside the share folders.
 TEST_F(FrontEnd, RestoreToAsksForAFolderAndWritesTheFileThere) {
-    const fs::path file = makeFile(L"report.pdf", 80000, 47);
-    const std::string original = probe::readBytes(file);
-    ASSERT_EQ(probe::runDuonel(L"SPLIT", L"report.pdf", folder), 0u);
-    fs::remove(file);
+    const std::string original = protectedAndGone(folder, L"report.pdf", 80000, 47);
     // A folder elsewhere, beside the case's own.
     const fs::path safe = folder.parent_path() / (folder.filename().wstring() + L" safe place");
     fs::create_directories(safe);
@@ -1371,10 +1378,7 @@ TEST_F(FrontEnd, RestoreToAsksForAFolderAndWritesTheFileThere) {
 TEST_F(FrontEnd, ARestoreFromASyncedFolderAsksWhereToPutTheFile) {
     const fs::path synced = folder / L"OneDrive";
     fs::create_directory(synced);
-    probe::writeBytes(synced / L"ledger.ods", sampleBytes(60000, 53));
-    const std::string original = probe::readBytes(synced / L"ledger.ods");
-    ASSERT_EQ(probe::runDuonel(L"SPLIT", L"ledger.ods", synced), 0u);
-    fs::remove(synced / L"ledger.ods");
+    const std::string original = protectedAndGone(synced, L"ledger.ods", 60000, 53);
     ASSERT_TRUE(SetEnvironmentVariableW(L"OneDrive", synced.c_str()));
     wchar_t documentsPath[MAX_PATH] = L"";
     ASSERT_TRUE(SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_PERSONAL | CSIDL_FLAG_CREATE, nullptr, 0, documentsPath)));
@@ -1423,10 +1427,7 @@ TEST_F(FrontEnd, ARestoreFromASyncedFolderAsksWhereToPutTheFile) {
 // folder, as the user said.
 TEST_F(FrontEnd, ARestoreFromARemovableDriveAsksFirstAndRestoresWhereChosen) {
     const fs::path stick = probe::scratchDrive() + L"\\";
-    probe::writeBytes(stick / L"keys.kdbx", sampleBytes(40000, 59));
-    const std::string original = probe::readBytes(stick / L"keys.kdbx");
-    ASSERT_EQ(probe::runDuonel(L"SPLIT", L"keys.kdbx", stick), 0u);
-    fs::remove(stick / L"keys.kdbx");
+    const std::string original = protectedAndGone(stick, L"keys.kdbx", 40000, 59);
     const fs::path chosen = folder / L"restored";
     fs::create_directory(chosen);
 
@@ -1666,10 +1667,7 @@ TEST_F(FrontEnd, AFailedRestoreSaysWhatWasFoundAndRetriesWithAnotherShareFolder)
 // share 2's files outside any share folder.
 TEST_F(FrontEnd, AFolderChosenInThePickerRestoresTheFile) {
     const fs::path drive = probe::scratchDrive() + L"\\";
-    probe::writeBytes(drive / L"photo.jpg", sampleBytes(80000, 43));
-    const std::string original = probe::readBytes(drive / L"photo.jpg");
-    ASSERT_EQ(probe::runDuonel(L"SPLIT", L"photo.jpg", drive), 0u);
-    fs::remove(drive / L"photo.jpg");
+    const std::string original = protectedAndGone(drive, L"photo.jpg", 80000, 43);
     for (const wchar_t* share : {L"S210_photo.jpg", L"F210_photo.jpg"})
         fs::rename(drive / L"Vesk2_photo_jpg" / share, drive / share);
     fs::remove_all(drive / L"Vesk2_photo_jpg");
