@@ -47,7 +47,7 @@ Plan planPass(const Files& files, std::span<const int> hashPairs, const OpenJob*
 // One chunk on its way through the pass: the shares as read, each pair's
 // combination and, when a pair is being opened, its plaintext.
 struct Slot {
-    std::array<Bytes, kShares> in;
+    std::array<AlignedBytes, kShares> in;  // read straight from the disk where it allows
     std::array<Bytes, kPairCount> combined;
     SecureBytes plain;
     Worker::Ticket ticket = 0;

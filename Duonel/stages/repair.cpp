@@ -267,13 +267,14 @@ bool Repair::stage(Rebuild& r) {
         return true;
     }
     // The two good file shares are read again from where the survey found
-    // them; the verification afterwards proves that what was read still was.
+    // them, from the device as the survey read them; the verification
+    // afterwards proves that what was read still was.
     std::array<std::optional<FileShare>, 2> good;
     unsigned perm = share_set::kFilePermissions;
     for (int k = 0; k < 2; ++k) {
         const int slot = kPairs[r.pair][k];
         const std::string source = shareAt(1, slot, set_.filePath(slot + 1));
-        auto share = openFileShare(set_.filePath(slot + 1));
+        auto share = openFileShare(set_.filePath(slot + 1), platform::Source::Device);
         if (!share) return tellFailedAt("\tReadFile failure: ", share.error(), source);
         if (!share->x) return tellFailedAt("\tReadFile failure: ", share->x.error(), source);
         auto bits = share->file.permissions();
