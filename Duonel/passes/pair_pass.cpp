@@ -24,10 +24,11 @@ struct Plan {
     std::array<bool, kPairCount> combinePair{};
     std::array<bool, kShares> readShare{};
     std::array<std::optional<shamir::Combiner>, kPairCount> combiners;
+    std::optional<shamir::Combiner> rebuilder;  // the pair of the rebuild, at its x-coordinate
     std::uint64_t dataSize = 0;
 };
 
-Plan planPass(const Files& files, std::span<const int> hashPairs, const OpenJob* job) {
+Plan planPass(const Files& files, std::span<const int> hashPairs, const OpenJob* job, const RebuildJob* rebuild) {
     Plan plan;
     for (int p : hashPairs) plan.combinePair[p] = true;
     if (job) plan.combinePair[job->pair] = true;
@@ -40,7 +41,10 @@ Plan planPass(const Files& files, std::span<const int> hashPairs, const OpenJob*
         plan.dataSize = files[a]->size - shamir::ShareOverhead;
         std::array<std::uint8_t, 2> pairXs{*files[a]->x, *files[b]->x};
         plan.combiners[p].emplace(pairXs);
+        if (rebuild && rebuild->pair == p) plan.rebuilder.emplace(pairXs, rebuild->x);
     }
+    if (rebuild && std::ranges::find(hashPairs, rebuild->pair) == hashPairs.end())
+        panic("pair_pass::run: a rebuild from a pair that the pass does not combine");
     return plan;
 }
 
@@ -58,11 +62,14 @@ struct Slot {
 // writes; the worker hashes the combined streams a few chunks behind.
 class Pass {
 public:
-    Pass(const Files& files, std::span<const int> hashPairs, const OpenJob* job, Outcome& out)
-        : files_(files), hashPairs_(hashPairs), job_(job), out_(out), plan_(planPass(files, hashPairs, job)),
-          chunk_(chunkSizeFor(plan_.dataSize)), groups_(hashPairs.size()) {
+    Pass(const Files& files, std::span<const int> hashPairs, const OpenJob* job, const RebuildJob* rebuild,
+         Outcome& out)
+        : files_(files), hashPairs_(hashPairs), job_(job), rebuild_(rebuild), out_(out),
+          plan_(planPass(files, hashPairs, job, rebuild)), chunk_(chunkSizeFor(plan_.dataSize)),
+          groups_(hashPairs.size()) {
         startOpening();
         makeSlots();
+        if (rebuild_) made_.resize(chunk_);
     }
 
     // Every chunk, in order, until the end of the streams, a stop or a read
@@ -79,11 +86,13 @@ private:
     void readShares(Slot& slot, std::uint64_t offset, std::size_t n);
     void combinePairs(Slot& slot, std::size_t n);
     void openChunk(Slot& slot, std::size_t n);
+    void rebuildChunk(Slot& slot, std::size_t n);
     void postHashes(Slot& slot, std::size_t n);
 
     const Files& files_;
     const std::span<const int> hashPairs_;
     const OpenJob* const job_;
+    const RebuildJob* const rebuild_;
     Outcome& out_;
     Plan plan_;
     const std::size_t chunk_;
@@ -91,6 +100,7 @@ private:
     std::optional<crypto::GcmOpener> opener_;
     std::optional<crypto::Sha256> plainHash_;
     std::array<Slot, kSlots> slots_;
+    Bytes made_;  // a chunk of the rebuilt share, written before the next is made
     Worker worker_;  // after what its jobs use, so that it ends first
 };
 
@@ -129,6 +139,7 @@ void Pass::stream() {
         progress::tool().advance(std::uint64_t{n} * sharesRead);
         combinePairs(slot, n);
         openChunk(slot, n);
+        rebuildChunk(slot, n);
         postHashes(slot, n);
     }
     worker_.drain();
@@ -164,6 +175,14 @@ void Pass::openChunk(Slot& slot, std::size_t n) {
     if (job_->output) job_->output->write(ConstByteSpan(slot.plain).first(*got));
 }
 
+void Pass::rebuildChunk(Slot& slot, std::size_t n) {
+    if (!rebuild_) return;
+    const auto [a, b] = kPairs[rebuild_->pair];
+    std::array<ConstByteSpan, 2> ys{ConstByteSpan(slot.in[a]).first(n), ConstByteSpan(slot.in[b]).first(n)};
+    plan_.rebuilder->combineChunk(ys, ByteSpan(made_).first(n));
+    rebuild_->output->write(ConstByteSpan(made_).first(n));
+}
+
 void Pass::postHashes(Slot& slot, std::size_t n) {
     slot.ticket = worker_.post([&groups = groups_, &slot, hashPairs = hashPairs_, n] {
         std::array<ConstByteSpan, kPairCount> chunks;
@@ -184,13 +203,14 @@ void Pass::finish() {
         if (auto s = opener_->finish(); !s) out_.opened.decryptError = s.error();
         out_.opened.plainHash = plainHash_->finish();
     }
+    if (rebuild_) rebuild_->output->write(ConstByteSpan(&rebuild_->x, 1));
 }
 
 }  // namespace
 
-Outcome run(const Files& files, std::span<const int> hashPairs, const OpenJob* job) {
+Outcome run(const Files& files, std::span<const int> hashPairs, const OpenJob* job, const RebuildJob* rebuild) {
     Outcome out;
-    Pass pass(files, hashPairs, job, out);
+    Pass pass(files, hashPairs, job, rebuild, out);
     pass.stream();
     if (out.completed()) pass.finish();
     return out;

@@ -29,6 +29,15 @@ struct OpenJob {
     StagedFile* output;  // receives the plaintext; null when nobody keeps it
 };
 
+// A share to rebuild from one of the pairs combined in the pass: the same
+// polynomials evaluated at a new x-coordinate, which ends the new share, so
+// that the pair is read once for both.
+struct RebuildJob {
+    int pair;
+    std::uint8_t x;      // differs from the pair's
+    StagedFile* output;  // receives the share; its failures are its own
+};
+
 struct Opened {
     std::optional<Error> blockError;    // GCM could not be set up
     std::optional<Error> decryptError;  // the tag did not verify
@@ -67,7 +76,9 @@ using Files = std::array<shares::FileShare*, share_set::kShares>;
 
 // Every pair in hashPairs, and the job's pair, must have both shares, of
 // equal length and with distinct x-coordinates that were read (Combine's
-// checks passed).
-Outcome run(const Files& files, std::span<const int> hashPairs, const OpenJob* job);
+// checks passed). A rebuild's pair must be one of hashPairs; its share is
+// whole only when the pass completed.
+Outcome run(const Files& files, std::span<const int> hashPairs, const OpenJob* job,
+            const RebuildJob* rebuild = nullptr);
 
 }  // namespace pair_pass

@@ -290,23 +290,12 @@ Result<std::size_t> readUnbuffered(HANDLE h, std::uint64_t offset, ByteSpan buf)
 }  // namespace
 
 Result<std::size_t> File::read(ByteSpan buf) {
-    if (direct_) {
-        auto got = readAt(position_, buf);
-        if (got) position_ += *got;
-        return got;
-    }
-    TESSARON_FAULT(Op::Read, path_);
-    std::size_t done = 0;
-    while (done < buf.size()) {
-        DWORD want = static_cast<DWORD>(std::min<std::size_t>(buf.size() - done, kMaxIo));
-        DWORD got = 0;
-        if (!ReadFile(native(handle_), buf.data() + done, want, &got, nullptr)) return lastError();
-        if (got == 0) break;
-        done += got;
-    }
-    if (device_) viewFromDevice(path_, position_, buf.first(done));
-    position_ += done;
-    return done;
+    // A read at an offset moves a handle's own position too (ReadFile with
+    // an OVERLAPPED on a synchronous handle), so the sequential position is
+    // kept here: read() goes on where the last read() ended, as on POSIX.
+    auto got = readAt(position_, buf);
+    if (got) position_ += *got;
+    return got;
 }
 
 Result<std::size_t> File::readAt(std::uint64_t offset, ByteSpan buf) {
