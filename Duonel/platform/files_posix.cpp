@@ -274,8 +274,10 @@ constexpr std::size_t kBounceSize = 256 * 1024;
 
 bool aligned(std::uint64_t v) { return v % kDirectAlign == 0; }
 
-// pread until buf is full or the file ends; a failure's errno in err.
-Result<std::size_t> preadFully(int fd, std::uint64_t offset, ByteSpan buf, int& err) {
+// pread until buf is full or the file ends; a failure's errno in err. Past
+// the cache (whole): a count that is not a whole number of blocks is the end
+// of the file, and the next read would start off a block boundary.
+Result<std::size_t> preadFully(int fd, std::uint64_t offset, ByteSpan buf, int& err, bool whole = false) {
     std::size_t done = 0;
     while (done < buf.size()) {
         ssize_t n = ::pread(fd, buf.data() + done, buf.size() - done, static_cast<off_t>(offset + done));
@@ -286,6 +288,7 @@ Result<std::size_t> preadFully(int fd, std::uint64_t offset, ByteSpan buf, int& 
         }
         if (n == 0) break;
         done += static_cast<std::size_t>(n);
+        if (whole && !aligned(static_cast<std::uint64_t>(n))) break;
     }
     return done;
 }
@@ -307,7 +310,7 @@ Result<std::size_t> readDirect(int fd, std::uint64_t offset, ByteSpan buf, int& 
         std::uint8_t* to = buf.data() + done;
         if (aligned(pos) && aligned(reinterpret_cast<std::uintptr_t>(to)) && left >= kDirectAlign) {
             const std::size_t whole = left / kDirectAlign * kDirectAlign;
-            auto got = preadFully(fd, pos, ByteSpan(to, whole), err);
+            auto got = preadFully(fd, pos, ByteSpan(to, whole), err, true);
             if (!got) return got;
             done += *got;
             if (*got < whole) break;  // the end of the file
@@ -316,7 +319,7 @@ Result<std::size_t> readDirect(int fd, std::uint64_t offset, ByteSpan buf, int& 
         const std::uint64_t start = pos / kDirectAlign * kDirectAlign;
         const std::size_t skip = static_cast<std::size_t>(pos - start);
         const std::size_t span = std::min(kBounceSize, (skip + left + kDirectAlign - 1) / kDirectAlign * kDirectAlign);
-        auto got = preadFully(fd, start, ByteSpan(bounce.bytes).first(span), err);
+        auto got = preadFully(fd, start, ByteSpan(bounce.bytes).first(span), err, true);
         if (!got) return got;
         if (*got <= skip) break;
         const std::size_t n = std::min(*got - skip, left);
