@@ -7,6 +7,7 @@
 #include "platform/process.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace pair_pass {
@@ -52,14 +53,17 @@ Plan planPass(const Files& files, std::span<const int> hashPairs, const OpenJob*
 // combination and, when a pair is being opened, its plaintext.
 struct Slot {
     std::array<AlignedBytes, kShares> in;  // read straight from the disk where it allows
+    std::array<std::optional<Error>, kShares> readErrors;  // of the reads into `in`
     std::array<Bytes, kPairCount> combined;
     SecureBytes plain;
     Worker::Ticket ticket = 0;
+    std::array<Worker::Ticket, kShares> readTickets{};
     bool pending = false;  // the worker may still be hashing it
 };
 
-// The pass over the planned pairs. This thread reads, combines, opens and
-// writes; the worker hashes the combined streams a few chunks behind.
+// The pass over the planned pairs. The readers read each chunk while this
+// thread combines, opens and writes the one before; the worker hashes the
+// combined streams a few chunks behind.
 class Pass {
 public:
     Pass(const Files& files, std::span<const int> hashPairs, const OpenJob* job, const RebuildJob* rebuild,
@@ -79,11 +83,13 @@ public:
     void finish();
 
 private:
-    static constexpr std::size_t kSlots = 3;
+    // One chunk being read, one worked on, two for the worker to hash.
+    static constexpr std::size_t kSlots = 4;
 
     void startOpening();
     void makeSlots();
-    void readShares(Slot& slot, std::uint64_t offset, std::size_t n);
+    void startReading(std::size_t index);
+    void readShare(Slot& slot, int share, std::uint64_t offset, std::size_t n);
     void combinePairs(Slot& slot, std::size_t n);
     void openChunk(Slot& slot, std::size_t n);
     void rebuildChunk(Slot& slot, std::size_t n);
@@ -101,7 +107,11 @@ private:
     std::optional<crypto::Sha256> plainHash_;
     std::array<Slot, kSlots> slots_;
     Bytes made_;  // a chunk of the rebuilt share, written before the next is made
-    Worker worker_;  // after what its jobs use, so that it ends first
+    // After what their jobs use, so that they end first.
+    // The reads of each share, one after the other, a chunk ahead: one
+    // reader a share, so that the disk has a read of each at once.
+    std::array<Worker, kShares> readers_;
+    Worker worker_;
 };
 
 void Pass::startOpening() {
@@ -121,39 +131,54 @@ void Pass::makeSlots() {
     }
 }
 
+void Pass::startReading(std::size_t index) {
+    const std::uint64_t offset = std::uint64_t{index} * chunk_;
+    if (offset >= plan_.dataSize) return;
+    Slot& slot = slots_[index % kSlots];
+    if (slot.pending) worker_.waitFor(slot.ticket);
+    slot.pending = false;
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(chunk_, plan_.dataSize - offset));
+    for (int i = 0; i < kShares; ++i)
+        if (plan_.readShare[i])
+            slot.readTickets[i] = readers_[i].post([this, &slot, i, offset, n] { readShare(slot, i, offset, n); });
+}
+
 void Pass::stream() {
     const std::uint64_t size = plan_.dataSize;
     const auto sharesRead = static_cast<std::uint64_t>(std::ranges::count(plan_.readShare, true));
+    // A device read waits for the disk: the next chunk's reads are under way
+    // while this one is worked on.
+    startReading(0);
     std::size_t index = 0;
-    for (std::uint64_t offset = 0; offset < size && out_.completed(); offset += chunk_, ++index) {
+    for (std::uint64_t offset = 0; offset < size; offset += chunk_, ++index) {
         Slot& slot = slots_[index % kSlots];
-        if (slot.pending) worker_.waitFor(slot.ticket);
-        slot.pending = false;
+        for (int i = 0; i < kShares; ++i)
+            if (plan_.readShare[i]) readers_[i].waitFor(slot.readTickets[i]);
         if (platform::interrupted()) {
             out_.stopped = true;
             break;
         }
-        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(chunk_, size - offset));
-        readShares(slot, offset, n);
+        for (int i = 0; i < kShares; ++i)
+            if (slot.readErrors[i]) out_.readErrors[i] = std::exchange(slot.readErrors[i], std::nullopt);
         if (!out_.completed()) break;
+        startReading(index + 1);
+        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(chunk_, size - offset));
         progress::tool().advance(std::uint64_t{n} * sharesRead);
         combinePairs(slot, n);
         openChunk(slot, n);
         rebuildChunk(slot, n);
         postHashes(slot, n);
     }
+    for (Worker& reader : readers_) reader.drain();
     worker_.drain();
 }
 
-void Pass::readShares(Slot& slot, std::uint64_t offset, std::size_t n) {
-    for (int i = 0; i < kShares; ++i) {
-        if (!plan_.readShare[i]) continue;
-        auto got = files_[i]->file.readAt(offset, ByteSpan(slot.in[i]).first(n));
-        if (!got)
-            out_.readErrors[i] = got.error();
-        else if (*got != n)
-            out_.readErrors[i] = Error{"the share file became shorter while it was read"};
-    }
+void Pass::readShare(Slot& slot, int share, std::uint64_t offset, std::size_t n) {
+    auto got = files_[share]->file.readAt(offset, ByteSpan(slot.in[share]).first(n));
+    if (!got)
+        slot.readErrors[share] = got.error();
+    else if (*got != n)
+        slot.readErrors[share] = Error{"the share file became shorter while it was read"};
 }
 
 void Pass::combinePairs(Slot& slot, std::size_t n) {
