@@ -95,7 +95,8 @@ TEST(DeviceReads, PastTheCacheOrThroughItEveryReadGivesTheSameBytes) {
             const ByteSpan into = ByteSpan(buffer).subspan(c.misalign);
             auto got = file->readAt(c.offset, into);
             ASSERT_TRUE(got) << got.error().text;
-            const std::size_t want = c.offset >= content.size() ? 0 : std::min<std::size_t>(c.length, content.size() - c.offset);
+            const std::size_t want =
+                c.offset >= content.size() ? 0 : std::min(c.length, content.size() - static_cast<std::size_t>(c.offset));
             ASSERT_EQ(*got, want);
             EXPECT_TRUE(std::equal(into.begin(), into.begin() + static_cast<std::ptrdiff_t>(want),
                                    content.begin() + static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(c.offset, content.size()))));
@@ -122,7 +123,7 @@ TEST(DeviceReads, PastTheCacheOrThroughItEveryReadGivesTheSameBytes) {
         });
         DeviceGuard changed([](std::string_view, std::uint64_t offset, std::span<std::uint8_t> data) {
             constexpr std::uint64_t at = 200000;
-            if (at >= offset && at < offset + data.size()) data[at - offset] ^= 0xFF;
+            if (at >= offset && at < offset + data.size()) data[static_cast<std::size_t>(at - offset)] ^= 0xFF;
         });
         auto file = platform::File::openRead("f", false, platform::Source::Device);
         ASSERT_TRUE(file);
