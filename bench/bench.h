@@ -71,8 +71,13 @@ Machine measureMachine(const fs::path& dir, const fs::path& warmFile, std::uint6
 // on that machine (floor.cpp says what the work is).
 struct Floors {
     double split = 0, combine = 0, check = 0, repair = 0;
+    double deviceReadMBs = 0;   // the device's read rate the floors use
+    bool deviceCapped = false;  // the measured one was implausibly fast (floor.cpp)
 };
 Floors floorsFor(const Machine& m, std::uint64_t bytes);
+// How the share tool reads from the device in folder dir: past the cache, or
+// through it where the file system refuses.
+std::string deviceReadsIn(const fs::path& dir);
 
 // The share tool's stages, called the way the entry calls them but without
 // its fixed pauses (child mode of the benchmark program).

@@ -13,12 +13,21 @@
 // The work on the disk: a split writes its three file shares durably and then
 // reads them back from the device (3N each way, one after the other). A
 // restore writes N durably. A check reads the three shares from the device. A
-// repair reads the two good shares (in the cache, from its judgement), writes
-// one durably and reads the three back from the device.
+// repair reads the two good shares from the device for its judgement (the
+// lost share is made in the same pass), writes one durably and reads the
+// three back from the device.
 //
 // Each floor is the larger of the two, as they can overlap.
+//
+// A virtual disk whose host keeps a cache of its own can give reads "from
+// the device" that no device gives: where the device read measured more than
+// twice the durable write rate, the floors take the slower of the two, the
+// durable write rate, for the device's read rate, and the table says so.
 #include "bench.h"
 #include "crypto/crypto.h"
+#include "platform/files.h"
+
+#include <fstream>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -116,17 +125,31 @@ Machine measureMachine(const fs::path& dir, const fs::path& warmFile, std::uint6
     return m;
 }
 
+std::string deviceReadsIn(const fs::path& dir) {
+    const fs::path p = dir / "direct-probe.bin";
+    std::ofstream(p, std::ios::binary) << std::string(8192, 'x');
+    auto file = platform::File::openRead(p.string(), false, platform::Source::Device);
+    const std::string how = !file           ? "untested (" + file.error().text + ")"
+                            : file->direct() ? "past the page cache (O_DIRECT)"
+                                             : "through the page cache, its pages dropped first (the file system refuses O_DIRECT)";
+    file = {};
+    fs::remove(p);
+    return how;
+}
+
 Floors floorsFor(const Machine& m, std::uint64_t bytes) {
     const double mb = static_cast<double>(bytes) / 1e6;
     const auto compute = [&](double shaPasses, double gcmPasses) {
         return (shaPasses * mb / m.sha256MBs + gcmPasses * mb / m.gcmMBs) / m.cores;
     };
-    const double write = mb / m.durableWriteMBs, device = mb / m.deviceReadMBs, cached = mb / m.cachedReadMBs;
     Floors f;
+    f.deviceCapped = m.deviceReadMBs > 2 * m.durableWriteMBs;
+    f.deviceReadMBs = f.deviceCapped ? std::min(m.deviceReadMBs, m.durableWriteMBs) : m.deviceReadMBs;
+    const double write = mb / m.durableWriteMBs, device = mb / f.deviceReadMBs;
     f.split = std::max(3 * write + 3 * device, compute(4, 3));
     f.combine = std::max(write, compute(2, 1));
     f.check = std::max(3 * device, compute(2, 1));
-    f.repair = std::max(2 * cached + write + 3 * device, compute(4, 2));
+    f.repair = std::max(2 * device + write + 3 * device, compute(4, 2));
     return f;
 }
 

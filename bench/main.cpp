@@ -142,7 +142,8 @@ struct SizeResult {
     Machine machine;
     Floors floors;
     Series split, combine, check, repair, gfsplit, gfcombine, gfsplitSynced, gfcombineSynced;
-    Series splitWine, combineWine;  // the Windows tool under Wine, with its pauses (processor time is the figure)
+    // The Windows tool under Wine, with its pauses (processor time is the figure).
+    Series splitWine, combineWine, checkWine, repairWine;
 };
 
 // A command followed by a flush of the files it wrote (coreutils' `sync
@@ -238,6 +239,12 @@ SizeResult benchSize(const Options& o, std::uint64_t sizeMiB, bool peers) {
             settle();
             record(res.combineWine, runChild(wine("COMBINE", folder), combineDir, log), log);
             if (run == 0 && !sameContent(combineDir / name, original)) die("the Windows tool did not restore the file");
+            settle();
+            record(res.checkWine, runChild(wine("CHECK", folder), combineDir, log), log);
+            fs::remove(lost);
+            settle();
+            record(res.repairWine, runChild(wine("REPAIR", folder), combineDir, log), log);
+            if (!fs::exists(lost)) die("the Windows tool did not rebuild the lost share");
         }
 
         if (!peers) continue;
@@ -281,17 +288,24 @@ std::string ratio(double a, double b) { return a > 0 && b > 0 ? fixed(a / b, 2) 
 
 std::string machineTable(const std::vector<SizeResult>& results) {
     std::ostringstream t;
-    t << "| file | durable write (MB/s) | device read (MB/s) | cached read (MB/s) | SHA-256 a core (MB/s) | "
-         "AES-256-GCM a core (MB/s) | cores | floor SPLIT (s) | floor COMBINE (s) | floor CHECK (s) | floor REPAIR (s) |\n"
-         "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+    t << "| file | durable write (MB/s) | device read (MB/s) | device read in the floors (MB/s) | cached read (MB/s) | "
+         "SHA-256 a core (MB/s) | AES-256-GCM a core (MB/s) | cores | floor SPLIT (s) | floor COMBINE (s) | "
+         "floor CHECK (s) | floor REPAIR (s) |\n"
+         "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+    bool capped = false;
     for (const auto& r : results) {
         const Machine& m = r.machine;
+        capped = capped || r.floors.deviceCapped;
         t << "| " << r.sizeMiB << " MiB | " << fixed(m.durableWriteMBs, 0) << " | " << fixed(m.deviceReadMBs, 0) << " | "
+          << fixed(r.floors.deviceReadMBs, 0) << (r.floors.deviceCapped ? " †" : "") << " | "
           << fixed(m.cachedReadMBs, 0) << " | "
           << fixed(m.sha256MBs, 0) << " | " << fixed(m.gcmMBs, 0) << " | " << m.cores << " | " << fixed(r.floors.split, 2)
           << " | " << fixed(r.floors.combine, 2) << " | " << fixed(r.floors.check, 2) << " | "
           << fixed(r.floors.repair, 2) << " |\n";
     }
+    if (capped)
+        t << "\n† The device read measured more than twice the durable write rate, which no disk behind a virtual "
+             "machine's own cache shows unless its host caches it: the floors take the durable write rate instead.\n";
     return t.str();
 }
 
@@ -335,7 +349,8 @@ std::string wineTable(const std::vector<SizeResult>& results) {
          "|---|---|---:|---:|---:|\n";
     for (const auto& r : results) {
         for (const auto& [label, native, wine] :
-             {std::tuple{"SPLIT", &r.split, &r.splitWine}, std::tuple{"COMBINE", &r.combine, &r.combineWine}}) {
+             {std::tuple{"SPLIT", &r.split, &r.splitWine}, std::tuple{"COMBINE", &r.combine, &r.combineWine},
+              std::tuple{"CHECK", &r.check, &r.checkWine}, std::tuple{"REPAIR", &r.repair, &r.repairWine}}) {
             const double n = median(native->processor), w = median(wine->processor);
             t << "| " << r.sizeMiB << " MiB | " << label << " | " << fixed(n, 2) << " | " << fixed(w, 2) << " | "
               << ratio(w, n) << (wine->failures ? " (" + std::to_string(wine->failures) + " failed)" : "") << " |\n";
@@ -464,7 +479,8 @@ int benchMain(int argc, char** argv) {
 
     std::ostringstream report;
     report << "Kernel in use: " << gf256::kernelName() << "; " << o.runs << " runs each, medians; "
-           << machineDescription(o.dir) << "; load average before/after: " << loadBefore << " / " << loadAverage() << "\n\n";
+           << machineDescription(o.dir) << "; reads from the device " << deviceReadsIn(o.dir)
+           << "; load average before/after: " << loadBefore << " / " << loadAverage() << "\n\n";
     if (o.programs) {
         report << "The machine, measured in the work folder (medians), and the floor of each operation:\n\n"
                << machineTable(results) << "\n" << programsTable(results, peers) << "\n";

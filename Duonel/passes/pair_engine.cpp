@@ -53,6 +53,8 @@ struct PairEngine::Impl {
     std::array<std::optional<Error>, kShares> readErrors;
     std::array<std::optional<Hashed>, kPairCount> hashed;
     std::map<std::pair<int, int>, std::unique_ptr<Opening>> openings;  // (keyId, stream group)
+    std::optional<pair_pass::RebuildJob> rebuild;  // until a pass has taken it
+    bool rebuilt = false;
 
     const std::optional<Error>& pairReadError(int p) const {
         const auto [a, b] = kPairs[p];
@@ -103,7 +105,12 @@ struct PairEngine::Impl {
         pair_pass::Files shares{};
         for (int i = 0; i < kShares; ++i)
             if (files[i]) shares[i] = &*files[i];
-        return pair_pass::run(shares, hashPairs, job);
+        // The rebuild goes with the first pass over its pair, whatever its end.
+        std::optional<pair_pass::RebuildJob> withRebuild;
+        if (rebuild && std::ranges::find(hashPairs, rebuild->pair) != hashPairs.end()) withRebuild.swap(rebuild);
+        pair_pass::Outcome o = pair_pass::run(shares, hashPairs, job, withRebuild ? &*withRebuild : nullptr);
+        if (withRebuild && o.completed()) rebuilt = true;
+        return o;
     }
 
     Step<Hashed> hashOf(int fp, int kp);
@@ -187,6 +194,12 @@ bool PairEngine::filePairPresent(int fp) const { return impl_->filePairPresent(f
 const std::optional<Error>& PairEngine::fileShareReadError(int share) const { return impl_->readErrors[share]; }
 
 PairEngine::KeyPair PairEngine::keyPair(int kp) { return impl_->keys.verdict(kp); }
+
+void PairEngine::rebuildOnTheWay(int fp, std::uint8_t x, StagedFile& output) {
+    impl_->rebuild = pair_pass::RebuildJob{fp, x, &output};
+}
+
+bool PairEngine::rebuiltOnTheWay() const { return impl_->rebuilt; }
 
 void PairEngine::dropStagedOutputs() {
     // An output that failed holds no file any more, only its reason, which

@@ -83,6 +83,15 @@ public:
     // File pair fp under key pair kp: kp must be Ready, fp present.
     Combination combination(int kp, int fp);
 
+    // A share to rebuild from file pair fp at x-coordinate x (a repair's),
+    // made in the first pass that hashes fp, so that fp is read once for
+    // its verdict and the rebuilding. Once that pass has completed,
+    // rebuiltOnTheWay() says so and `output` holds the whole share (or the
+    // failure that dropped it); a pass that a share failed part way leaves
+    // it unfinished, and it is not made again.
+    void rebuildOnTheWay(int fp, std::uint8_t x, StagedFile& output);
+    bool rebuiltOnTheWay() const;
+
     // A restore drops what the combinations staged before its next attempt,
     // so that it never holds more than one attempt's file: an attempt that
     // failed leaves no temporary file behind, and a later one that needs

@@ -4,10 +4,14 @@
 // once, and one pair's stream may be opened (decrypted, its plaintext hashed
 // and written) on the way.
 //
-// Two threads share the pass: the calling thread reads, combines, decrypts,
-// hashes the plaintext and writes; a worker compares and hashes the combined
-// streams a few chunks behind (an intact set: one stream), so that each core
-// has one of the two hashes. Files are read and written by the calling thread
+// Three threads share the pass: a reader reads each chunk of the shares while
+// the calling thread combines, decrypts, hashes the plaintext and writes the
+// chunk before it; a worker compares and hashes the combined streams a few
+// chunks behind (an intact set: one stream), so that each core has one of the
+// two hashes. A read from the device waits for the disk (past the cache, no
+// read-ahead of the system's does it for us), and this way the waiting
+// overlaps the work. The shares are read by the reader alone, one read after
+// the other in the file's order, and files are written by the calling thread
 // alone.
 #include "crypto/crypto.h"
 #include "shareset/share_count.h"
@@ -27,6 +31,15 @@ struct OpenJob {
     ConstByteSpan nonce;
     int pair;
     StagedFile* output;  // receives the plaintext; null when nobody keeps it
+};
+
+// A share to rebuild from one of the pairs combined in the pass: the same
+// polynomials evaluated at a new x-coordinate, which ends the new share, so
+// that the pair is read once for both.
+struct RebuildJob {
+    int pair;
+    std::uint8_t x;      // differs from the pair's
+    StagedFile* output;  // receives the share; its failures are its own
 };
 
 struct Opened {
@@ -67,7 +80,9 @@ using Files = std::array<shares::FileShare*, share_set::kShares>;
 
 // Every pair in hashPairs, and the job's pair, must have both shares, of
 // equal length and with distinct x-coordinates that were read (Combine's
-// checks passed).
-Outcome run(const Files& files, std::span<const int> hashPairs, const OpenJob* job);
+// checks passed). A rebuild's pair must be one of hashPairs; its share is
+// whole only when the pass completed.
+Outcome run(const Files& files, std::span<const int> hashPairs, const OpenJob* job,
+            const RebuildJob* rebuild = nullptr);
 
 }  // namespace pair_pass

@@ -17,7 +17,8 @@ Outcome run(shares::FileShare& a, shares::FileShare& b, std::uint8_t at, StagedF
     const shamir::Combiner combiner(xs, at);
     const std::uint64_t dataSize = a.size - shamir::ShareOverhead;
     const std::size_t chunk = chunkSizeFor(dataSize);
-    Bytes inA(chunk), inB(chunk), made(chunk);
+    AlignedBytes inA(chunk), inB(chunk);
+    Bytes made(chunk);
     for (std::uint64_t offset = 0; offset < dataSize; offset += chunk) {
         if (platform::interrupted()) {
             out.stopped = true;

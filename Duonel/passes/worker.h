@@ -4,9 +4,10 @@
 // ticket that post() returned. Everything a job touches belongs to the job
 // until the pass has waited for it.
 //
-// The worker does only computation (hashing, ciphers, field arithmetic, the
-// random source): files are read and written by the pass's own thread, so the
-// platform layer sees its calls in the same order as from a single thread.
+// A worker does computation (hashing, ciphers, field arithmetic, the random
+// source), or, for the pair pass, the reads of the shares (pair_pass.h): one
+// worker for them, so that each file is read in order, as from a single
+// thread, and written only by the pass's own thread.
 //
 // When the system will not start another thread (a limit on processes or on
 // memory), the worker runs each job at once on the thread that posts it: the

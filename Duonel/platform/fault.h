@@ -18,7 +18,10 @@ namespace platform {
 // A staged file's steps are CreateNew, Write, Flush, Close and Rename (its
 // placing); Flush also flushes a folder, with the folder's path. StartThread
 // is a second thread that the system will not start (empty path).
-enum class Op { OpenRead, Read, CreateNew, Write, Flush, Close, Rename, CreateFolder, Random, StartThread };
+// DirectRead is a file system that refuses reads past its cache for a file
+// opened with Source::Device: the file is then read through the cache, its
+// pages dropped first.
+enum class Op { OpenRead, Read, CreateNew, Write, Flush, Close, Rename, CreateFolder, Random, StartThread, DirectRead };
 using FaultInjector = std::function<std::optional<Error>(Op, std::string_view path)>;
 void setFaultInjector(FaultInjector injector);  // empty function: no faults
 std::optional<Error> injectedFault(Op op, std::string_view path);

@@ -39,9 +39,13 @@ public:
     // denyWriters, a file that another program has open for writing is
     // refused and none may open it for writing meanwhile, where the system
     // allows (Windows).
-    // With Source::Device, the file's pages in the system's cache are
-    // dropped when it is opened (POSIX), or it is read without the cache
-    // (Windows), so that every read reaches the device.
+    // With Source::Device, every read reaches the device: the file is read
+    // past the system's cache (O_DIRECT, or FILE_FLAG_NO_BUFFERING), straight
+    // into the caller's buffer where that buffer, the offset and the length
+    // allow (AlignedBytes, base/bytes.h), through an aligned buffer of
+    // the file's own where they do not. Where the file system refuses that,
+    // the file is read through the cache instead, with its pages dropped
+    // when it is opened (POSIX), and direct() says so.
     static Result<File> openRead(const std::string& path, bool denyWriters = false, Source source = Source::Cache);
 
     // A file written before it takes its final name. Where the system
@@ -86,6 +90,9 @@ public:
 
     bool isOpen() const;
     const std::string& path() const { return path_; }
+    // Whether reads skip the system's cache (Source::Device, where the file
+    // system allows).
+    bool direct() const { return direct_; }
 
 private:
     std::string path_;
@@ -99,6 +106,7 @@ private:
     bool staged_ = false;
     bool uncache_ = false;  // staged: drop the pages once placed
     bool device_ = false;   // read from the device (Source::Device)
+    bool direct_ = false;   // ... past the system's cache
     std::uint64_t position_ = 0;  // a device file's sequential reads (Windows)
     // Bytes written, and how many of them the disk has been asked to take
     // already (see File::write on POSIX).

@@ -24,7 +24,8 @@ std::unexpected<Error> lastError() { return fail(systemErrorText(static_cast<uns
 
 File::File(File&& o) noexcept
     : path_(std::move(o.path_)), handle_(o.handle_), tempPath_(std::move(o.tempPath_)), staged_(o.staged_),
-      uncache_(o.uncache_), device_(o.device_), position_(o.position_), written_(o.written_), scheduled_(o.scheduled_) {
+      uncache_(o.uncache_), device_(o.device_), direct_(o.direct_), position_(o.position_), written_(o.written_),
+      scheduled_(o.scheduled_) {
     o.handle_ = -1;
     o.staged_ = false;
     o.tempPath_.clear();
@@ -40,6 +41,7 @@ File& File::operator=(File&& o) noexcept {
         staged_ = o.staged_;
         uncache_ = o.uncache_;
         device_ = o.device_;
+        direct_ = o.direct_;
         position_ = o.position_;
         written_ = o.written_;
         scheduled_ = o.scheduled_;
@@ -117,9 +119,12 @@ Result<File> File::openRead(const std::string& path, bool, Source source) {
     if (source == Source::Device) {
         // Pages of the file in the cache are clean (every file we write is
         // flushed before it is placed) and can go: the reads that follow
-        // fetch what the device holds.
+        // fetch what the device holds. Read past the cache, they also skip
+        // the copy out of it; a file system that refuses that (tmpfs before
+        // Linux 6.6, some network file systems) is read through the cache.
         f.device_ = true;
         (void)::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+        f.direct_ = !injectedFault(Op::DirectRead, path) && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_DIRECT) == 0;
     }
     return f;
 }
@@ -259,7 +264,80 @@ Result<std::uint64_t> File::size() const {
     return static_cast<std::uint64_t>(st.st_size);
 }
 
+namespace {
+
+// Reads past the cache start on a boundary of this many bytes, into memory
+// aligned to it, and cover a whole number of them. 4096 is a whole number of
+// the logical blocks of every disk there is.
+constexpr std::size_t kDirectAlign = 4096;
+constexpr std::size_t kBounceSize = 256 * 1024;
+
+bool aligned(std::uint64_t v) { return v % kDirectAlign == 0; }
+
+// pread until buf is full or the file ends; a failure's errno in err. Past
+// the cache (whole): a count that is not a whole number of blocks is the end
+// of the file, and the next read would start off a block boundary.
+Result<std::size_t> preadFully(int fd, std::uint64_t offset, ByteSpan buf, int& err, bool whole = false) {
+    std::size_t done = 0;
+    while (done < buf.size()) {
+        ssize_t n = ::pread(fd, buf.data() + done, buf.size() - done, static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            err = errno;
+            return fail(systemErrorText(static_cast<unsigned long>(err)));
+        }
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+        if (whole && !aligned(static_cast<std::uint64_t>(n))) break;
+    }
+    return done;
+}
+
+struct Bounce {
+    AlignedBytes bytes = AlignedBytes(kBounceSize);
+};
+
+// A read past the cache at any offset of any length: the aligned whole
+// blocks of it straight into buf, where buf allows; the rest through an
+// aligned buffer of this thread's. Fails with EINVAL where the file system
+// wants another alignment.
+Result<std::size_t> readDirect(int fd, std::uint64_t offset, ByteSpan buf, int& err) {
+    thread_local Bounce bounce;
+    std::size_t done = 0;
+    while (done < buf.size()) {
+        const std::uint64_t pos = offset + done;
+        const std::size_t left = buf.size() - done;
+        std::uint8_t* to = buf.data() + done;
+        if (aligned(pos) && aligned(reinterpret_cast<std::uintptr_t>(to)) && left >= kDirectAlign) {
+            const std::size_t whole = left / kDirectAlign * kDirectAlign;
+            auto got = preadFully(fd, pos, ByteSpan(to, whole), err, true);
+            if (!got) return got;
+            done += *got;
+            if (*got < whole) break;  // the end of the file
+            continue;
+        }
+        const std::uint64_t start = pos / kDirectAlign * kDirectAlign;
+        const std::size_t skip = static_cast<std::size_t>(pos - start);
+        const std::size_t span = std::min(kBounceSize, (skip + left + kDirectAlign - 1) / kDirectAlign * kDirectAlign);
+        auto got = preadFully(fd, start, ByteSpan(bounce.bytes).first(span), err, true);
+        if (!got) return got;
+        if (*got <= skip) break;
+        const std::size_t n = std::min(*got - skip, left);
+        std::memcpy(to, bounce.bytes.data() + skip, n);
+        done += n;
+        if (*got < span) break;
+    }
+    return done;
+}
+
+}  // namespace
+
 Result<std::size_t> File::read(ByteSpan buf) {
+    if (direct_) {
+        auto got = readAt(position_, buf);
+        if (got) position_ += *got;
+        return got;
+    }
     TESSARON_FAULT(Op::Read, path_);
     std::size_t done = 0;
     while (done < buf.size()) {
@@ -278,18 +356,23 @@ Result<std::size_t> File::read(ByteSpan buf) {
 
 Result<std::size_t> File::readAt(std::uint64_t offset, ByteSpan buf) {
     TESSARON_FAULT(Op::Read, path_);
-    std::size_t done = 0;
-    while (done < buf.size()) {
-        ssize_t n = ::pread(fd(), buf.data() + done, buf.size() - done, static_cast<off_t>(offset + done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return lastError();
+    Result<std::size_t> got = fail("");
+    int err = 0;
+    if (direct_) {
+        got = readDirect(fd(), offset, buf, err);
+        if (!got && err == EINVAL) {
+            // A file system that wants other alignments than ours: its
+            // pages were dropped when it was opened, and it is read through
+            // the cache from here on.
+            if (::fcntl(fd(), F_SETFL, ::fcntl(fd(), F_GETFL) & ~O_DIRECT) != 0) return lastError();
+            direct_ = false;
+            (void)::posix_fadvise(fd(), 0, 0, POSIX_FADV_DONTNEED);
         }
-        if (n == 0) break;
-        done += static_cast<std::size_t>(n);
     }
-    if (device_) viewFromDevice(path_, offset, buf.first(done));
-    return done;
+    if (!direct_) got = preadFully(fd(), offset, buf, err);
+    if (!got) return got;
+    if (device_) viewFromDevice(path_, offset, buf.first(*got));
+    return got;
 }
 
 Status File::write(ConstByteSpan data) {

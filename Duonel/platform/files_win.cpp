@@ -32,7 +32,7 @@ constexpr DWORD kMaxIo = 1u << 30;
 
 File::File(File&& o) noexcept
     : path_(std::move(o.path_)), handle_(o.handle_), tempPath_(std::move(o.tempPath_)), staged_(o.staged_),
-      uncache_(o.uncache_), device_(o.device_), position_(o.position_) {
+      uncache_(o.uncache_), device_(o.device_), direct_(o.direct_), position_(o.position_) {
     o.handle_ = -1;
     o.staged_ = false;
     o.tempPath_.clear();
@@ -48,6 +48,7 @@ File& File::operator=(File&& o) noexcept {
         staged_ = o.staged_;
         uncache_ = o.uncache_;
         device_ = o.device_;
+        direct_ = o.direct_;
         position_ = o.position_;
         o.handle_ = -1;
         o.staged_ = false;
@@ -109,14 +110,26 @@ Result<File> File::openRead(const std::string& path, bool denyWriters, Source so
     // from changing while it is read.
     const DWORD share = denyWriters ? FILE_SHARE_READ : FILE_SHARE_READ | FILE_SHARE_WRITE;
     // From the device: without the system's cache, every read reaches the
-    // disk (reads then go in whole sectors, see readAt).
-    const DWORD flags = source == Source::Device ? FILE_FLAG_NO_BUFFERING : FILE_FLAG_SEQUENTIAL_SCAN;
-    HANDLE h = CreateFileW(winPath(path).c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL | flags, nullptr);
+    // disk (reads then go in whole sectors, see readAt). A file system that
+    // refuses that is read through the cache, which is then all it can give.
+    const std::wstring name = winPath(path);
+    const auto open = [&](DWORD flags) {
+        return CreateFileW(name.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | flags, nullptr);
+    };
+    bool direct = source == Source::Device && !injectedFault(Op::DirectRead, path);
+    HANDLE h = direct ? open(FILE_FLAG_NO_BUFFERING) : INVALID_HANDLE_VALUE;
+    if (h == INVALID_HANDLE_VALUE && direct && GetLastError() != ERROR_INVALID_PARAMETER &&
+        GetLastError() != ERROR_NOT_SUPPORTED)
+        return lastError();
+    if (h == INVALID_HANDLE_VALUE) {
+        direct = false;
+        h = open(FILE_FLAG_SEQUENTIAL_SCAN);
+    }
     if (h == INVALID_HANDLE_VALUE) return lastError();
     File f;
     f.path_ = path;
     f.device_ = source == Source::Device;
+    f.direct_ = direct;
     f.handle_ = reinterpret_cast<std::intptr_t>(h);
     BY_HANDLE_FILE_INFORMATION info;
     if (GetFileInformationByHandle(h, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
@@ -226,38 +239,50 @@ namespace {
 constexpr std::size_t kSector = 4096;
 constexpr std::size_t kBounce = 1 << 20;
 
-struct AlignedBuffer {
-    AlignedBuffer() : data(static_cast<std::uint8_t*>(_aligned_malloc(kBounce, kSector))) {}
-    ~AlignedBuffer() { _aligned_free(data); }
-    AlignedBuffer(const AlignedBuffer&) = delete;
-    AlignedBuffer& operator=(const AlignedBuffer&) = delete;
-    std::uint8_t* data;
+struct Bounce {
+    AlignedBytes bytes = AlignedBytes(kBounce);
 };
 
-// A read at any offset of any length, made of aligned whole-sector reads
-// through a buffer of its own, for a file opened without the cache.
+// A read at any offset of any length for a file opened without the cache:
+// the whole sectors of it straight into buf where buf starts on a sector
+// boundary at a sector offset; the rest through an aligned buffer of this
+// thread's.
 Result<std::size_t> readUnbuffered(HANDLE h, std::uint64_t offset, ByteSpan buf) {
-    thread_local AlignedBuffer bounce;
-    if (!bounce.data) return fail(systemErrorText(ERROR_NOT_ENOUGH_MEMORY));
+    thread_local Bounce bounce;
+    const auto readSectors = [h](std::uint64_t at, std::uint8_t* to, std::size_t n) -> Result<std::size_t> {
+        OVERLAPPED where{};
+        where.Offset = static_cast<DWORD>(at & 0xFFFFFFFFu);
+        where.OffsetHigh = static_cast<DWORD>(at >> 32);
+        DWORD got = 0;
+        if (!ReadFile(h, to, static_cast<DWORD>(n), &got, &where)) {
+            if (GetLastError() == ERROR_HANDLE_EOF) return 0;
+            return fail(systemErrorText(GetLastError()));
+        }
+        return got;
+    };
     std::size_t done = 0;
     while (done < buf.size()) {
         const std::uint64_t pos = offset + done;
+        const std::size_t left = buf.size() - done;
+        std::uint8_t* to = buf.data() + done;
+        if (pos % kSector == 0 && reinterpret_cast<std::uintptr_t>(to) % kSector == 0 && left >= kSector) {
+            const std::size_t whole = std::min<std::size_t>(left / kSector * kSector, kMaxIo);
+            auto got = readSectors(pos, to, whole);
+            if (!got) return got;
+            done += *got;
+            if (*got < whole) break;  // the end of the file
+            continue;
+        }
         const std::uint64_t start = pos / kSector * kSector;
         const std::size_t skip = static_cast<std::size_t>(pos - start);
-        const std::size_t span = std::min<std::size_t>(kBounce, (skip + buf.size() - done + kSector - 1) / kSector * kSector);
-        OVERLAPPED at{};
-        at.Offset = static_cast<DWORD>(start & 0xFFFFFFFFu);
-        at.OffsetHigh = static_cast<DWORD>(start >> 32);
-        DWORD got = 0;
-        if (!ReadFile(h, bounce.data, static_cast<DWORD>(span), &got, &at)) {
-            if (GetLastError() == ERROR_HANDLE_EOF) break;
-            return fail(systemErrorText(GetLastError()));
-        }
-        if (got <= skip) break;
-        const std::size_t n = std::min<std::size_t>(got - skip, buf.size() - done);
-        std::memcpy(buf.data() + done, bounce.data + skip, n);
+        const std::size_t span = std::min<std::size_t>(kBounce, (skip + left + kSector - 1) / kSector * kSector);
+        auto got = readSectors(start, bounce.bytes.data(), span);
+        if (!got) return got;
+        if (*got <= skip) break;
+        const std::size_t n = std::min<std::size_t>(*got - skip, left);
+        std::memcpy(to, bounce.bytes.data() + skip, n);
         done += n;
-        if (got < span) break;
+        if (*got < span) break;
     }
     return done;
 }
@@ -265,26 +290,17 @@ Result<std::size_t> readUnbuffered(HANDLE h, std::uint64_t offset, ByteSpan buf)
 }  // namespace
 
 Result<std::size_t> File::read(ByteSpan buf) {
-    if (device_) {
-        auto got = readAt(position_, buf);
-        if (got) position_ += *got;
-        return got;
-    }
-    TESSARON_FAULT(Op::Read, path_);
-    std::size_t done = 0;
-    while (done < buf.size()) {
-        DWORD want = static_cast<DWORD>(std::min<std::size_t>(buf.size() - done, kMaxIo));
-        DWORD got = 0;
-        if (!ReadFile(native(handle_), buf.data() + done, want, &got, nullptr)) return lastError();
-        if (got == 0) break;
-        done += got;
-    }
-    return done;
+    // A read at an offset moves a handle's own position too (ReadFile with
+    // an OVERLAPPED on a synchronous handle), so the sequential position is
+    // kept here: read() goes on where the last read() ended, as on POSIX.
+    auto got = readAt(position_, buf);
+    if (got) position_ += *got;
+    return got;
 }
 
 Result<std::size_t> File::readAt(std::uint64_t offset, ByteSpan buf) {
     TESSARON_FAULT(Op::Read, path_);
-    if (device_) {
+    if (direct_) {
         auto got = readUnbuffered(native(handle_), offset, buf);
         if (got) viewFromDevice(path_, offset, buf.first(*got));
         return got;
@@ -304,6 +320,7 @@ Result<std::size_t> File::readAt(std::uint64_t offset, ByteSpan buf) {
         if (got == 0) break;
         done += got;
     }
+    if (device_) viewFromDevice(path_, offset, buf.first(done));
     return done;
 }
 

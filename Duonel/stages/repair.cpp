@@ -5,6 +5,13 @@
 // x-coordinate), staged, flushed and moved into place, and all nine
 // combinations are then verified as the split's verification does.
 //
+// A lost file share (two file shares there, the third not) is rebuilt in the
+// survey's own pass over the two, ahead of their verdict: they are read once
+// for judging and rebuilding, and once more by the verification. Whatever
+// keeps the share made ahead from being the one the repair would make (a
+// verdict against its pair, a failure on the way) drops it, and the repair
+// goes on as if it had never been made.
+//
 // Nothing is destroyed: a share file that is replaced keeps its bytes under
 // its own name with ".replaced" appended, in case it was the share of another
 // protection mistaken for a damaged one. An intact share is never touched.
@@ -102,9 +109,70 @@ int goodPair(const Survey& survey, int kind) {
     return -1;
 }
 
+// The file share made in the survey's pass, before the verdict on the pair
+// it is made from.
+struct MadeAhead {
+    int share = -1;
+    int pair = -1;
+    std::uint8_t x = 0;
+    StagedFile staged;
+};
+
+// The pair of two slots, whichever order they come in.
+int pairOf(int a, int b) {
+    for (int p = 0; p < kPairCount; ++p)
+        if ((kPairs[p][0] == a && kPairs[p][1] == b) || (kPairs[p][0] == b && kPairs[p][1] == a)) return p;
+    return -1;
+}
+
+// Whether the lost file share of a set with two file shares left can be made
+// in the survey's pass, and then the request: only where what the repair
+// checks before writing already holds (the share's folder is there, a folder
+// of its own, with room for the share), so that making it ahead writes
+// nothing the repair would not.
+std::optional<RebuildOnTheWay> planAhead(const ShareSet& set, const Found& found, MadeAhead& ahead) {
+    std::vector<int> there;
+    int lost = -1;
+    for (int i = 0; i < kShares; ++i) {
+        if (found.files[i] && found.files[i]->x)
+            there.push_back(i);
+        else if (!found.files[i])
+            lost = i;
+    }
+    if (there.size() != 2 || lost < 0) return std::nullopt;
+    const FileShare& a = *found.files[there[0]];
+    const FileShare& b = *found.files[there[1]];
+    if (*a.x == *b.x || a.size != b.size || a.size < shamir::ShareOverhead) return std::nullopt;
+    const std::string path = set.filePath(lost + 1);
+    const std::string folder = share_set::folderOf(path);
+    auto place = platform::folderPlaceOf(folder);
+    if (!place || !platform::isFolder(folder)) return std::nullopt;
+    for (int i = 0; i < kShares; ++i)
+        for (Kind kind : {Kind::Key, Kind::File})
+            if (i != lost)
+                if (auto other = platform::folderPlaceOf(share_set::folderOf(set.path(kind, i + 1))); other && *other == *place)
+                    return std::nullopt;
+    // Room for the share and the small key shares a repair may write beside.
+    constexpr std::uint64_t kMargin = 1 << 20;
+    auto free = platform::freeSpaceIn(folder);
+    if (!free || *free < a.size + kMargin) return std::nullopt;
+    unsigned perm = share_set::kFilePermissions;
+    for (const FileShare* s : {&a, &b}) {
+        auto bits = s->file.permissions();
+        if (!bits) return std::nullopt;
+        perm &= *bits;
+    }
+    auto x = freshX({*a.x, *b.x});
+    if (!x) return std::nullopt;
+    auto staged = StagedFile::create(path, share_set::filePermissionsFor(perm), true);
+    if (!staged) return std::nullopt;
+    ahead = MadeAhead{lost, pairOf(there[0], there[1]), *x, std::move(*staged)};
+    return RebuildOnTheWay{ahead.pair, ahead.x, &ahead.staged};
+}
+
 class Repair {
 public:
-    explicit Repair(const Survey& survey) : survey_(survey), set_(survey.set) {}
+    Repair(const Survey& survey, MadeAhead& ahead) : survey_(survey), set_(survey.set), ahead_(ahead) {}
 
     RepairResult run();
 
@@ -121,8 +189,12 @@ private:
         return r.kind == 0 ? survey_.keyShares[kPairs[r.pair][0]]->size() : survey_.fileShareSize;
     }
 
+    bool usesAhead(const Rebuild& r) const { return useAhead_ && r.kind == 1 && r.share == ahead_.share; }
+
     const Survey& survey_;
     const ShareSet& set_;
+    MadeAhead& ahead_;
+    bool useAhead_ = false;  // the file share made in the survey's pass is the one to place
     std::vector<Rebuild> jobs_;
     std::vector<std::string> madeFolders_;
 };
@@ -182,7 +254,8 @@ bool Repair::roomForEach() {
         if (!place) return tellFailedAt("\tFolder creation failure: ", place.error(), shareAt(r.kind, r.share, pathOf(r)));
         Disk& d = disks[place->device];
         if (d.folder.empty()) d.folder = folder;
-        d.needed += sizeOf(r);
+        // A share made ahead holds its room already.
+        if (!usesAhead(r)) d.needed += sizeOf(r);
         d.jobs.push_back(&r);
     }
     for (const auto& [device, d] : disks) {
@@ -243,6 +316,11 @@ bool Repair::stage(Rebuild& r) {
     const std::string where = shareAt(r.kind, r.share, path);
     log.printf("\tRebuilding %s Share %d from %s Share %d and %s Share %d",
                {word, r.share + 1, word, a + 1, word, b + 1});
+    if (usesAhead(r)) {
+        r.x = ahead_.x;
+        r.staged = std::move(ahead_.staged);
+        return true;
+    }
     // Every intact share keeps its x-coordinate to itself.
     std::vector<std::uint8_t> taken;
     for (int i = 0; i < kShares; ++i)
@@ -267,13 +345,14 @@ bool Repair::stage(Rebuild& r) {
         return true;
     }
     // The two good file shares are read again from where the survey found
-    // them; the verification afterwards proves that what was read still was.
+    // them, from the device as the survey read them; the verification
+    // afterwards proves that what was read still was.
     std::array<std::optional<FileShare>, 2> good;
     unsigned perm = share_set::kFilePermissions;
     for (int k = 0; k < 2; ++k) {
         const int slot = kPairs[r.pair][k];
         const std::string source = shareAt(1, slot, set_.filePath(slot + 1));
-        auto share = openFileShare(set_.filePath(slot + 1));
+        auto share = openFileShare(set_.filePath(slot + 1), platform::Source::Device);
         if (!share) return tellFailedAt("\tReadFile failure: ", share.error(), source);
         if (!share->x) return tellFailedAt("\tReadFile failure: ", share->x.error(), source);
         auto bits = share->file.permissions();
@@ -313,10 +392,19 @@ bool Repair::place(Rebuild& r) {
 RepairResult Repair::run() {
     auto& log = tlog::tool();
     if (!plan()) return RepairResult::Lost;
+    // The share made ahead is the one to place when its pair was judged good
+    // and it is the only file share to rebuild; otherwise it goes now, before
+    // the room on its disk is counted.
+    const auto fileJobs = std::ranges::count_if(jobs_, [](const Rebuild& r) { return r.kind == 1; });
+    useAhead_ = survey_.rebuiltOnTheWay && !ahead_.staged.error() && fileJobs == 1 &&
+                std::ranges::any_of(jobs_, [&](const Rebuild& r) {
+                    return r.kind == 1 && r.share == ahead_.share && r.pair == ahead_.pair;
+                });
+    if (!useAhead_) ahead_.staged.discard();
     // The survey announced a rebuilding pass over two file shares; without a
-    // file share to rebuild, that part of the run is done at once.
-    if (std::ranges::none_of(jobs_, [](const Rebuild& r) { return r.kind == 1; }))
-        progress::tool().advance(kRebuildPasses * survey_.fileShareSize);
+    // file share to rebuild, or with the one made in the survey's pass, that
+    // part of the run is done at once.
+    if (fileJobs == 0 || useAhead_) progress::tool().advance(kRebuildPasses * survey_.fileShareSize);
     if (!foldersOfTheirOwn() || !roomForEach()) return RepairResult::WriteFailed;
     if (!makeFolders()) return undoFolders(), RepairResult::WriteFailed;
     for (Rebuild& r : jobs_) {
@@ -349,7 +437,10 @@ RepairResult RepairShares(const std::string& FolderName, const std::vector<std::
     // The survey, then at most one file share rebuilt from two (two passes'
     // worth of reading) and the verification of every pair (one pass over
     // each file share): the bar counts them all from the start.
-    const SurveyResult found = SurveyShares(FolderName, furtherFolders, kRebuildPasses + kShares);
+    MadeAhead ahead;
+    const SurveyResult found =
+        SurveyShares(FolderName, furtherFolders, kRebuildPasses + kShares,
+                     [&ahead](const ShareSet& set, const Found& shares) { return planAhead(set, shares, ahead); });
     if (found.end != SurveyResult::End::Done) return RepairResult::Lost;
     const Survey& survey = *found.survey;
     if (!survey.restorable()) {
@@ -360,5 +451,5 @@ RepairResult RepairShares(const std::string& FolderName, const std::vector<std::
         log.printf(messages::kNothingToRepair);
         return RepairResult::NothingToRepair;
     }
-    return Repair(survey).run();
+    return Repair(survey, ahead).run();
 }

@@ -81,7 +81,7 @@ std::vector<std::pair<int, int>> foldersAsOne(const ShareSet& set) {
 }  // namespace
 
 SurveyResult SurveyShares(const std::string& FolderName, const std::vector<std::string>& furtherFolders,
-                          unsigned passesAfter) {
+                          unsigned passesAfter, const RebuildPlanner& planner) {
     using End = SurveyResult::End;
     if (platform::interrupted()) return tellStopped(), SurveyResult{End::Stopped, {}};
     const std::optional<ShareSet> set = share_folders::setNamedBy(FolderName, furtherFolders);
@@ -91,7 +91,7 @@ SurveyResult SurveyShares(const std::string& FolderName, const std::vector<std::
     // What the disk holds is judged, not what the system keeps of it.
     share_folders::readKeyShares(*set, found, platform::Source::Device);
     share_folders::readFileShares(*set, found, platform::Source::Device);
-    Survey s{*set, {}, std::nullopt, {}, {}, {}, {}, {}, 0};
+    Survey s{*set, {}, std::nullopt, {}, {}, {}, {}, {}, 0, false};
     std::array<KindFindings, 2> findings{readFindings(*set, Kind::Key, found.keys, found.keyErrors, keyX),
                                          readFindings(*set, Kind::File, found.files, found.fileErrors, fileX)};
     std::uint64_t shareSize = 0;
@@ -106,7 +106,9 @@ SurveyResult SurveyShares(const std::string& FolderName, const std::vector<std::
     s.fileShareSize = shareSize;
     // Every pair is hashed in one pass over the file shares.
     progress::tool().expect((kShares + passesAfter) * shareSize);
+    const std::optional<RebuildOnTheWay> rebuild = planner ? planner(*set, found) : std::nullopt;
     PairEngine engine = PairEngine::forVerification(std::move(found));
+    if (rebuild) engine.rebuildOnTheWay(rebuild->pair, rebuild->x, *rebuild->output);
     auto& keyPairPasses = findings[0].pairPasses;
     auto& filePairPasses = findings[1].pairPasses;
     for (int kp = 0; kp < kPairCount; ++kp) {
@@ -134,6 +136,7 @@ SurveyResult SurveyShares(const std::string& FolderName, const std::vector<std::
     // pairs: its reason is told.
     for (int i = 0; i < kShares; ++i)
         if (const auto& e = engine.fileShareReadError(i); e && !findings[1].readError[i]) findings[1].readError[i] = e;
+    s.rebuiltOnTheWay = engine.rebuiltOnTheWay();
 
     for (int kind = 0; kind < 2; ++kind) {
         s.judged[kind] = judgeShares(findings[kind]);

@@ -5,11 +5,14 @@
 // pair, and tells each share's state (share_states.h) in the check's words.
 // It writes nothing.
 #include "crypto/secure_bytes.h"
+#include "passes/staged_file.h"
+#include "shareset/share_reader.h"
 #include "shareset/share_set.h"
 #include "stages/share_states.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -32,6 +35,9 @@ struct Survey {
     std::array<std::optional<SecureBytes>, share_set::kShares> keyShares;
     std::array<unsigned, share_set::kShares> keyPermissions{};
     std::uint64_t fileShareSize = 0;  // of the file shares read
+    // The survey's pass over the file pair made the share its caller asked
+    // for (RebuildPlanner).
+    bool rebuiltOnTheWay = false;
 
     bool restorable() const { return restoring.has_value(); }
     bool intact() const { return allIntact(judged[0]) && allIntact(judged[1]); }
@@ -42,12 +48,24 @@ struct SurveyResult {
     std::optional<Survey> survey;  // Done
 };
 
+// A file share that the caller (a repair) would rebuild from a pair of the
+// file shares found, asked for once the shares are open and before anything
+// is combined: made in the survey's own pass over that pair, so that the
+// pair is read once for its verdict and for the rebuilding. Whether the
+// share is used is the caller's to decide from the judgements.
+struct RebuildOnTheWay {
+    int pair;
+    std::uint8_t x;
+    StagedFile* output;
+};
+using RebuildPlanner = std::function<std::optional<RebuildOnTheWay>(const share_set::ShareSet&, const shares::Found&)>;
+
 // passesAfter: how many more passes over one file share's worth of bytes
 // the caller makes once the survey is done (a repair's rebuilding and
 // verification), announced with the survey's own so that the progress shown
 // counts the whole run from the start.
 SurveyResult SurveyShares(const std::string& FolderName, const std::vector<std::string>& furtherFolders,
-                          unsigned passesAfter = 0);
+                          unsigned passesAfter = 0, const RebuildPlanner& planner = {});
 
 // "Key Share 1, File Share 3 and ..." for the shares of a survey that are not
 // intact, with " is" or " are" after them.

@@ -1,6 +1,7 @@
 // Faults that no table of the stages' tests holds: a share that fails
-// while it is read, part way through a restore, and sizes and offsets past
-// 4 GiB. (The split's, the verification's and the restore's failures, bad
+// while it is read, part way through a restore, reads from the device with
+// and without a file system that allows them past its cache, and sizes and
+// offsets past 4 GiB. (The split's, the verification's and the restore's failures, bad
 // input included, are the tables of tests/stages; whole runs of the built
 // program against a full disk are in disk_full.py.)
 #include "platform/fault.h"
@@ -48,6 +49,124 @@ TEST(Faults, AFileShareThatCannotBeReadIsPassedOver) {
         EXPECT_TRUE(readFile(kName) == original);
         fs::remove(kName);
         EXPECT_TRUE(leftoverTemporaries().empty());
+    }
+}
+
+// Reads from the device go past the system's cache where the file system
+// allows, straight into aligned buffers and through a buffer of the file's
+// own where the caller's buffer, offset or length are not aligned; where the
+// file system refuses, through the cache. Either way every read gives the
+// file's bytes, as the device gives them, at any offset and length.
+TEST(DeviceReads, PastTheCacheOrThroughItEveryReadGivesTheSameBytes) {
+    ScratchDir scratch;
+    constexpr std::size_t kPage = kPageAlignment;
+    const Bytes content = pseudoRandomBytes(3 * 128 * 1024 + 2 * kPage + 777, 20260104);
+    writeFile("f", content);
+    struct Case {
+        const char* what;
+        std::uint64_t offset;
+        std::size_t length;
+        std::size_t misalign;  // of the buffer, from a page boundary
+    };
+    const Case cases[] = {
+        {"whole aligned chunks", 0, 128 * 1024, 0},
+        {"an aligned chunk that ends past the end of the file", 3 * 128 * 1024, 128 * 1024, 0},
+        {"a buffer off its page", 128 * 1024, 128 * 1024, 1},
+        {"an offset off its block", 5, 3 * kPage, 0},
+        {"less than a block inside one", kPage + 10, 100, 0},
+        {"the last byte", content.size() - 1, 1, 0},
+        {"past the end", content.size() + 10, 10, 0},
+        {"the whole file and more at once", 0, content.size() + kPage, 0},
+    };
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "the file system refuses reads past its cache" : "reads past the cache allowed");
+        FaultGuard guard([refused](Op op, std::string_view) -> std::optional<Error> {
+            if (refused && op == Op::DirectRead) return Error{"injected refusal"};
+            return std::nullopt;
+        });
+        auto file = platform::File::openRead("f", false, platform::Source::Device);
+        ASSERT_TRUE(file) << file.error().text;
+        // The test's scratch folder is on a disk that allows it (tmpfs does
+        // too since Linux 6.6, Wine takes the flag).
+        EXPECT_EQ(file->direct(), !refused);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            AlignedBytes buffer(c.length + c.misalign, 0xEE);
+            const ByteSpan into = ByteSpan(buffer).subspan(c.misalign);
+            auto got = file->readAt(c.offset, into);
+            ASSERT_TRUE(got) << got.error().text;
+            const std::size_t want =
+                c.offset >= content.size() ? 0 : std::min(c.length, content.size() - static_cast<std::size_t>(c.offset));
+            ASSERT_EQ(*got, want);
+            EXPECT_TRUE(std::equal(into.begin(), into.begin() + static_cast<std::ptrdiff_t>(want),
+                                   content.begin() + static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(c.offset, content.size()))));
+        }
+        // Sequential reads in pieces of odd lengths, as a key share is read.
+        Bytes whole;
+        for (std::size_t piece = 1000;; piece += 4093) {
+            Bytes part(piece);
+            auto got = file->read(part);
+            ASSERT_TRUE(got) << got.error().text;
+            whole.insert(whole.end(), part.begin(), part.begin() + static_cast<std::ptrdiff_t>(*got));
+            if (*got < piece) break;
+        }
+        EXPECT_TRUE(whole == content);
+        EXPECT_EQ(file->direct(), !refused);
+    }
+    // What the device gives back is seen both ways: a read past the cache is
+    // a read from the device like any other.
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "through the cache" : "past the cache");
+        FaultGuard guard([refused](Op op, std::string_view) -> std::optional<Error> {
+            if (refused && op == Op::DirectRead) return Error{"injected refusal"};
+            return std::nullopt;
+        });
+        DeviceGuard changed([](std::string_view, std::uint64_t offset, std::span<std::uint8_t> data) {
+            constexpr std::uint64_t at = 200000;
+            if (at >= offset && at < offset + data.size()) data[static_cast<std::size_t>(at - offset)] ^= 0xFF;
+        });
+        auto file = platform::File::openRead("f", false, platform::Source::Device);
+        ASSERT_TRUE(file);
+        AlignedBytes buffer(128 * 1024);
+        auto got = file->readAt(128 * 1024, buffer);
+        ASSERT_TRUE(got);
+        EXPECT_EQ(buffer[200000 - 128 * 1024], content[200000] ^ 0xFF);
+    }
+}
+
+// Whole runs tell the same both ways: a file system that refuses reads past
+// its cache changes nothing in what CHECK and REPAIR find, say and make.
+TEST(DeviceReads, ARefusalOfReadsPastTheCacheChangesNoVerdict) {
+    const Bytes original = pseudoRandomBytes(300 * 1024 + 7, 20260105);
+    for (const char* damage : {"none", "a damaged file share", "a lost file share"}) {
+        SCOPED_TRACE(damage);
+        std::array<ToolRun, 2> checks, repairs;
+        for (const bool refused : {false, true}) {
+            ScratchDir scratch;
+            writeFile(kName, original);
+            ASSERT_EQ(runTool("SPLIT", kName).exitCode, 0);
+            fs::remove(kName);
+            if (std::string(damage) == "a damaged file share") flipByte(filePath(2, kName), 4000);
+            if (std::string(damage) == "a lost file share") fs::remove(filePath(3, kName));
+            auto refusals = std::make_shared<int>(0);
+            FaultGuard guard([refused, refusals](Op op, std::string_view) -> std::optional<Error> {
+                if (refused && op == Op::DirectRead) return ++*refusals, Error{"injected refusal"};
+                return std::nullopt;
+            });
+            checks[refused] = runTool("CHECK", folder(1, kName));
+            repairs[refused] = runTool("REPAIR", folder(1, kName));
+            EXPECT_EQ(runTool("COMBINE", folder(1, kName)).exitCode, 0);
+            EXPECT_TRUE(readFile(kName) == original);
+            if (refused) {
+                EXPECT_GT(*refusals, 0);
+            }
+        }
+        EXPECT_EQ(checks[0].exitCode, checks[1].exitCode);
+        EXPECT_EQ(checks[0].messages.size(), checks[1].messages.size()) << dump(checks[0]) << dump(checks[1]);
+        expectSameStepsAs(checks[1].messages, checks[0].messages, checks[0].messages.size());
+        EXPECT_EQ(repairs[0].exitCode, repairs[1].exitCode);
+        EXPECT_EQ(repairs[0].messages.size(), repairs[1].messages.size()) << dump(repairs[0]) << dump(repairs[1]);
+        expectSameStepsAs(repairs[1].messages, repairs[0].messages, repairs[0].messages.size());
     }
 }
 

@@ -1,6 +1,7 @@
 // REPAIR: every way a share set can have lost one share of a kind, each
 // repaired and then checked (all six intact) and restored from every pair;
 // what cannot or must not be repaired leaves the folder as it was.
+#include "core/shamir.h"
 #include "passes/stream.h"
 #include "platform/fault.h"
 #include "platform/process.h"
@@ -105,6 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"file share 1 changed in its tag", [] { flipByte(F(1), kSize + 16 - 3); }, {"F1"}},
         Case{"file share 2 changed in its x-coordinate", [] { flipByte(F(2), kSize + 16); }, {"F2"}},
         Case{"key share 2 changed in its key", [] { flipByte(S(2), 5); }, {"S2"}},
+        Case{"file share 3 lost", [] { fs::remove(F(3)); }, {"F3"}},
+        Case{"file share 1 lost and key share 2 damaged", [] { fs::remove(F(1)), flipByte(S(2), 5); }, {"S2", "F1"}},
         Case{"key share 1 and file share 3 damaged", [] { flipByte(S(1), 40), flipByte(F(3), 9); }, {"S1", "F3"}},
         Case{"file share 2 copied over file share 3", [] { copyOver(F(2), F(3)); }, {"F3"}},
         Case{"key share 3 a link to key share 1",
@@ -135,6 +138,58 @@ INSTANTIATE_TEST_SUITE_P(
             if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
         return name;
     });
+
+// A lost file share is made in the survey's pass over the two that are left,
+// which judges them: each of the two is read once for that and once more by
+// the verification from the device, never a third time for the rebuilding.
+// Where the lost share's folder is gone too, it is made after the survey, as
+// any other share, and the log is the same but for the folder made.
+TEST(Repair, ALostFileShareIsMadeInThePassThatJudgesTheTwoLeft) {
+    for (int lost = 1; lost <= share_set::kShares; ++lost) {
+        for (const bool folderGone : {false, true}) {
+            SCOPED_TRACE("file share " + std::to_string(lost) + " lost" + (folderGone ? " with its folder" : ""));
+            ScratchDir dir;
+            const Bytes content = pseudoRandomBytes(kSize, 411);
+            splitFile(kName, content);
+            fs::remove(kName);
+            const std::uint64_t shareSize = fs::file_size(F(1));
+            if (folderGone) {
+                fs::remove_all(folder(lost, kName));
+            } else {
+                fs::remove(F(lost));
+            }
+            auto bytesRead = std::make_shared<std::map<std::string, std::uint64_t>>();
+            ToolRun r;
+            {
+                DeviceGuard counting([bytesRead](std::string_view path, std::uint64_t, std::span<std::uint8_t> data) {
+                    (*bytesRead)[std::string(path)] += data.size();
+                });
+                r = runTool("REPAIR", folder(lost % 3 + 1, kName));
+            }
+            ASSERT_EQ(r.exitCode, 0) << dump(r);
+            const int a = lost % 3 + 1, b = (lost + 1) % 3 + 1;
+            std::vector<std::string> steps = {
+                "	File Share " + std::to_string(lost) + " is missing: " + F(lost),
+                "	Rebuilding File Share " + std::to_string(lost) + " from File Share " + std::to_string(a) +
+                    " and File Share " + std::to_string(b),
+                "	Rebuilt File Share " + std::to_string(lost) + " written to disk successfully: " + F(lost),
+                "	Successfully verified all combinations to re-generate the original file",
+                "	Rebuilt File Share " + std::to_string(lost) + ": " + F(lost)};
+            if (folderGone) steps.insert(steps.begin() + 1, "	Created Share Folder " + std::to_string(lost) + " successfully: " + folder(lost, kName));
+            expectInOrder(r, steps);
+            for (int n : {a, b}) {
+                const std::uint64_t read = (*bytesRead)[F(n)];
+                EXPECT_GE(read, 2 * (shareSize - shamir::ShareOverhead)) << "file share " << n;
+                if (!folderGone) {
+                    EXPECT_LT(read, 2 * shareSize + kChunkSize) << "file share " << n << " was read a third time";
+                }
+            }
+            EXPECT_TRUE(leftoverTemporaries().empty());
+            EXPECT_EQ(runTool("CHECK", folder(1, kName)).exitCode, 0);
+            expectEveryPairRestores(content);
+        }
+    }
+}
 
 // A share folder that is gone is made again beside the one given, under its
 // own name, and its shares rebuilt there.
@@ -198,6 +253,15 @@ TEST(Repair, AFailureOrAStopLeavesTheSetAsItWas) {
          failOn(Op::CreateFolder, folder(3, kName), "Permission denied"), 21,
          "\tFolder creation failure:  Permission denied (Share Folder 3: " + folder(3, kName) + ")"},
         {"a stop while the new share is made", [] { flipByte(F(3), 10); }, stopAtRead(F(1), firstRebuildRead), 21,
+         "\tStopped: interrupted"},
+        // A lost file share is made in the survey's pass; what fails there
+        // fails, and is told, as in a pass of its own.
+        {"the lost share cannot be created", [] { fs::remove(F(3)); }, failOn(Op::CreateNew, F(3)), 21,
+         "\tWriteFile failure:  injected fault (File Share 3: " + F(3) + ")"},
+        {"the lost share cannot be written", [] { fs::remove(F(3)); },
+         failOn(Op::Write, F(3), "No space left on device"), 21,
+         "\tWriteFile failure:  No space left on device (File Share 3: " + F(3) + ")"},
+        {"a stop while the lost share is made", [] { fs::remove(F(3)); }, stopAtRead(F(1), 1 + 2), 23,
          "\tStopped: interrupted"},
     };
     for (const Failure& f : failures) {
