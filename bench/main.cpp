@@ -6,8 +6,9 @@
 //                  [--wine-tool Duonel.exe --wine-run "COMMAND THAT STARTS IT"]
 //
 // SPLIT is the whole operation (share folders, split, verification of every
-// pair) and COMBINE the whole restore, both through the entry's dispatch with
-// the fixed pauses left out. Every program runs as a child process of its own,
+// pair), UPDATE the same file protected again in place of that set, and
+// COMBINE the whole restore, all through the entry's dispatch with the fixed
+// pauses left out. Every program runs as a child process of its own,
 // so each peak resident memory is that program's alone. Figures are medians.
 //
 // The share tool flushes every output before it calls it written; the peers
@@ -141,7 +142,7 @@ struct SizeResult {
     std::uint64_t sizeMiB = 0;
     Machine machine;
     Floors floors;
-    Series split, combine, check, repair, gfsplit, gfcombine, gfsplitSynced, gfcombineSynced;
+    Series split, update, combine, check, repair, gfsplit, gfcombine, gfsplitSynced, gfcombineSynced;
     // The Windows tool under Wine, with its pauses (processor time is the figure).
     Series splitWine, combineWine, checkWine, repairWine;
 };
@@ -203,6 +204,18 @@ SizeResult benchSize(const Options& o, std::uint64_t sizeMiB, bool peers) {
         removeShareFolders();
         settle();
         record(res.split, runChild({me, "--run", "SPLIT", name}, splitDir, log), log);
+
+        // The same file protected again in place of that split's share set:
+        // the new set written beside it, verified from the device, swapped
+        // in, the earlier one removed.
+        settle();
+        record(res.update, runChild({me, "--run", "UPDATE", name}, splitDir, log), log);
+        for (int n = 1; n <= 3; ++n) {
+            const std::string f = "Vesk" + std::to_string(n) + "_data" + std::to_string(sizeMiB) + "_bin";
+            if (!fs::is_directory(splitDir / f)) die("UPDATE left no " + f);
+            for (const char* mark : {".new", ".ready", ".old"})
+                if (fs::exists(splitDir / (f + mark))) die("UPDATE left " + f + mark);
+        }
 
         fs::remove(combineDir / name);
         settle();
@@ -329,6 +342,10 @@ std::string programsTable(const std::vector<SizeResult>& results, bool peers) {
             row("`gfsplit -n 2 -m 3` then `sync` of its shares", r.gfsplitSynced, r.floors.split, nullptr, nullptr);
             row("`gfsplit -n 2 -m 3` alone", r.gfsplit, r.floors.split, nullptr, nullptr);
         }
+        // An update does a split's work; swapping the folders and removing
+        // the earlier set's files are what it adds.
+        row("UPDATE (a split in place of the earlier set, swapped in once verified)", r.update, r.floors.split, nullptr,
+            nullptr);
         row("COMBINE (restore, hashes and tag checked, flushed)", r.combine, r.floors.combine,
             peers ? &r.gfcombineSynced : nullptr, peers ? &r.gfcombine : nullptr);
         if (peers) {
