@@ -239,16 +239,15 @@ namespace {
 constexpr std::size_t kSector = 4096;
 constexpr std::size_t kBounce = 1 << 20;
 
-struct Bounce {
-    AlignedBytes bytes = AlignedBytes(kBounce);
-};
-
 // A read at any offset of any length for a file opened without the cache:
 // the whole sectors of it straight into buf where buf starts on a sector
 // boundary at a sector offset; the rest through an aligned buffer of this
-// thread's.
+// call's, as large as the pieces need (a key share's read, or a file's last
+// sector, takes a page). Not a buffer of the thread's: the 32-bit runtime
+// calls a thread-local object's destructor at a thread's end with the wrong
+// convention, which frees a wild pointer.
 Result<std::size_t> readUnbuffered(HANDLE h, std::uint64_t offset, ByteSpan buf) {
-    thread_local Bounce bounce;
+    AlignedBytes bounce;
     const auto readSectors = [h](std::uint64_t at, std::uint8_t* to, std::size_t n) -> Result<std::size_t> {
         OVERLAPPED where{};
         where.Offset = static_cast<DWORD>(at & 0xFFFFFFFFu);
@@ -276,11 +275,12 @@ Result<std::size_t> readUnbuffered(HANDLE h, std::uint64_t offset, ByteSpan buf)
         const std::uint64_t start = pos / kSector * kSector;
         const std::size_t skip = static_cast<std::size_t>(pos - start);
         const std::size_t span = std::min<std::size_t>(kBounce, (skip + left + kSector - 1) / kSector * kSector);
-        auto got = readSectors(start, bounce.bytes.data(), span);
+        if (bounce.size() < span) bounce.resize(span);
+        auto got = readSectors(start, bounce.data(), span);
         if (!got) return got;
         if (*got <= skip) break;
         const std::size_t n = std::min<std::size_t>(*got - skip, left);
-        std::memcpy(to, bounce.bytes.data() + skip, n);
+        std::memcpy(to, bounce.data() + skip, n);
         done += n;
         if (*got < span) break;
     }
