@@ -12,6 +12,7 @@
 #include "base/error.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,7 +44,7 @@ public:
     // past the system's cache (O_DIRECT, or FILE_FLAG_NO_BUFFERING), straight
     // into the caller's buffer where that buffer, the offset and the length
     // allow (AlignedBytes, base/bytes.h), through an aligned buffer of
-    // the file's own where they do not. Where the file system refuses that,
+    // the read's own where they do not (readInBlocks). Where the file system refuses that,
     // the file is read through the cache instead, with its pages dropped
     // when it is opened (POSIX), and direct() says so.
     static Result<File> openRead(const std::string& path, bool denyWriters = false, Source source = Source::Cache);
@@ -112,6 +113,18 @@ private:
     // already (see File::write on POSIX).
     std::uint64_t written_ = 0, scheduled_ = 0;
 };
+
+// For the implementations of File: a read at any offset of any length made
+// of reads of whole blocks of kBlock bytes, as a file read past the system's
+// cache takes them. The blocks of it go straight into buf where buf, the
+// offset and the length are aligned to blocks; the rest through an aligned
+// buffer of this call's own, as large as those pieces need (a key share, a
+// file's last block: a page). readBlocks(at, into), with `at` and `into`
+// aligned and `into` a whole number of blocks, reads until `into` is full or
+// the file ends and gives the count read.
+inline constexpr std::size_t kBlock = 4096;
+using BlockReader = std::function<Result<std::size_t>(std::uint64_t at, ByteSpan into)>;
+Result<std::size_t> readInBlocks(std::uint64_t offset, ByteSpan buf, const BlockReader& readBlocks);
 
 // The identity of the file a path names now (a link is followed).
 Result<File::Identity> identityOf(const std::string& path);

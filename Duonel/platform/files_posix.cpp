@@ -266,13 +266,7 @@ Result<std::uint64_t> File::size() const {
 
 namespace {
 
-// Reads past the cache start on a boundary of this many bytes, into memory
-// aligned to it, and cover a whole number of them. 4096 is a whole number of
-// the logical blocks of every disk there is.
-constexpr std::size_t kDirectAlign = 4096;
-constexpr std::size_t kBounceSize = 256 * 1024;
-
-bool aligned(std::uint64_t v) { return v % kDirectAlign == 0; }
+bool aligned(std::uint64_t v) { return v % kBlock == 0; }
 
 // pread until buf is full or the file ends; a failure's errno in err. Past
 // the cache (whole): a count that is not a whole number of blocks is the end
@@ -293,41 +287,12 @@ Result<std::size_t> preadFully(int fd, std::uint64_t offset, ByteSpan buf, int& 
     return done;
 }
 
-struct Bounce {
-    AlignedBytes bytes = AlignedBytes(kBounceSize);
-};
-
-// A read past the cache at any offset of any length: the aligned whole
-// blocks of it straight into buf, where buf allows; the rest through an
-// aligned buffer of this thread's. Fails with EINVAL where the file system
-// wants another alignment.
+// A read past the cache: whole blocks (readInBlocks). Fails with EINVAL
+// where the file system wants another alignment.
 Result<std::size_t> readDirect(int fd, std::uint64_t offset, ByteSpan buf, int& err) {
-    thread_local Bounce bounce;
-    std::size_t done = 0;
-    while (done < buf.size()) {
-        const std::uint64_t pos = offset + done;
-        const std::size_t left = buf.size() - done;
-        std::uint8_t* to = buf.data() + done;
-        if (aligned(pos) && aligned(reinterpret_cast<std::uintptr_t>(to)) && left >= kDirectAlign) {
-            const std::size_t whole = left / kDirectAlign * kDirectAlign;
-            auto got = preadFully(fd, pos, ByteSpan(to, whole), err, true);
-            if (!got) return got;
-            done += *got;
-            if (*got < whole) break;  // the end of the file
-            continue;
-        }
-        const std::uint64_t start = pos / kDirectAlign * kDirectAlign;
-        const std::size_t skip = static_cast<std::size_t>(pos - start);
-        const std::size_t span = std::min(kBounceSize, (skip + left + kDirectAlign - 1) / kDirectAlign * kDirectAlign);
-        auto got = preadFully(fd, start, ByteSpan(bounce.bytes).first(span), err, true);
-        if (!got) return got;
-        if (*got <= skip) break;
-        const std::size_t n = std::min(*got - skip, left);
-        std::memcpy(to, bounce.bytes.data() + skip, n);
-        done += n;
-        if (*got < span) break;
-    }
-    return done;
+    return readInBlocks(offset, buf, [fd, &err](std::uint64_t at, ByteSpan into) {
+        return preadFully(fd, at, into, err, true);
+    });
 }
 
 }  // namespace

@@ -233,58 +233,26 @@ Result<std::uint64_t> File::size() const {
 
 namespace {
 
-// Unbuffered reads must start at a sector boundary, into memory aligned to
-// one, and cover whole sectors. 4096 is a whole number of sectors on every
-// disk there is.
-constexpr std::size_t kSector = 4096;
-constexpr std::size_t kBounce = 1 << 20;
-
-// A read at any offset of any length for a file opened without the cache:
-// the whole sectors of it straight into buf where buf starts on a sector
-// boundary at a sector offset; the rest through an aligned buffer of this
-// call's, as large as the pieces need (a key share's read, or a file's last
-// sector, takes a page). Not a buffer of the thread's: the 32-bit runtime
-// calls a thread-local object's destructor at a thread's end with the wrong
-// convention, which frees a wild pointer.
+// A read of a file opened without the cache: whole sectors (readInBlocks;
+// its blocks are a whole number of the sectors of every disk there is).
 Result<std::size_t> readUnbuffered(HANDLE h, std::uint64_t offset, ByteSpan buf) {
-    AlignedBytes bounce;
-    const auto readSectors = [h](std::uint64_t at, std::uint8_t* to, std::size_t n) -> Result<std::size_t> {
-        OVERLAPPED where{};
-        where.Offset = static_cast<DWORD>(at & 0xFFFFFFFFu);
-        where.OffsetHigh = static_cast<DWORD>(at >> 32);
-        DWORD got = 0;
-        if (!ReadFile(h, to, static_cast<DWORD>(n), &got, &where)) {
-            if (GetLastError() == ERROR_HANDLE_EOF) return 0;
-            return fail(systemErrorText(GetLastError()));
+    return readInBlocks(offset, buf, [h](std::uint64_t at, ByteSpan into) -> Result<std::size_t> {
+        std::size_t done = 0;
+        while (done < into.size()) {
+            OVERLAPPED where{};
+            where.Offset = static_cast<DWORD>((at + done) & 0xFFFFFFFFu);
+            where.OffsetHigh = static_cast<DWORD>((at + done) >> 32);
+            const DWORD want = static_cast<DWORD>(std::min<std::size_t>(into.size() - done, kMaxIo));
+            DWORD got = 0;
+            if (!ReadFile(h, into.data() + done, want, &got, &where)) {
+                if (GetLastError() == ERROR_HANDLE_EOF) break;
+                return fail(systemErrorText(GetLastError()));
+            }
+            done += got;
+            if (got < want) break;  // the end of the file
         }
-        return got;
-    };
-    std::size_t done = 0;
-    while (done < buf.size()) {
-        const std::uint64_t pos = offset + done;
-        const std::size_t left = buf.size() - done;
-        std::uint8_t* to = buf.data() + done;
-        if (pos % kSector == 0 && reinterpret_cast<std::uintptr_t>(to) % kSector == 0 && left >= kSector) {
-            const std::size_t whole = std::min<std::size_t>(left / kSector * kSector, kMaxIo);
-            auto got = readSectors(pos, to, whole);
-            if (!got) return got;
-            done += *got;
-            if (*got < whole) break;  // the end of the file
-            continue;
-        }
-        const std::uint64_t start = pos / kSector * kSector;
-        const std::size_t skip = static_cast<std::size_t>(pos - start);
-        const std::size_t span = std::min<std::size_t>(kBounce, (skip + left + kSector - 1) / kSector * kSector);
-        if (bounce.size() < span) bounce.resize(span);
-        auto got = readSectors(start, bounce.data(), span);
-        if (!got) return got;
-        if (*got <= skip) break;
-        const std::size_t n = std::min<std::size_t>(*got - skip, left);
-        std::memcpy(to, bounce.data() + skip, n);
-        done += n;
-        if (*got < span) break;
-    }
-    return done;
+        return done;
+    });
 }
 
 }  // namespace
