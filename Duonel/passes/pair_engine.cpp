@@ -195,9 +195,7 @@ const std::optional<Error>& PairEngine::fileShareReadError(int share) const { re
 
 PairEngine::KeyPair PairEngine::keyPair(int kp) { return impl_->keys.verdict(kp); }
 
-void PairEngine::rebuildOnTheWay(int fp, std::uint8_t x, StagedFile& output) {
-    impl_->rebuild = pair_pass::RebuildJob{fp, x, &output};
-}
+void PairEngine::rebuildOnTheWay(const pair_pass::RebuildJob& job) { impl_->rebuild = job; }
 
 bool PairEngine::rebuiltOnTheWay() const { return impl_->rebuilt; }
 

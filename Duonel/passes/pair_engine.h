@@ -27,6 +27,7 @@
 // stream it opens).
 #include "crypto/crypto.h"
 #include "passes/key_pairs.h"
+#include "passes/pair_pass.h"
 #include "passes/staged_file.h"
 #include "shareset/share_reader.h"
 
@@ -83,13 +84,13 @@ public:
     // File pair fp under key pair kp: kp must be Ready, fp present.
     Combination combination(int kp, int fp);
 
-    // A share to rebuild from file pair fp at x-coordinate x (a repair's),
-    // made in the first pass that hashes fp, so that fp is read once for
-    // its verdict and the rebuilding. Once that pass has completed,
-    // rebuiltOnTheWay() says so and `output` holds the whole share (or the
-    // failure that dropped it); a pass that a share failed part way leaves
-    // it unfinished, and it is not made again.
-    void rebuildOnTheWay(int fp, std::uint8_t x, StagedFile& output);
+    // A share to rebuild from a file pair (a repair's), made in the first
+    // pass that hashes that pair, so that it is read once for its verdict
+    // and the rebuilding. Once that pass has completed, rebuiltOnTheWay()
+    // says so and the job's output holds the whole share (or the failure
+    // that dropped it); a pass that a share failed part way leaves it
+    // unfinished, and it is not made again.
+    void rebuildOnTheWay(const pair_pass::RebuildJob& job);
     bool rebuiltOnTheWay() const;
 
     // A restore drops what the combinations staged before its next attempt,

@@ -19,6 +19,13 @@ inline constexpr int kThreshold = 2;
 // names slots kPairs[p][0] and kPairs[p][1] (share number = slot + 1).
 inline constexpr std::array<std::array<int, 2>, 3> kPairs{{{0, 1}, {1, 2}, {2, 0}}};
 inline constexpr int kPairCount = static_cast<int>(kPairs.size());
+// The pair of two different slots, whichever order they come in; -1 for a
+// slot with itself.
+constexpr int pairOf(int a, int b) {
+    for (int p = 0; p < kPairCount; ++p)
+        if ((kPairs[p][0] == a && kPairs[p][1] == b) || (kPairs[p][0] == b && kPairs[p][1] == a)) return p;
+    return -1;
+}
 
 static_assert(kThreshold == 2, "the readers combine pairs: a threshold above two needs larger groups");
 static_assert(kPairCount == kShares * (kShares - 1) / 2, "every pair of shares is tried once");

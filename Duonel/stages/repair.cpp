@@ -118,19 +118,12 @@ struct MadeAhead {
     StagedFile staged;
 };
 
-// The pair of two slots, whichever order they come in.
-int pairOf(int a, int b) {
-    for (int p = 0; p < kPairCount; ++p)
-        if ((kPairs[p][0] == a && kPairs[p][1] == b) || (kPairs[p][0] == b && kPairs[p][1] == a)) return p;
-    return -1;
-}
-
 // Whether the lost file share of a set with two file shares left can be made
 // in the survey's pass, and then the request: only where what the repair
 // checks before writing already holds (the share's folder is there, a folder
 // of its own, with room for the share), so that making it ahead writes
 // nothing the repair would not.
-std::optional<RebuildOnTheWay> planAhead(const ShareSet& set, const Found& found, MadeAhead& ahead) {
+std::optional<pair_pass::RebuildJob> planAhead(const ShareSet& set, const Found& found, MadeAhead& ahead) {
     std::vector<int> there;
     int lost = -1;
     for (int i = 0; i < kShares; ++i) {
@@ -166,8 +159,8 @@ std::optional<RebuildOnTheWay> planAhead(const ShareSet& set, const Found& found
     if (!x) return std::nullopt;
     auto staged = StagedFile::create(path, share_set::filePermissionsFor(perm), true);
     if (!staged) return std::nullopt;
-    ahead = MadeAhead{lost, pairOf(there[0], there[1]), *x, std::move(*staged)};
-    return RebuildOnTheWay{ahead.pair, ahead.x, &ahead.staged};
+    ahead = MadeAhead{lost, share_set::pairOf(there[0], there[1]), *x, std::move(*staged)};
+    return pair_pass::RebuildJob{ahead.pair, ahead.x, &ahead.staged};
 }
 
 class Repair {

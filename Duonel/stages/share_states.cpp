@@ -6,17 +6,6 @@ using share_set::kPairCount;
 using share_set::kPairs;
 using share_set::kShares;
 
-namespace {
-
-// The pair of two slots, whichever order they come in.
-int pairOf(int a, int b) {
-    for (int p = 0; p < kPairCount; ++p)
-        if ((kPairs[p][0] == a && kPairs[p][1] == b) || (kPairs[p][0] == b && kPairs[p][1] == a)) return p;
-    panic("judgeShares: no pair of a share with itself");
-}
-
-}  // namespace
-
 KindJudgements judgeShares(const KindFindings& f) {
     KindJudgements out;
     // The shares that can be judged by their pairs: read whole, with an
@@ -82,7 +71,7 @@ KindJudgements judgeShares(const KindFindings& f) {
         // it was read: which one is bad cannot be told.
         bool withEveryOther = true;
         for (int k = 0; k < kShares; ++k)
-            if (k != i && passing[k] && f.x[k] != f.x[i] && !f.pairPasses[pairOf(i, k)]) withEveryOther = false;
+            if (k != i && passing[k] && f.x[k] != f.x[i] && !f.pairPasses[share_set::pairOf(i, k)]) withEveryOther = false;
         j.state = withEveryOther ? ShareState::Intact : ShareState::Undecided;
     }
     return out;

@@ -106,9 +106,9 @@ SurveyResult SurveyShares(const std::string& FolderName, const std::vector<std::
     s.fileShareSize = shareSize;
     // Every pair is hashed in one pass over the file shares.
     progress::tool().expect((kShares + passesAfter) * shareSize);
-    const std::optional<RebuildOnTheWay> rebuild = planner ? planner(*set, found) : std::nullopt;
+    const std::optional<pair_pass::RebuildJob> rebuild = planner ? planner(*set, found) : std::nullopt;
     PairEngine engine = PairEngine::forVerification(std::move(found));
-    if (rebuild) engine.rebuildOnTheWay(rebuild->pair, rebuild->x, *rebuild->output);
+    if (rebuild) engine.rebuildOnTheWay(*rebuild);
     auto& keyPairPasses = findings[0].pairPasses;
     auto& filePairPasses = findings[1].pairPasses;
     for (int kp = 0; kp < kPairCount; ++kp) {

@@ -5,7 +5,7 @@
 // pair, and tells each share's state (share_states.h) in the check's words.
 // It writes nothing.
 #include "crypto/secure_bytes.h"
-#include "passes/staged_file.h"
+#include "passes/pair_pass.h"
 #include "shareset/share_reader.h"
 #include "shareset/share_set.h"
 #include "stages/share_states.h"
@@ -53,12 +53,8 @@ struct SurveyResult {
 // is combined: made in the survey's own pass over that pair, so that the
 // pair is read once for its verdict and for the rebuilding. Whether the
 // share is used is the caller's to decide from the judgements.
-struct RebuildOnTheWay {
-    int pair;
-    std::uint8_t x;
-    StagedFile* output;
-};
-using RebuildPlanner = std::function<std::optional<RebuildOnTheWay>(const share_set::ShareSet&, const shares::Found&)>;
+using RebuildPlanner =
+    std::function<std::optional<pair_pass::RebuildJob>(const share_set::ShareSet&, const shares::Found&)>;
 
 // passesAfter: how many more passes over one file share's worth of bytes
 // the caller makes once the survey is done (a repair's rebuilding and
