@@ -144,12 +144,13 @@ Floors floorsFor(const Machine& m, std::uint64_t bytes) {
     };
     Floors f;
     f.deviceCapped = m.deviceReadMBs > 2 * m.durableWriteMBs;
-    f.deviceReadMBs = f.deviceCapped ? std::min(m.deviceReadMBs, m.durableWriteMBs) : m.deviceReadMBs;
+    f.deviceReadMBs = f.deviceCapped ? m.durableWriteMBs : m.deviceReadMBs;
     const double write = mb / m.durableWriteMBs, device = mb / f.deviceReadMBs;
     f.split = std::max(3 * write + 3 * device, compute(4, 3));
     f.combine = std::max(write, compute(2, 1));
     f.check = std::max(3 * device, compute(2, 1));
-    f.repair = std::max(2 * device + write + 3 * device, compute(4, 2));
+    // The two good shares read for the judgement, then the three verified.
+    f.repair = std::max(write + 5 * device, compute(4, 2));
     return f;
 }
 

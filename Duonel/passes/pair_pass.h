@@ -4,15 +4,15 @@
 // once, and one pair's stream may be opened (decrypted, its plaintext hashed
 // and written) on the way.
 //
-// Three threads share the pass: a reader reads each chunk of the shares while
+// Threads share the pass: a reader a share reads the next chunk of it while
 // the calling thread combines, decrypts, hashes the plaintext and writes the
 // chunk before it; a worker compares and hashes the combined streams a few
 // chunks behind (an intact set: one stream), so that each core has one of the
 // two hashes. A read from the device waits for the disk (past the cache, no
 // read-ahead of the system's does it for us), and this way the waiting
-// overlaps the work. The shares are read by the reader alone, one read after
-// the other in the file's order, and files are written by the calling thread
-// alone.
+// overlaps the work, with a read of every share at the disk at once. Each
+// share is read by its reader alone, one read after the other in the file's
+// order, and files are written by the calling thread alone.
 #include "crypto/crypto.h"
 #include "shareset/share_count.h"
 #include "shareset/share_reader.h"

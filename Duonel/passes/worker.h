@@ -5,8 +5,8 @@
 // until the pass has waited for it.
 //
 // A worker does computation (hashing, ciphers, field arithmetic, the random
-// source), or, for the pair pass, the reads of the shares (pair_pass.h): one
-// worker for them, so that each file is read in order, as from a single
+// source), or, for the pair pass, the reads of one share (pair_pass.h): one
+// worker a share, so that each file is read in order, as from a single
 // thread, and written only by the pass's own thread.
 //
 // When the system will not start another thread (a limit on processes or on

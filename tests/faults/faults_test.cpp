@@ -53,7 +53,7 @@ TEST(Faults, AFileShareThatCannotBeReadIsPassedOver) {
 }
 
 // Reads from the device go past the system's cache where the file system
-// allows, straight into aligned buffers and through a buffer of the file's
+// allows, straight into aligned buffers and through a buffer of the read's
 // own where the caller's buffer, offset or length are not aligned; where the
 // file system refuses, through the cache. Either way every read gives the
 // file's bytes, as the device gives them, at any offset and length.
