@@ -187,6 +187,16 @@ std::u16string ShownPath(std::u16string_view workingFolder, std::u16string_view 
 
 namespace {
 
+// No one folder holds share folders in three places: the box's choice opens
+// each place, once.
+void OpensEachPlace(Box& box, const std::vector<std::u16string>& places) {
+    for (const std::u16string& place : places) {
+        if (box.openFolder.empty()) box.openFolder = place;
+        else if (place != box.openFolder && std::ranges::find(box.moreFolders, place) == box.moreFolders.end())
+            box.moreFolders.push_back(place);
+    }
+}
+
 // What to do after a failed protection, by what the system's words in the
 // tool's sentence tell; empty when they tell nothing that helps.
 std::u16string AdviceAfterProtection(unsigned long exitCode, std::u16string_view said, std::u16string_view fileName) {
@@ -350,7 +360,6 @@ RunEnd ProtectToPlacesEnd(unsigned long exitCode, const ShareReport& report, std
             folders.push_back(!report.FoldersMade()[n].empty() ? report.FoldersMade()[n]
                               : n < static_cast<int>(places.size()) ? PathInFolder(places[n], expected[n])
                                                                     : expected[n]);
-        // No one folder holds them all: the choice opens each place.
         Box box{Severity::Information, name + u" is protected",
                 u"It is encrypted and split into three share folders, one in each place chosen, and every pair of "
                 u"them was checked to restore it:" +
@@ -358,12 +367,7 @@ RunEnd ProtectToPlacesEnd(unsigned long exitCode, const ShareReport& report, std
                     u"\nKeep them in these places, apart: any two of them restore " + name +
                     u", and one alone tells nothing of it.",
                 {}};
-        for (const std::u16string& place : places) {
-            if (box.openFolder.empty()) box.openFolder = place;
-            else if (place != box.openFolder &&
-                     std::find(box.moreFolders.begin(), box.moreFolders.end(), place) == box.moreFolders.end())
-                box.moreFolders.push_back(place);
-        }
+        OpensEachPlace(box, places);
         return {Outcome::Success, box.heading, box};
     }
     return ProtectFailure(exitCode, lastMessage, fileName, workingFolder, u"the places chosen", foldersLeft);
@@ -388,11 +392,8 @@ RunEnd UpdateEnd(unsigned long exitCode, const ShareReport&, std::u16string_view
                     (places.empty() ? u"\nMove them to three different places, as before: kept side by side, one lost "
                                       u"drive loses them all."
                                     : u"\nKeep them in these places, apart, as before."),
-                places.empty() ? std::u16string(workingFolder) : places[0]};
-        for (std::size_t n = 1; n < places.size(); ++n)
-            if (places[n] != box.openFolder &&
-                std::find(box.moreFolders.begin(), box.moreFolders.end(), places[n]) == box.moreFolders.end())
-                box.moreFolders.push_back(places[n]);
+                places.empty() ? std::u16string(workingFolder) : std::u16string()};
+        OpensEachPlace(box, places);
         return {Outcome::Success, words, box};
     }
     // What stays is read from the disk, not hoped for: a replacement left

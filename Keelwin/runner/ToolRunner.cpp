@@ -129,27 +129,6 @@ std::uint64_t SizeForRate(messages::Operation operation, const std::wstring& wor
     return 0;
 }
 
-// The share folders of a protection of the named file that are there.
-std::vector<std::u16string> ShareFoldersThere(const std::wstring& workingFolder, const std::u16string& name) {
-    std::vector<std::u16string> there;
-    for (const std::u16string& folder : keelwin::ShareFolderNames(name))
-        if (GetFileAttributesW(InFolder(workingFolder, folder).c_str()) != INVALID_FILE_ATTRIBUTES)
-            there.push_back(folder);
-    return there;
-}
-
-// The share folders of a protection to three places that are there: share
-// folder n in place n, by its full path.
-std::vector<std::u16string> PlacedFoldersThere(const std::vector<std::wstring>& places, const std::u16string& name) {
-    std::vector<std::u16string> there;
-    const std::array<std::u16string, share_set::kShares> names = keelwin::ShareFolderNames(name);
-    for (std::size_t n = 0; n < places.size() && n < names.size(); ++n) {
-        const std::wstring folder = InFolder(places[n], names[n]);
-        if (GetFileAttributesW(folder.c_str()) != INVALID_FILE_ATTRIBUTES) there.push_back(ToU16(folder));
-    }
-    return there;
-}
-
 // The file a run is about: the one a protection protects, or the one a
 // restore or a check of the named share folder would write (for a folder
 // that is no share folder, its own name: the tool then says what is wrong).
@@ -275,13 +254,6 @@ std::expected<void, DWORD> SettleFolder(HWND owner, Job& job) {
     return {};
 }
 
-// The share folders a protection has there now: beside the file, or in its
-// places.
-std::vector<std::u16string> ProtectionFoldersThere(const Job& job) {
-    return job.places.empty() ? ShareFoldersThere(job.folder, job.where.name)
-                              : PlacedFoldersThere(job.places, job.where.name);
-}
-
 // Where a protection's three share folders go (full paths): beside the
 // file, or share folder n in place n.
 std::vector<std::wstring> ProtectionFolderPaths(const Job& job) {
@@ -293,6 +265,14 @@ std::vector<std::wstring> ProtectionFolderPaths(const Job& job) {
 }
 
 bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// The share folders a protection has there now (full paths).
+std::vector<std::u16string> ProtectionFoldersThere(const Job& job) {
+    std::vector<std::u16string> there;
+    for (const std::wstring& path : ProtectionFolderPaths(job))
+        if (Exists(path)) there.push_back(ToU16(path));
+    return there;
+}
 
 // The endings an update gives share folders while it replaces them.
 constexpr const wchar_t* kReplacementMarks[] = {L".new", L".ready", L".old"};
