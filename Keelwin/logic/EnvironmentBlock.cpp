@@ -1,5 +1,7 @@
 #include "logic/EnvironmentBlock.h"
 
+#include "logic/AsciiCase.h"
+
 #include <algorithm>
 
 namespace keelwin {
@@ -10,11 +12,9 @@ namespace {
 // The tool's names are ASCII, so folding ASCII letters decides whether an
 // entry is one of them; other characters only ever decide where a new
 // variable goes among the others.
-char16_t Folded(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c; }
-
 bool SortsBefore(std::u16string_view a, std::u16string_view b) {
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                        [](char16_t x, char16_t y) { return Folded(x) < Folded(y); });
+                                        [](char16_t x, char16_t y) { return UpperAscii(x) < UpperAscii(y); });
 }
 
 std::vector<std::u16string_view> EntriesOf(std::u16string_view block) {
@@ -30,10 +30,7 @@ std::vector<std::u16string_view> EntriesOf(std::u16string_view block) {
 
 }  // namespace
 
-bool SameVariableName(std::u16string_view a, std::u16string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char16_t x, char16_t y) { return Folded(x) == Folded(y); });
-}
+bool SameVariableName(std::u16string_view a, std::u16string_view b) { return SameWithoutCase(a, b); }
 
 std::u16string_view VariableNameOf(std::u16string_view entry) {
     const std::size_t equals = entry.find(u'=', 1);

@@ -1,29 +1,20 @@
 #include "logic/LaunchArguments.h"
 
+#include "logic/AsciiCase.h"
+
 #include <algorithm>
 
 namespace keelwin {
 
-namespace {
-
-bool SameSwitch(std::u16string_view argument, std::u16string_view name) {
-    return std::ranges::equal(argument, name, [](char16_t a, char16_t b) {
-        if (a >= u'A' && a <= u'Z') a = static_cast<char16_t>(a - u'A' + u'a');
-        return a == b;
-    });
-}
-
-}  // namespace
-
 void LaunchArguments::Take(std::u16string_view argument, bool isSwitch) {
     if (isSwitch) {
-        folderFollows_ = SameSwitch(argument, u"with") ? &launch_.shareFolders
-                         : SameSwitch(argument, u"to") ? &launch_.toFolders
+        folderFollows_ = SameWithoutCase(argument, u"with") ? &launch_.shareFolders
+                         : SameWithoutCase(argument, u"to") ? &launch_.toFolders
                                                        : nullptr;
-        if (SameSwitch(argument, u"check")) launch_.check = true;
-        if (SameSwitch(argument, u"repair")) launch_.repair = true;
-        if (SameSwitch(argument, u"restore-to")) launch_.restoreTo = true;
-        if (SameSwitch(argument, u"places") || SameSwitch(argument, u"to")) launch_.places = true;
+        if (SameWithoutCase(argument, u"check")) launch_.check = true;
+        if (SameWithoutCase(argument, u"repair")) launch_.repair = true;
+        if (SameWithoutCase(argument, u"restore-to")) launch_.restoreTo = true;
+        if (SameWithoutCase(argument, u"places") || SameWithoutCase(argument, u"to")) launch_.places = true;
         return;
     }
     if (folderFollows_) {

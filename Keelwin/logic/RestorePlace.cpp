@@ -1,6 +1,6 @@
 #include "logic/RestorePlace.h"
 
-#include "logic/Glossary.h"
+#include "logic/AsciiCase.h"
 
 namespace keelwin {
 
@@ -8,10 +8,7 @@ namespace {
 
 bool IsSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
 
-char16_t Folded(char16_t c) {
-    if (c == u'/') return u'\\';
-    return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c;
-}
+char16_t Folded(char16_t c) { return c == u'/' ? u'\\' : UpperAscii(c); }
 
 std::u16string_view WithoutClosingSeparators(std::u16string_view path) {
     while (!path.empty() && IsSeparator(path.back())) path.remove_suffix(1);

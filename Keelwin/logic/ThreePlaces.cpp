@@ -1,4 +1,5 @@
 #include "logic/ThreePlaces.h"
+#include "logic/AsciiCase.h"
 #include "shareset/share_count.h"
 
 namespace keelwin {
@@ -6,16 +7,6 @@ namespace keelwin {
 namespace {
 
 std::u16string Number(int n) { return std::u16string(1, static_cast<char16_t>(u'0' + n)); }
-
-char16_t Lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
-
-// Volume names compare without regard to case, as the system's do.
-bool SameName(std::u16string_view a, std::u16string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (Lower(a[i]) != Lower(b[i])) return false;
-    return true;
-}
 
 }  // namespace
 
@@ -33,7 +24,8 @@ std::vector<std::vector<int>> PlacesOnOneVolume(const std::array<std::u16string,
         if (grouped[a] || volumes[a].empty()) continue;
         std::vector<int> group{a + 1};
         for (int b = a + 1; b < share_set::kShares; ++b)
-            if (!grouped[b] && SameName(volumes[a], volumes[b])) {
+            // Volume names compare without regard to case, as the system's do.
+            if (!grouped[b] && SameWithoutCase(volumes[a], volumes[b])) {
                 group.push_back(b + 1);
                 grouped[b] = true;
             }
