@@ -4,11 +4,11 @@
 // once, and one pair's stream may be opened (decrypted, its plaintext hashed
 // and written) on the way.
 //
-// Threads share the pass: a reader a share reads the next chunk of it while
-// the calling thread combines, decrypts, hashes the plaintext and writes the
-// chunk before it; a worker compares and hashes the combined streams a few
-// chunks behind (an intact set: one stream), so that each core has one of the
-// two hashes. A read from the device waits for the disk (past the cache, no
+// Threads share the pass: a reader a share reads a few chunks ahead while
+// the calling thread combines, decrypts and writes; a worker compares and
+// hashes the combined streams a few chunks behind (an intact set: one
+// stream), and a hasher hashes the plaintext, so that each of the two hashes
+// has a core. A read from the device waits for the disk (past the cache, no
 // read-ahead of the system's does it for us), and this way the waiting
 // overlaps the work, with a read of every share at the disk at once. Each
 // share is read by its reader alone, one read after the other in the file's

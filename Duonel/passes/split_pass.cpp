@@ -61,9 +61,9 @@ void prepare(Machinery& m, Outcome& out, const share_set::ShareSet& set, unsigne
 }
 
 // One chunk of the file on its way through the pass. The reading thread
-// fills plain, hashes it, seals it into sealed and opens that into opened;
-// the worker then hashes sealed and splits it into the shares; the reading
-// thread writes the shares.
+// fills plain, seals it into sealed and opens that into opened; the hasher
+// hashes plain; the worker hashes sealed and splits it into the shares; the
+// writer writes the shares.
 struct Slot {
     explicit Slot(std::size_t chunk)
         : plain(chunk), opened(chunk), coefficients(chunk * (kThreshold - 1)), sealed(chunk), combined(chunk) {
@@ -79,8 +79,9 @@ struct Slot {
     bool drawn = false;        // coefficients hold this chunk's, or drawError says why not
     std::optional<Error> drawError;
     bool sharesReady = false;  // share holds its split
-    Worker::Ticket ticket = 0;
-    bool pending = false;  // posted to the worker, shares not yet written
+    Worker::Ticket ticket = 0, plainTicket = 0, writeTicket = 0;
+    bool pending = false;       // posted to the worker and the writer, shares not yet written
+    bool plainPending = false;  // posted to the hasher
 };
 
 // What the worker finds out; read by the pass only after the worker is done.
@@ -164,14 +165,16 @@ void finishSealing(Machinery& m, Outcome& out, WorkerOutcome& w, Slot& s) {
     }
 }
 
-// The streaming itself. Two threads share the work: this one reads, hashes
-// the original, seals, opens and writes; the worker hashes the encrypted
-// file and splits it, a few chunks behind. The shares are written in the
-// order of the chunks.
+// The streaming itself. Four threads share the work: this one reads, seals
+// and opens; the hasher hashes the original; the worker hashes the encrypted
+// file and splits it, a few chunks behind; the writer writes each chunk's
+// shares once the worker has made them, in the order of the chunks. Each of
+// the two hashes has a core, and the writes (which can wait for the system
+// to find pages for them) hold up none of the computing.
 class Streaming {
 public:
     Streaming(Machinery& m, Outcome& out, CoefficientDraws draws, std::size_t chunk)
-        : m_(m), out_(out), draws_(draws), slots_{Slot(chunk), Slot(chunk), Slot(chunk)} {}
+        : m_(m), out_(out), draws_(draws), slots_{Slot(chunk), Slot(chunk), Slot(chunk), Slot(chunk)} {}
 
     // Reads the file to its end, a stop or a failure (kept in the outcome),
     // and waits for the worker's part of every chunk; returns the bytes read.
@@ -181,7 +184,7 @@ public:
     void finishSealing() { split_pass::finishSealing(m_, out_, w_, slots_[0]); }
 
 private:
-    static constexpr std::size_t kSlots = 3;
+    static constexpr std::size_t kSlots = 4;
 
     bool readChunk(platform::File& file, Slot& s);
     void process(Slot& s);
@@ -194,7 +197,11 @@ private:
     std::array<Slot, kSlots> slots_;
     WorkerOutcome w_;
     std::uint64_t total_ = 0;
-    Worker worker_;  // after what its jobs use, so that it ends first
+    // After what their jobs use, so that they end first; the writer waits
+    // for the worker, so it ends before it.
+    Worker hasher_{2};  // handed two chunks at a time (worker.h)
+    Worker worker_;
+    Worker writer_;
 };
 
 std::uint64_t Streaming::readAll(platform::File& file) {
@@ -231,20 +238,25 @@ void Streaming::process(Slot& s) {
     progress::tool().advance(s.n);
     s.sealedReady = s.sharesReady = s.drawn = false;
     s.drawError.reset();
-    m_.plainHash.update(ConstByteSpan(s.plain).first(s.n));
+    s.plainTicket = hasher_.post([&hash = m_.plainHash, plain = ConstByteSpan(s.plain).first(s.n)] { hash.update(plain); });
+    s.plainPending = true;
     if (m_.ready && !out_.cryptoFailed()) encryptPiece(m_, out_, s);
     if (!s.sealedReady) return;
     if (drawHere()) drawCoefficients(m_, s, s.n);
     s.ticket = worker_.post([&m = m_, &w = w_, &s] { hashAndSplit(m, w, s); });
+    // The shares are the writer's alone until the pass is over.
+    s.writeTicket = writer_.post([this, &s] {
+        worker_.waitFor(s.ticket);
+        if (s.sharesReady) stageShares(out_, s, s.n);
+    });
     s.pending = true;
 }
 
-// Waits for the worker's part of the slot's chunk and writes its shares.
+// Waits until the slot's chunk is hashed and its shares are written.
 void Streaming::retire(Slot& s) {
-    if (!s.pending) return;
-    worker_.waitFor(s.ticket);
-    s.pending = false;
-    if (s.sharesReady) stageShares(out_, s, s.n);
+    if (s.pending) writer_.waitFor(s.writeTicket);
+    if (s.plainPending) hasher_.waitFor(s.plainTicket);
+    s.pending = s.plainPending = false;
 }
 
 bool Streaming::drawHere() {

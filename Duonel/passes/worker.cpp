@@ -3,7 +3,7 @@
 
 #include <system_error>
 
-Worker::Worker() {
+Worker::Worker(std::size_t wakeAt) : wakeAt_(wakeAt < 1 ? 1 : wakeAt) {
     if (platform::injectedFault(platform::Op::StartThread, "")) return;
     try {
         thread_ = std::thread([this] { loop(); });
@@ -30,23 +30,32 @@ Worker::Ticket Worker::post(std::function<void()> job) {
         return posted_;
     }
     Ticket t;
+    bool wake;
     {
         std::lock_guard g(lock_);
         jobs_.push_back(std::move(job));
         t = ++posted_;
+        wake = sleeping_ && jobs_.size() >= wakeAt_;
     }
-    wake_.notify_one();
+    if (wake) wake_.notify_one();
     return t;
 }
 
 void Worker::waitFor(Ticket t) {
     std::unique_lock g(lock_);
+    if (finished_ >= t) return;
+    urgent_ = true;
+    if (sleeping_) wake_.notify_one();
     done_.wait(g, [&] { return finished_ >= t; });
 }
 
 void Worker::drain() {
-    std::unique_lock g(lock_);
-    done_.wait(g, [&] { return finished_ >= posted_; });
+    Ticket last;
+    {
+        std::lock_guard g(lock_);
+        last = posted_;
+    }
+    waitFor(last);
 }
 
 std::uint64_t Worker::backlog() {
@@ -57,8 +66,13 @@ std::uint64_t Worker::backlog() {
 void Worker::loop() {
     std::unique_lock g(lock_);
     for (;;) {
-        wake_.wait(g, [&] { return stopping_ || !jobs_.empty(); });
-        if (jobs_.empty()) return;  // stopping, and nothing left to run
+        if (jobs_.empty()) {
+            urgent_ = false;
+            sleeping_ = true;
+            wake_.wait(g, [&] { return stopping_ || urgent_ || jobs_.size() >= wakeAt_; });
+            sleeping_ = false;
+            if (jobs_.empty()) return;  // stopping, and nothing left to run
+        }
         std::function<void()> job = std::move(jobs_.front());
         jobs_.pop_front();
         g.unlock();

@@ -21,7 +21,13 @@
 
 class Worker {
 public:
-    Worker();
+    // wakeAt: a sleeping worker is woken once that many jobs wait for it, or
+    // at once when someone waits for a job. Waking a sleeping thread is a
+    // system call that costs the poster more than a short job's hand-over
+    // (some ten microseconds on a virtual machine, measured on a whole
+    // restore: a tenth of its time), so a pass that posts a job a chunk and
+    // waits only for jobs a few chunks old lets them gather.
+    explicit Worker(std::size_t wakeAt = 1);
     ~Worker();  // runs what was posted, then ends the thread
     Worker(const Worker&) = delete;
     Worker& operator=(const Worker&) = delete;
@@ -42,6 +48,9 @@ private:
     std::condition_variable wake_, done_;
     std::deque<std::function<void()>> jobs_;
     Ticket posted_ = 0, finished_ = 0;
+    const std::size_t wakeAt_;
+    bool sleeping_ = false;  // the thread waits for jobs
+    bool urgent_ = false;    // someone waits for a job: run what is there
     bool stopping_ = false;
     std::thread thread_;
 };

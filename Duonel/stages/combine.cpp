@@ -80,7 +80,7 @@ bool CombineFiles(const std::string& FolderName, const std::vector<std::string>&
         log.printf(messages::kTooFewShares[0]);
         return false;
     }
-    if (share_folders::readFileShares(*set, found) < kThreshold) {
+    if (share_folders::readFileShares(*set, found, platform::Source::Device) < kThreshold) {
         log.printf(messages::kTooFewShares[1]);
         return false;
     }

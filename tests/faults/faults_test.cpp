@@ -4,6 +4,7 @@
 // offsets past 4 GiB. (The split's, the verification's and the restore's failures, bad
 // input included, are the tables of tests/stages; whole runs of the built
 // program against a full disk are in disk_full.py.)
+#include "passes/stream.h"
 #include "platform/fault.h"
 #include "platform/files.h"
 #include "share_fixture.h"
@@ -25,7 +26,7 @@ const std::string kName = "report.final.pdf";
 // with the read error and the other two shares restore the file.
 TEST(Faults, AFileShareThatCannotBeReadIsPassedOver) {
     ScratchDir scratch;
-    const Bytes original = pseudoRandomBytes(300 * 1024 + 7, 20240601);
+    const Bytes original = pseudoRandomBytes(kReadBlockSize + 300 * 1024 + 7, 20240601);  // two blocks of a pass
     writeFile(kName, original);
     ASSERT_EQ(runTool("SPLIT", kName).exitCode, 0);
     fs::remove(kName);

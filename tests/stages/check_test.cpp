@@ -16,7 +16,7 @@ using namespace test_support;
 using platform::Op;
 
 const std::string kName = "report.final.pdf";
-const std::size_t kSize = 2 * kChunkSize + 77;
+const std::size_t kSize = 2 * kReadBlockSize + 77;  // three blocks of a pass
 
 // The verdicts the check told, by share ("S1".."F3"): intact, damaged,
 // missing or undecided.

@@ -1,7 +1,7 @@
 // What the readers of an intact set cost, as the pair engine promises: the
 // verification and a check pass once over the three file shares, a restore
 // once over two of them. Each share's x-coordinate is read once, when it is
-// opened; every other read is one chunk of a pass.
+// opened; every other read is one block of a pass.
 #include "passes/stream.h"
 #include "platform/fault.h"
 #include "share_fixture.h"
@@ -28,7 +28,7 @@ TEST_P(Cost, AnIntactSetIsReadInOnePass) {
     const Case& c = GetParam();
     ScratchDir dir;
     const std::string name = "my_notes.txt";
-    const std::size_t size = 3 * kChunkSize + 77;
+    const std::size_t size = 2 * kReadBlockSize + 3 * kChunkSize + 77;
     writeFile(name, pseudoRandomBytes(size, 9));
     std::map<std::string, int> reads;  // by path
     const auto counting = [&](Op op, std::string_view path) -> std::optional<Error> {
@@ -46,9 +46,9 @@ TEST_P(Cost, AnIntactSetIsReadInOnePass) {
         r = runTool(c.operation, folder(2, name));
     }
     ASSERT_EQ(r.exitCode, 0) << dump(r);
-    const int chunks = static_cast<int>((size + 16 + kChunkSize - 1) / kChunkSize);
+    const int blocks = static_cast<int>((size + 16 + kReadBlockSize - 1) / kReadBlockSize);
     for (int n = 1; n <= share_set::kShares; ++n)
-        EXPECT_EQ(reads[filePath(n, name)], 1 + c.passes[n - 1] * chunks) << c.operation << ", file share " << n;
+        EXPECT_EQ(reads[filePath(n, name)], 1 + c.passes[n - 1] * blocks) << c.operation << ", file share " << n;
 }
 
 INSTANTIATE_TEST_SUITE_P(Readers, Cost,

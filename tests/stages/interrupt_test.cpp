@@ -32,7 +32,7 @@ struct StopAt {
 };
 
 TEST(Interrupt, ARunAskedToStopEndsWithItsStagesCodeAndLeavesNothingOfItsOwn) {
-    const Bytes original = pseudoRandomBytes(3 * kChunkSize + 11, 101);
+    const Bytes original = pseudoRandomBytes(kReadBlockSize + 3 * kChunkSize + 11, 101);  // two blocks of a pass
     const Bytes existing = pseudoRandomBytes(99, 102);
     struct Case {
         const char* what;

@@ -23,7 +23,7 @@ using namespace test_support;
 using platform::Op;
 
 const std::string kName = "report.final.pdf";
-const std::size_t kSize = 2 * kChunkSize + 99;
+const std::size_t kSize = 2 * kReadBlockSize + 99;  // three blocks of a pass
 const auto F = [](int n) { return filePath(n, kName); };
 const auto S = [](int n) { return keyPath(n, kName); };
 
@@ -226,7 +226,7 @@ TEST(Repair, AFailureOrAStopLeavesTheSetAsItWas) {
             return std::nullopt;
         };
     };
-    // File share 1's reads: its x-coordinate and three chunks for the
+    // File share 1's reads: its x-coordinate and three blocks for the
     // survey, its x-coordinate again for the rebuild, then the rebuild's.
     const int firstRebuildRead = 1 + 3 + 1 + 1;
     const std::vector<Failure> failures = {
