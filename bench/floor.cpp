@@ -8,14 +8,16 @@
 // passes and three GCM passes of N. A restore hashes twice and opens once; so
 // does a check. A repair of one file share judges the set first (as a check)
 // and verifies it after (as the split's verification): four SHA-256 passes
-// and two GCM passes.
+// and two GCM passes. However many the cores, one SHA-256 pass over N goes on
+// one of them (a hash is a chain, each block after the one before), so no
+// operation takes less than one pass of N on one core.
 //
 // The work on the disk: a split writes its three file shares durably and then
 // reads them back from the device (3N each way, one after the other). A
-// restore writes N durably. A check reads the three shares from the device. A
-// repair reads the two good shares from the device for its judgement (the
-// lost share is made in the same pass), writes one durably and reads the
-// three back from the device.
+// restore reads its two file shares from the device and writes N durably. A
+// check reads the three shares from the device. A repair reads the two good
+// shares from the device for its judgement (the lost share is made in the
+// same pass), writes one durably and reads the three back from the device.
 //
 // Each floor is the larger of the two, as they can overlap.
 //
@@ -140,14 +142,15 @@ std::string deviceReadsIn(const fs::path& dir) {
 Floors floorsFor(const Machine& m, std::uint64_t bytes) {
     const double mb = static_cast<double>(bytes) / 1e6;
     const auto compute = [&](double shaPasses, double gcmPasses) {
-        return (shaPasses * mb / m.sha256MBs + gcmPasses * mb / m.gcmMBs) / m.cores;
+        const double spread = (shaPasses * mb / m.sha256MBs + gcmPasses * mb / m.gcmMBs) / m.cores;
+        return std::max(spread, mb / m.sha256MBs);
     };
     Floors f;
     f.deviceCapped = m.deviceReadMBs > 2 * m.durableWriteMBs;
     f.deviceReadMBs = f.deviceCapped ? m.durableWriteMBs : m.deviceReadMBs;
     const double write = mb / m.durableWriteMBs, device = mb / f.deviceReadMBs;
     f.split = std::max(3 * write + 3 * device, compute(4, 3));
-    f.combine = std::max(write, compute(2, 1));
+    f.combine = std::max(write + 2 * device, compute(2, 1));
     f.check = std::max(3 * device, compute(2, 1));
     // The two good shares read for the judgement, then the three verified.
     f.repair = std::max(write + 5 * device, compute(4, 2));
