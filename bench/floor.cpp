@@ -19,14 +19,19 @@
 // shares from the device for its judgement (the lost share is made in the
 // same pass), writes one durably and reads the three back from the device.
 //
-// Each floor is the larger of the two, as they can overlap.
+// Each floor is the larger of the two, as they can overlap. The device's read
+// rate is the faster of a stream with the system's read-ahead and three
+// streams at once past the cache as the tool reads: a floor is the least
+// time, and the tool reads the second way.
 //
 // A virtual disk whose host keeps a cache of its own can give reads "from
 // the device" that no device gives: where the device read measured more than
 // twice the durable write rate, the floors take the slower of the two, the
 // durable write rate, for the device's read rate, and the table says so.
 #include "bench.h"
+#include "base/bytes.h"
 #include "crypto/crypto.h"
+#include "passes/stream.h"
 #include "platform/files.h"
 
 #include <fstream>
@@ -42,33 +47,68 @@ namespace bench {
 
 namespace {
 
-// Writes `bytes` into a new file in dir and flushes it, as the tool writes a
-// share; MB/s.
-double durableWrite(const fs::path& dir, std::uint64_t bytes) {
+// Writes `bytes` into a new file in dir and flushes it, through the cache or
+// past it (in 512 KiB requests, as the tool writes a share where the file
+// system allows); MB/s.
+double durableWrite(const fs::path& dir, std::uint64_t bytes, bool direct) {
     const fs::path p = dir / "durable-write.bin";
-    std::vector<char> block(1 << 20, 0x5A);
+    AlignedBytes block(direct ? 512 * 1024 : 1 << 20, 0x5A);
     const double start = seconds();
-    const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | (direct ? O_DIRECT : 0), 0644);
     if (fd < 0) return 0;
-    for (std::uint64_t done = 0; done < bytes;) {
+    std::uint64_t done = 0;
+    while (done < bytes) {
         const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), bytes - done));
         if (::write(fd, block.data(), n) != static_cast<ssize_t>(n)) break;
         done += n;
     }
-    ::fsync(fd);
+    const bool flushed = ::fsync(fd) == 0;
     ::close(fd);
     const double t = seconds() - start;
     fs::remove(p);
-    return static_cast<double>(bytes) / t / 1e6;
+    return flushed && done == bytes ? static_cast<double>(bytes) / t / 1e6 : 0;
 }
 
-// Reads a file from the device: its pages leave the cache first; MB/s.
-double deviceRead(const fs::path& dir, std::uint64_t bytes) {
+// Reads the file at p from the device in three streams at once, a third
+// each, past the cache in the passes' requests (where the file system
+// allows; else through it, its pages dropped); MB/s.
+double deviceReadThree(const fs::path& p, std::uint64_t bytes) {
+    constexpr int kStreams = 3;
+    const std::uint64_t third = (bytes / kStreams) / kReadBlockSize * kReadBlockSize;
+    std::vector<platform::File> files;
+    for (int i = 0; i < kStreams; ++i) {
+        auto f = platform::File::openRead(p.string(), false, platform::Source::Device);
+        if (!f) return 0;
+        files.push_back(std::move(*f));
+    }
+    std::vector<std::uint64_t> got(kStreams, 0);
+    const double start = seconds();
+    {
+        std::vector<std::jthread> readers;
+        for (int i = 0; i < kStreams; ++i)
+            readers.emplace_back([&, i] {
+                AlignedBytes block(kReadBlockSize);
+                for (std::uint64_t at = i * third; at < (i + 1) * third; at += kReadBlockSize) {
+                    auto n = files[i].readAt(at, block);
+                    if (!n || *n == 0) return;
+                    got[i] += *n;
+                }
+            });
+    }
+    const double t = seconds() - start;
+    std::uint64_t total = 0;
+    for (std::uint64_t g : got) total += g;
+    return static_cast<double>(total) / t / 1e6;
+}
+
+// Reads a file from the device: one stream with its pages dropped from the
+// cache first, and three streams past the cache; MB/s of each.
+std::pair<double, double> deviceRead(const fs::path& dir, std::uint64_t bytes) {
     const fs::path p = dir / "device-read.bin";
     {
         std::vector<char> block(1 << 20, 0x5A);
         const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (fd < 0) return 0;
+        if (fd < 0) return {0, 0};
         for (std::uint64_t done = 0; done < bytes; done += block.size())
             if (::write(fd, block.data(), block.size()) != static_cast<ssize_t>(block.size())) break;
         ::fsync(fd);
@@ -76,15 +116,17 @@ double deviceRead(const fs::path& dir, std::uint64_t bytes) {
     }
     std::vector<char> block(1 << 20);
     const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return 0;
+    if (fd < 0) return {0, 0};
     const double start = seconds();
     (void)::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
     std::uint64_t got = 0;
     for (ssize_t n; (n = ::read(fd, block.data(), block.size())) > 0;) got += static_cast<std::uint64_t>(n);
     const double t = seconds() - start;
+    (void)::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
     ::close(fd);
+    const double three = deviceReadThree(p, bytes);
     fs::remove(p);
-    return static_cast<double>(got) / t / 1e6;
+    return {static_cast<double>(got) / t / 1e6, three};
 }
 
 // Reads a file that is in the page cache; MB/s.
@@ -103,13 +145,17 @@ double cachedRead(const fs::path& file) {
 }  // namespace
 
 Machine measureMachine(const fs::path& dir, const fs::path& warmFile, std::uint64_t bytes, int runs) {
-    std::vector<double> writes, deviceReads, reads, sha, gcm;
+    std::vector<double> writes, deviceReads, deviceReadsOne, deviceReadsThree, reads, sha, gcm;
     std::vector<std::uint8_t> in(1 << 20, 0x5A), out(1 << 20);
     std::vector<std::uint8_t> key(crypto::kKeySize, 1), nonce(crypto::kNonceSize, 2);
     for (int i = 0; i < runs; ++i) {
         ::sync();
-        writes.push_back(durableWrite(dir, bytes));
-        deviceReads.push_back(deviceRead(dir, bytes));
+        // The faster of the two ways the tool writes: a floor is the least time.
+        writes.push_back(std::max(durableWrite(dir, bytes, false), durableWrite(dir, bytes, true)));
+        const auto [one, three] = deviceRead(dir, bytes);
+        deviceReadsOne.push_back(one);
+        deviceReadsThree.push_back(three);
+        deviceReads.push_back(std::max(one, three));
         reads.push_back(cachedRead(warmFile));
         crypto::Sha256 hash;
         sha.push_back(mbPerSecond(in.size(), 0.5, [&] { hash.update(in); }));
@@ -120,6 +166,8 @@ Machine measureMachine(const fs::path& dir, const fs::path& warmFile, std::uint6
     Machine m;
     m.durableWriteMBs = median(writes);
     m.deviceReadMBs = median(deviceReads);
+    m.deviceReadOneMBs = median(deviceReadsOne);
+    m.deviceReadThreeMBs = median(deviceReadsThree);
     m.cachedReadMBs = median(reads);
     m.sha256MBs = median(sha);
     m.gcmMBs = median(gcm);

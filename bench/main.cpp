@@ -301,15 +301,17 @@ std::string ratio(double a, double b) { return a > 0 && b > 0 ? fixed(a / b, 2) 
 
 std::string machineTable(const std::vector<SizeResult>& results) {
     std::ostringstream t;
-    t << "| file | durable write (MB/s) | device read (MB/s) | device read in the floors (MB/s) | cached read (MB/s) | "
+    t << "| file | durable write (MB/s) | device read, one stream (MB/s) | device read, three streams past the cache (MB/s) | "
+         "device read in the floors (MB/s) | cached read (MB/s) | "
          "SHA-256 a core (MB/s) | AES-256-GCM a core (MB/s) | cores | floor SPLIT (s) | floor COMBINE (s) | "
          "floor CHECK (s) | floor REPAIR (s) |\n"
-         "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+         "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
     bool capped = false;
     for (const auto& r : results) {
         const Machine& m = r.machine;
         capped = capped || r.floors.deviceCapped;
-        t << "| " << r.sizeMiB << " MiB | " << fixed(m.durableWriteMBs, 0) << " | " << fixed(m.deviceReadMBs, 0) << " | "
+        t << "| " << r.sizeMiB << " MiB | " << fixed(m.durableWriteMBs, 0) << " | " << fixed(m.deviceReadOneMBs, 0) << " | "
+          << fixed(m.deviceReadThreeMBs, 0) << " | "
           << fixed(r.floors.deviceReadMBs, 0) << (r.floors.deviceCapped ? " †" : "") << " | "
           << fixed(m.cachedReadMBs, 0) << " | "
           << fixed(m.sha256MBs, 0) << " | " << fixed(m.gcmMBs, 0) << " | " << m.cores << " | " << fixed(r.floors.split, 2)

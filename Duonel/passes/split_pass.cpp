@@ -63,7 +63,7 @@ void prepare(Machinery& m, Outcome& out, const share_set::ShareSet& set, unsigne
 // One chunk of the file on its way through the pass. The reading thread
 // fills plain, seals it into sealed and opens that into opened; the hasher
 // hashes plain; the worker hashes sealed and splits it into the shares; the
-// writer writes the shares.
+// writers write the shares.
 struct Slot {
     explicit Slot(std::size_t chunk)
         : plain(chunk), opened(chunk), coefficients(chunk * (kThreshold - 1)), sealed(chunk), combined(chunk) {
@@ -79,7 +79,8 @@ struct Slot {
     bool drawn = false;        // coefficients hold this chunk's, or drawError says why not
     std::optional<Error> drawError;
     bool sharesReady = false;  // share holds its split
-    Worker::Ticket ticket = 0, plainTicket = 0, writeTicket = 0;
+    Worker::Ticket ticket = 0, plainTicket = 0;
+    std::array<Worker::Ticket, kShares> writeTickets{};
     bool pending = false;       // posted to the worker and the writer, shares not yet written
     bool plainPending = false;  // posted to the hasher
 };
@@ -140,10 +141,14 @@ void encryptPiece(Machinery& m, Outcome& out, Slot& s) {
     }
 }
 
-// Writes the first n bytes of each of the slot's shares to its staged file.
+// Writes the first n bytes of the slot's share k to its staged file.
+void stageShare(Outcome& out, const Slot& s, int k, std::size_t n) {
+    if (!out.writeError[k]) out.fileShares[k].write(ConstByteSpan(s.share[k]).first(n));
+}
+
+// The same for each of the slot's shares.
 void stageShares(Outcome& out, const Slot& s, std::size_t n) {
-    for (int k = 0; k < kShares; ++k)
-        if (!out.writeError[k]) out.fileShares[k].write(ConstByteSpan(s.share[k]).first(n));
+    for (int k = 0; k < kShares; ++k) stageShare(out, s, k, n);
 }
 
 // The sealed message ends with the tag: it is hashed, checked by the
@@ -165,10 +170,10 @@ void finishSealing(Machinery& m, Outcome& out, WorkerOutcome& w, Slot& s) {
     }
 }
 
-// The streaming itself. Four threads share the work: this one reads, seals
+// The streaming itself. Six threads share the work: this one reads, seals
 // and opens; the hasher hashes the original; the worker hashes the encrypted
-// file and splits it, a few chunks behind; the writer writes each chunk's
-// shares once the worker has made them, in the order of the chunks. Each of
+// file and splits it, a few chunks behind; a writer a share writes each
+// chunk's share once the worker has made it, in the order of the chunks. Each of
 // the two hashes has a core, and the writes (which can wait for the system
 // to find pages for them) hold up none of the computing.
 class Streaming {
@@ -201,7 +206,9 @@ private:
     // for the worker, so it ends before it.
     Worker hasher_{2};  // handed two chunks at a time (worker.h)
     Worker worker_;
-    Worker writer_;
+    // A writer a share: a write past the system's cache waits for the disk,
+    // and this way the disk has a write of each share at once.
+    std::array<Worker, kShares> writers_;
 };
 
 std::uint64_t Streaming::readAll(platform::File& file) {
@@ -244,17 +251,19 @@ void Streaming::process(Slot& s) {
     if (!s.sealedReady) return;
     if (drawHere()) drawCoefficients(m_, s, s.n);
     s.ticket = worker_.post([&m = m_, &w = w_, &s] { hashAndSplit(m, w, s); });
-    // The shares are the writer's alone until the pass is over.
-    s.writeTicket = writer_.post([this, &s] {
-        worker_.waitFor(s.ticket);
-        if (s.sharesReady) stageShares(out_, s, s.n);
-    });
+    // The shares are the writers' alone until the pass is over.
+    for (int k = 0; k < kShares; ++k)
+        s.writeTickets[k] = writers_[k].post([this, &s, k] {
+            worker_.waitFor(s.ticket);
+            if (s.sharesReady) stageShare(out_, s, k, s.n);
+        });
     s.pending = true;
 }
 
 // Waits until the slot's chunk is hashed and its shares are written.
 void Streaming::retire(Slot& s) {
-    if (s.pending) writer_.waitFor(s.writeTicket);
+    if (s.pending)
+        for (int k = 0; k < kShares; ++k) writers_[k].waitFor(s.writeTickets[k]);
     if (s.plainPending) hasher_.waitFor(s.plainTicket);
     s.pending = s.plainPending = false;
 }

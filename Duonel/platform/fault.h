@@ -20,8 +20,22 @@ namespace platform {
 // is a second thread that the system will not start (empty path).
 // DirectRead is a file system that refuses reads past its cache for a file
 // opened with Source::Device: the file is then read through the cache, its
-// pages dropped first.
-enum class Op { OpenRead, Read, CreateNew, Write, Flush, Close, Rename, CreateFolder, Random, StartThread, DirectRead };
+// pages dropped first. DirectWrite is one that refuses writes past its cache
+// for a staged file made with uncache: it is then written through the cache.
+enum class Op {
+    OpenRead,
+    Read,
+    CreateNew,
+    Write,
+    Flush,
+    Close,
+    Rename,
+    CreateFolder,
+    Random,
+    StartThread,
+    DirectRead,
+    DirectWrite
+};
 using FaultInjector = std::function<std::optional<Error>(Op, std::string_view path)>;
 void setFaultInjector(FaultInjector injector);  // empty function: no faults
 std::optional<Error> injectedFault(Op op, std::string_view path);

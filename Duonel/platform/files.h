@@ -58,7 +58,11 @@ public:
     // bit is set). For the fault seam, a staged file's path is its final one.
     // uncache: once placed, the file leaves the system's cache (POSIX), so
     // that it takes no memory from what runs next and a later read of it
-    // finds the disk's bytes.
+    // finds the disk's bytes. On POSIX such a file is also written past the
+    // cache where the file system allows (O_DIRECT): the writes gather in a
+    // block of the file's own and go to the disk a whole block at a time,
+    // the last piece through the cache when the file is flushed.
+    // directWrites() says whether it is.
     static Result<File> createStaged(const std::string& finalPath, unsigned perm, bool uncache = false);
     // Flushes a staged file, gives it its final name, flushes the folder and
     // closes the file. A file of that name is replaced when the user may
@@ -94,6 +98,8 @@ public:
     // Whether reads skip the system's cache (Source::Device, where the file
     // system allows).
     bool direct() const { return direct_; }
+    // Whether a staged file's writes skip the system's cache (POSIX, uncache).
+    bool directWrites() const { return directWrite_; }
 
 private:
     std::string path_;
@@ -112,6 +118,12 @@ private:
     // Bytes written, and how many of them the disk has been asked to take
     // already (see File::write on POSIX).
     std::uint64_t written_ = 0, scheduled_ = 0;
+    Status writePending();      // POSIX
+    Status stopWritingDirect();  // POSIX
+    // Writes past the cache (POSIX): the bytes not yet written, less than a
+    // block.
+    bool directWrite_ = false;
+    AlignedBytes pending_;
 };
 
 // For the implementations of File: a read at any offset of any length made

@@ -135,6 +135,58 @@ TEST(DeviceReads, PastTheCacheOrThroughItEveryReadGivesTheSameBytes) {
     }
 }
 
+// A share is written past the cache where the file system allows: its
+// writes gather into whole blocks, the last piece goes through the cache when
+// it is flushed. Whatever the pieces' lengths, and where the file system
+// refuses, the placed file holds exactly what was written.
+TEST(DirectWrites, PastTheCacheOrThroughItThePlacedFileHoldsWhatWasWritten) {
+    ScratchDir scratch;
+    constexpr std::size_t kBlock = 512 * 1024;
+    struct Case {
+        const char* what;
+        std::vector<std::size_t> pieces;
+    };
+    const Case cases[] = {
+        {"nothing", {}},
+        {"a key share's few bytes", {511}},
+        {"one whole block", {kBlock}},
+        {"chunks and a tag and an x-coordinate", {128 * 1024, 128 * 1024, 128 * 1024, 128 * 1024, 128 * 1024, 16, 1}},
+        {"a piece larger than two blocks, then odd ones", {2 * kBlock + 4097, 3, kBlock - 1, 77}},
+    };
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "the file system refuses writes past its cache" : "writes past the cache allowed");
+        FaultGuard guard([refused](Op op, std::string_view) -> std::optional<Error> {
+            if (refused && op == Op::DirectWrite) return Error{"injected refusal"};
+            return std::nullopt;
+        });
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            std::size_t total = 0;
+            for (std::size_t n : c.pieces) total += n;
+            const Bytes content = pseudoRandomBytes(total, 20270104);
+            auto file = platform::File::createStaged("share.bin", 0644, true);
+            ASSERT_TRUE(file) << file.error().text;
+            // The scratch folder is on a disk that allows it.
+            EXPECT_EQ(file->directWrites(), !refused);
+            std::size_t at = 0;
+            for (std::size_t n : c.pieces) {
+                // From a buffer off its page, as a slot's share is.
+                const Bytes piece(content.begin() + static_cast<std::ptrdiff_t>(at),
+                                  content.begin() + static_cast<std::ptrdiff_t>(at + n));
+                ASSERT_TRUE(file->write(piece));
+                at += n;
+            }
+            ASSERT_TRUE(file->place());
+            EXPECT_TRUE(readFile("share.bin") == content);
+            fs::remove("share.bin");
+        }
+    }
+    // A file that is not a share is written through the cache.
+    auto file = platform::File::createStaged("restored.bin", 0644);
+    ASSERT_TRUE(file);
+    EXPECT_FALSE(file->directWrites());
+}
+
 // Whole runs tell the same both ways: a file system that refuses reads past
 // its cache changes nothing in what CHECK and REPAIR find, say and make.
 TEST(DeviceReads, ARefusalOfReadsPastTheCacheChangesNoVerdict) {
