@@ -165,7 +165,7 @@ void Pass::makeBuffers() {
 void Pass::startReading(std::uint64_t block) {
     const std::uint64_t offset = block * block_;
     if (offset >= plan_.dataSize) return;
-    Block& b = blocks_[block % kBlocks];
+    Block& b = blocks_[static_cast<std::size_t>(block % kBlocks)];
     const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(block_, plan_.dataSize - offset));
     for (int i = 0; i < kShares; ++i)
         if (plan_.readShare[i])
@@ -174,7 +174,7 @@ void Pass::startReading(std::uint64_t block) {
 
 // Waits for a block's reads; false when one failed (kept in the outcome).
 bool Pass::waitForBlock(std::uint64_t block) {
-    Block& b = blocks_[block % kBlocks];
+    Block& b = blocks_[static_cast<std::size_t>(block % kBlocks)];
     for (int i = 0; i < kShares; ++i)
         if (plan_.readShare[i]) readers_[i].waitFor(b.readTickets[i]);
     for (int i = 0; i < kShares; ++i)
