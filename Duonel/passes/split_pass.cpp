@@ -24,6 +24,11 @@ struct Machinery {
     std::optional<shamir::Combiner> combiner;
     crypto::Sha256 plainHash, encryptedHash;
     bool ready = false;  // every piece is there: the pass encrypts and splits
+    // Scratch of one chunk, each one thread's: the reading thread's opened
+    // chunk (the self-test), the worker's chunk combined again (the proof of
+    // the split). Neither outlives the chunk, so a slot needs neither.
+    SecureBytes opened;
+    Bytes combined;
 };
 
 // Draws the key and nonce, readies both ciphers and the splitter, and
@@ -61,28 +66,29 @@ void prepare(Machinery& m, Outcome& out, const share_set::ShareSet& set, unsigne
 }
 
 // One chunk of the file on its way through the pass. The reading thread
-// fills plain, seals it into sealed and opens that into opened; the hasher
-// hashes plain; the worker hashes sealed and splits it into the shares; the
-// writers write the shares.
+// fills plain, seals it into sealed and opens that again; a hasher
+// hashes plain and another sealed; the worker splits sealed into the shares;
+// the writers write the shares.
 struct Slot {
     explicit Slot(std::size_t chunk)
-        : plain(chunk), opened(chunk), coefficients(chunk * (kThreshold - 1)), sealed(chunk), combined(chunk) {
+        : plain(chunk), coefficients(chunk * (kThreshold - 1)), sealed(chunk) {
         for (Bytes& b : share) b.resize(chunk);
     }
     Slot(const Slot&) = delete;
     Slot& operator=(const Slot&) = delete;
-    SecureBytes plain, opened, coefficients;
-    Bytes sealed, combined;
+    SecureBytes plain, coefficients;
+    Bytes sealed;
     std::array<Bytes, kShares> share;
     std::size_t n = 0;
     bool sealedReady = false;  // sealed holds this chunk's ciphertext
     bool drawn = false;        // coefficients hold this chunk's, or drawError says why not
     std::optional<Error> drawError;
     bool sharesReady = false;  // share holds its split
-    Worker::Ticket ticket = 0, plainTicket = 0;
-    std::array<Worker::Ticket, kShares> writeTickets{};
-    bool pending = false;       // posted to the worker and the writer, shares not yet written
-    bool plainPending = false;  // posted to the hasher
+    Worker::Ticket ticket = 0, plainTicket = 0, sealedTicket = 0;
+    std::array<Worker::Ticket, kShares> writeTickets{};  // set by the worker
+    bool pending = false;        // posted to the worker (and by it to the writers)
+    bool plainPending = false;   // posted to the hasher of the original
+    bool sealedPending = false;  // posted to the hasher of the encrypted file
 };
 
 // What the worker finds out; read by the pass only after the worker is done.
@@ -110,19 +116,17 @@ bool splitPiece(Machinery& m, WorkerOutcome& w, ConstByteSpan sealed, Slot& s) {
     m.splitter->splitWith(sealed, ConstByteSpan(s.coefficients).first(m.splitter->coefficientCount(n)), shares);
     std::array<ConstByteSpan, kShares> ys;
     std::ranges::copy(shares, ys.begin());
-    m.combiner->combineChunk(ys, ByteSpan(s.combined).first(n));
+    m.combiner->combineChunk(ys, ByteSpan(m.combined).first(n));
     // Equal bytes have equal hashes: comparing proves the combination
     // without hashing the same stream twice.
-    if (w.combinedMatches && std::memcmp(s.combined.data(), sealed.data(), n) != 0) w.combinedMatches = false;
+    if (w.combinedMatches && std::memcmp(m.combined.data(), sealed.data(), n) != 0) w.combinedMatches = false;
     return true;
 }
 
-// The worker's part of a chunk: the encrypted file's hash and the split.
-void hashAndSplit(Machinery& m, WorkerOutcome& w, Slot& s) {
+// The worker's part of a chunk: the split.
+void split(Machinery& m, WorkerOutcome& w, Slot& s) {
     if (!s.sealedReady) return;
-    ConstByteSpan sealed = ConstByteSpan(s.sealed).first(s.n);
-    m.encryptedHash.update(sealed);
-    s.sharesReady = splitPiece(m, w, sealed, s);
+    s.sharesReady = splitPiece(m, w, ConstByteSpan(s.sealed).first(s.n), s);
 }
 
 // The reading thread's part: seal the chunk and open it again at once, the
@@ -133,7 +137,7 @@ void encryptPiece(Machinery& m, Outcome& out, Slot& s) {
     if (auto r = m.sealer.encrypt(plain, sealed); !r) return void(out.blockError = r.error());
     s.sealedReady = true;
     if (!out.decryptError) {
-        ByteSpan opened = ByteSpan(s.opened).first(s.n);
+        ByteSpan opened = ByteSpan(m.opened).first(s.n);
         if (auto r = m.opener.decrypt(sealed, opened); !r)
             out.decryptError = r.error();
         else if (out.decryptedMatches && std::memcmp(opened.data(), plain.data(), s.n) != 0)
@@ -170,16 +174,16 @@ void finishSealing(Machinery& m, Outcome& out, WorkerOutcome& w, Slot& s) {
     }
 }
 
-// The streaming itself. Six threads share the work: this one reads, seals
-// and opens; the hasher hashes the original; the worker hashes the encrypted
-// file and splits it, a few chunks behind; a writer a share writes each
-// chunk's share once the worker has made it, in the order of the chunks. Each of
-// the two hashes has a core, and the writes (which can wait for the system
-// to find pages for them) hold up none of the computing.
+// The streaming itself. Seven threads share the work: this one reads, seals
+// and opens; a hasher hashes the original and another the encrypted file;
+// the worker splits it, a few chunks behind, and hands each share to a writer
+// of its own, which writes it in the order of the chunks. Each hash has a
+// core, and the writes (which wait for the disk) hold up none of the
+// computing.
 class Streaming {
 public:
     Streaming(Machinery& m, Outcome& out, CoefficientDraws draws, std::size_t chunk)
-        : m_(m), out_(out), draws_(draws), slots_{Slot(chunk), Slot(chunk), Slot(chunk), Slot(chunk)} {}
+        : m_(m), out_(out), draws_(draws), slots_{Slot(chunk), Slot(chunk), Slot(chunk), Slot(chunk), Slot(chunk), Slot(chunk)} {}
 
     // Reads the file to its end, a stop or a failure (kept in the outcome),
     // and waits for the worker's part of every chunk; returns the bytes read.
@@ -189,7 +193,9 @@ public:
     void finishSealing() { split_pass::finishSealing(m_, out_, w_, slots_[0]); }
 
 private:
-    static constexpr std::size_t kSlots = 4;
+    // Enough that a share's write to the disk, every fourth chunk, holds up
+    // neither the worker nor this thread.
+    static constexpr std::size_t kSlots = 6;
 
     bool readChunk(platform::File& file, Slot& s);
     void process(Slot& s);
@@ -202,13 +208,14 @@ private:
     std::array<Slot, kSlots> slots_;
     WorkerOutcome w_;
     std::uint64_t total_ = 0;
-    // After what their jobs use, so that they end first; the writer waits
-    // for the worker, so it ends before it.
-    Worker hasher_{2};  // handed two chunks at a time (worker.h)
-    Worker worker_;
+    // After what their jobs use, so that they end first; the worker posts
+    // to the writers, so it ends before them. Jobs that are waited for only
+    // kSlots chunks on are handed over two at a time (worker.h).
+    Worker plainHasher_{2}, sealedHasher_{2};
     // A writer a share: a write past the system's cache waits for the disk,
     // and this way the disk has a write of each share at once.
-    std::array<Worker, kShares> writers_;
+    std::array<Worker, kShares> writers_{Worker(2), Worker(2), Worker(2)};
+    Worker worker_;
 };
 
 std::uint64_t Streaming::readAll(platform::File& file) {
@@ -245,27 +252,35 @@ void Streaming::process(Slot& s) {
     progress::tool().advance(s.n);
     s.sealedReady = s.sharesReady = s.drawn = false;
     s.drawError.reset();
-    s.plainTicket = hasher_.post([&hash = m_.plainHash, plain = ConstByteSpan(s.plain).first(s.n)] { hash.update(plain); });
+    s.plainTicket = plainHasher_.post([&hash = m_.plainHash, plain = ConstByteSpan(s.plain).first(s.n)] { hash.update(plain); });
     s.plainPending = true;
     if (m_.ready && !out_.cryptoFailed()) encryptPiece(m_, out_, s);
     if (!s.sealedReady) return;
+    s.sealedTicket = sealedHasher_.post(
+        [&hash = m_.encryptedHash, sealed = ConstByteSpan(s.sealed).first(s.n)] { hash.update(sealed); });
+    s.sealedPending = true;
     if (drawHere()) drawCoefficients(m_, s, s.n);
-    s.ticket = worker_.post([&m = m_, &w = w_, &s] { hashAndSplit(m, w, s); });
-    // The shares are the writers' alone until the pass is over.
-    for (int k = 0; k < kShares; ++k)
-        s.writeTickets[k] = writers_[k].post([this, &s, k] {
-            worker_.waitFor(s.ticket);
-            if (s.sharesReady) stageShare(out_, s, k, s.n);
-        });
+    // The worker hands each share to its writer once it is made; the shares
+    // are the writers' alone until the pass is over.
+    s.ticket = worker_.post([this, &s] {
+        split(m_, w_, s);
+        if (s.sharesReady)
+            for (int k = 0; k < kShares; ++k)
+                s.writeTickets[k] = writers_[k].post([this, &s, k] { stageShare(out_, s, k, s.n); });
+    });
     s.pending = true;
 }
 
 // Waits until the slot's chunk is hashed and its shares are written.
 void Streaming::retire(Slot& s) {
-    if (s.pending)
-        for (int k = 0; k < kShares; ++k) writers_[k].waitFor(s.writeTickets[k]);
-    if (s.plainPending) hasher_.waitFor(s.plainTicket);
-    s.pending = s.plainPending = false;
+    if (s.pending) {
+        worker_.waitFor(s.ticket);
+        if (s.sharesReady)
+            for (int k = 0; k < kShares; ++k) writers_[k].waitFor(s.writeTickets[k]);
+    }
+    if (s.plainPending) plainHasher_.waitFor(s.plainTicket);
+    if (s.sealedPending) sealedHasher_.waitFor(s.sealedTicket);
+    s.pending = s.plainPending = s.sealedPending = false;
 }
 
 bool Streaming::drawHere() {
@@ -299,7 +314,10 @@ Outcome run(platform::File& file, std::uint64_t size, const share_set::ShareSet&
     // its name).
     const auto before = file.identity();
 
-    Streaming streaming(m, out, draws, chunkSizeFor(size));
+    const std::size_t chunk = chunkSizeFor(size);
+    m.opened.resize(chunk);
+    m.combined.resize(chunk);
+    Streaming streaming(m, out, draws, chunk);
     out.plainSize = streaming.readAll(file);
     if (!out.readError && !out.stopped && !unchanged(file, before, set.name()))
         out.readError = Error{"the file changed while it was read"};
