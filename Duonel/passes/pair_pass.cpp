@@ -80,10 +80,9 @@ public:
          Outcome& out)
         : files_(files), hashPairs_(hashPairs), job_(job), rebuild_(rebuild), out_(out),
           plan_(planPass(files, hashPairs, job, rebuild)), chunk_(chunkSizeFor(plan_.dataSize)),
-          block_(chunk_ * kBlockChunks), groups_(hashPairs.size()) {
+          block_(chunk_ * kBlockChunks), groups_(hashPairs.size()), ring_(makeRing()), slots_(makeSlots()),
+          made_(rebuild ? chunk_ : 0) {
         startOpening();
-        makeBuffers();
-        if (rebuild_) made_.resize(chunk_);
     }
 
     // Every chunk, in order, until the end of the streams, a stop or a read
@@ -105,7 +104,11 @@ private:
     static_assert(kShares == 3);
 
     void startOpening();
-    void makeBuffers();
+    // The buffers are made before the threads start (they are declared
+    // after them): where memory is short, a thread that cannot start leaves
+    // its work to this one, but a buffer that cannot be made ends the run.
+    std::array<AlignedBytes, kShares> makeRing() const;
+    std::array<Slot, kSlots> makeSlots() const;
     void startReading(std::uint64_t block);
     bool waitForBlock(std::uint64_t block);
     void waitForHashers(Slot& slot);
@@ -150,14 +153,21 @@ void Pass::startOpening() {
     plainHash_.emplace();
 }
 
-void Pass::makeBuffers() {
+std::array<AlignedBytes, kShares> Pass::makeRing() const {
+    std::array<AlignedBytes, kShares> ring;
     for (int i = 0; i < kShares; ++i)
-        if (plan_.readShare[i]) ring_[i].resize(block_ * kBlocks);
-    for (Slot& slot : slots_) {
+        if (plan_.readShare[i]) ring[i].resize(block_ * kBlocks);
+    return ring;
+}
+
+std::array<Slot, Pass::kSlots> Pass::makeSlots() const {
+    std::array<Slot, kSlots> slots;
+    for (Slot& slot : slots) {
         for (int p = 0; p < kPairCount; ++p)
             if (plan_.combinePair[p]) slot.combined[p].resize(chunk_);
-        if (opener_) slot.plain.resize(chunk_);
+        if (job_) slot.plain.resize(chunk_);
     }
+    return slots;
 }
 
 // Starts the reads of one block of every share read, into its place in the

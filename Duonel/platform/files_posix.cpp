@@ -131,6 +131,10 @@ Result<File> File::openRead(const std::string& path, bool, Source source) {
     return f;
 }
 
+// A block of a file written past the cache: whole pages, as O_DIRECT wants
+// them, and large enough that the disk takes each in one request.
+constexpr std::size_t kDirectWriteBlock = 512 * 1024;
+
 Result<File> File::createStaged(const std::string& finalPath, unsigned perm, bool uncache) {
     TESSARON_FAULT(Op::CreateNew, finalPath);
     File f;
@@ -159,8 +163,12 @@ Result<File> File::createStaged(const std::string& finalPath, unsigned perm, boo
     // cache, whose pages the system must first find (and, on such a machine,
     // its host give back), and its time varied twice as much.
     if (uncache && !injectedFault(Op::DirectWrite, finalPath) &&
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_DIRECT) == 0)
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_DIRECT) == 0) {
         f.directWrite_ = true;
+        // Its block is made now, before the pass that writes it starts its
+        // threads (where memory is short, they give way, a buffer cannot).
+        f.pending_.reserve(kDirectWriteBlock);
+    }
     return f;
 }
 
@@ -351,10 +359,6 @@ Result<std::size_t> File::readAt(std::uint64_t offset, ByteSpan buf) {
 }
 
 namespace {
-
-// A block of a file written past the cache: whole pages, as O_DIRECT wants
-// them, and large enough that the disk takes each in one request.
-constexpr std::size_t kDirectWriteBlock = 512 * 1024;
 
 Status writeFully(int fd, ConstByteSpan data, int& err) {
     std::size_t done = 0;

@@ -241,20 +241,24 @@ def make_cases(tool, work, original, shares, sanitized):
     if os.geteuid() == 0:
         cases.append(Case("a restore over a file the user may not write", another_user))
 
-    def no_second_thread():
-        d = fresh("one-thread")
-        # Room for the tool and its buffers (about 11 MiB here), not for a
-        # second thread's stack (8 MiB more).
-        limit = 14 << 20
-        rc, log = run(tool, d, "SPLIT", NAME,
-                      preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_AS, (limit, limit)))
-        check(rc == 0, f"exit code {rc}; log ends {log[-2:]}")
-        os.rename(os.path.join(d, NAME), os.path.join(d, "original"))
-        rc, log = run(tool, d, "COMBINE", share_folder(1, NAME),
-                      preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_AS, (limit, limit)))
-        check(rc == 0 and sha256(os.path.join(d, NAME)) == digest, f"restore under the limit: exit {rc}")
+    def few_threads():
+        # 16 MiB: room for the tool and its buffers (about 15 MiB here), not
+        # for a second thread's stack (8 MiB more); 24 MiB: room for one
+        # more thread, not for all. The buffers are made before the threads
+        # start, so a thread that cannot start leaves its work to the pass's
+        # own, whichever threads did.
+        for mib in (16, 24):
+            limit = mib << 20
+            d = fresh(f"threads-{mib}")
+            rc, log = run(tool, d, "SPLIT", NAME,
+                          preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_AS, (limit, limit)))
+            check(rc == 0, f"{mib} MiB: exit code {rc}; log ends {log[-2:]}")
+            os.rename(os.path.join(d, NAME), os.path.join(d, "original"))
+            rc, log = run(tool, d, "COMBINE", share_folder(1, NAME),
+                          preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_AS, (limit, limit)))
+            check(rc == 0 and sha256(os.path.join(d, NAME)) == digest, f"{mib} MiB: restore under the limit: exit {rc}")
     if not sanitized:
-        cases.append(Case("too little memory for a second thread", no_second_thread))
+        cases.append(Case("too little memory for every thread", few_threads))
     return cases
 
 
