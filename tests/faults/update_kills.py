@@ -40,18 +40,23 @@ def places_list(tool):
 
 def run_until(tool, cwd, variables, moment):
     """Starts the tool and kills it right after the entry that begins with
-    `moment`; True when it was killed there (False: it ended first)."""
+    `moment`; None when it was killed there, else how it ended (its exit code
+    and its last entries)."""
     p = tool.start(cwd, variables)
-    killed = False
+    seen = []
     for line in p.stdout:
-        if line[20:].decode("utf-8", "replace").startswith(moment):
+        seen.append(line[20:].decode("utf-8", "replace").rstrip("\n"))
+        if seen[-1].startswith(moment):
             os.killpg(p.pid, signal.SIGKILL)
-            killed = True
-            break
+            p.stdout.close()
+            p.wait()
+            p.stderr.close()
+            return None
     p.stdout.close()
     p.wait()
+    err = p.stderr.read().decode("utf-8", "replace")
     p.stderr.close()
-    return killed
+    return f"exit code {p.returncode}; last entries {seen[-3:]}; standard error {err[-300:]!r}"
 
 
 def restore(tool, folder, apart):
@@ -114,8 +119,9 @@ def main():
                 problems.append("the first update (a split) failed")
             with open(os.path.join(folder, NAME), "wb") as f:
                 f.write(now)
-            if not run_until(tool, folder, operation("UPDATE", NAME, **more), moment):
-                problems.append("the update ended before the moment")
+            ended = run_until(tool, folder, operation("UPDATE", NAME, **more), moment)
+            if ended:
+                problems.append(f"the update ended before the moment: {ended}")
             got = restore(tool, folder, apart)
             if got not in (sha256_of(earlier), sha256_of(now)):
                 problems.append("after the kill no version restores" if got is None else "a restore gave other bytes")
