@@ -166,8 +166,13 @@ TEST(DirectWrites, PastTheCacheOrThroughItThePlacedFileHoldsWhatWasWritten) {
             const Bytes content = pseudoRandomBytes(total, 20270104);
             auto file = platform::File::createStaged("share.bin", 0644, true);
             ASSERT_TRUE(file) << file.error().text;
+#ifdef _WIN32
+            // The Windows build writes through the system's cache.
+            EXPECT_FALSE(file->directWrites());
+#else
             // The scratch folder is on a disk that allows it.
             EXPECT_EQ(file->directWrites(), !refused);
+#endif
             std::size_t at = 0;
             for (std::size_t n : c.pieces) {
                 // From a buffer off its page, as a slot's share is.
