@@ -56,11 +56,12 @@ struct PrimitiveFigure {
 std::vector<PrimitiveFigure> measurePrimitives();
 
 // The machine's limits, measured in the run's own folder: a durable write
-// (write and flush, the faster of through the cache and past it), a read from the device (the faster of one stream with
-// the file's pages dropped from the cache first and the system's read-ahead,
-// and three streams at once past the cache in the passes' requests, as the
-// tool reads three shares), a read from the page cache, SHA-256 and
-// AES-256-GCM on one core, in MB/s; and how many cores share the work.
+// (write and flush, the faster of through the cache and past it), a read
+// from the device (the faster of one stream with the file's pages dropped
+// from the cache first and the system's read-ahead, and three streams at
+// once past the cache in the passes' requests, as the tool reads three
+// shares), a read from the page cache, SHA-256 and AES-256-GCM on one core,
+// in MB/s; and how many cores share the work.
 struct Machine {
     double durableWriteMBs = 0, deviceReadMBs = 0, cachedReadMBs = 0, sha256MBs = 0, gcmMBs = 0;
     double deviceReadOneMBs = 0, deviceReadThreeMBs = 0;  // the two device reads

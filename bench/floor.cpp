@@ -145,7 +145,7 @@ double cachedRead(const fs::path& file) {
 }  // namespace
 
 Machine measureMachine(const fs::path& dir, const fs::path& warmFile, std::uint64_t bytes, int runs) {
-    std::vector<double> writes, deviceReads, deviceReadsOne, deviceReadsThree, reads, sha, gcm;
+    std::vector<double> writes, deviceReadsOne, deviceReadsThree, reads, sha, gcm;
     std::vector<std::uint8_t> in(1 << 20, 0x5A), out(1 << 20);
     std::vector<std::uint8_t> key(crypto::kKeySize, 1), nonce(crypto::kNonceSize, 2);
     for (int i = 0; i < runs; ++i) {
@@ -155,7 +155,6 @@ Machine measureMachine(const fs::path& dir, const fs::path& warmFile, std::uint6
         const auto [one, three] = deviceRead(dir, bytes);
         deviceReadsOne.push_back(one);
         deviceReadsThree.push_back(three);
-        deviceReads.push_back(std::max(one, three));
         reads.push_back(cachedRead(warmFile));
         crypto::Sha256 hash;
         sha.push_back(mbPerSecond(in.size(), 0.5, [&] { hash.update(in); }));
@@ -165,9 +164,9 @@ Machine measureMachine(const fs::path& dir, const fs::path& warmFile, std::uint6
     }
     Machine m;
     m.durableWriteMBs = median(writes);
-    m.deviceReadMBs = median(deviceReads);
     m.deviceReadOneMBs = median(deviceReadsOne);
     m.deviceReadThreeMBs = median(deviceReadsThree);
+    m.deviceReadMBs = std::max(m.deviceReadOneMBs, m.deviceReadThreeMBs);
     m.cachedReadMBs = median(reads);
     m.sha256MBs = median(sha);
     m.gcmMBs = median(gcm);

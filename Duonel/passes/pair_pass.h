@@ -4,7 +4,7 @@
 // once, and one pair's stream may be opened (decrypted, its plaintext hashed
 // and written) on the way.
 //
-// Threads share the pass: a reader a share reads a few chunks ahead while
+// Threads share the pass: a reader a share reads a few blocks ahead while
 // the calling thread combines, decrypts and writes; a worker compares and
 // hashes the combined streams a few chunks behind (an intact set: one
 // stream), and a hasher hashes the plaintext, so that each of the two hashes

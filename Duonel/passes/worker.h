@@ -5,9 +5,9 @@
 // until the pass has waited for it.
 //
 // A worker does computation (hashing, ciphers, field arithmetic, the random
-// source), or, for the pair pass, the reads of one share (pair_pass.h): one
-// worker a share, so that each file is read in order, as from a single
-// thread, and written only by the pass's own thread.
+// source), or the reads or the writes of one share: one worker a share (the
+// pair pass's readers, the split's writers), so that each file is read or
+// written in order, as from a single thread.
 //
 // When the system will not start another thread (a limit on processes or on
 // memory), the worker runs each job at once on the thread that posts it: the

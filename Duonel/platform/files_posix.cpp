@@ -383,16 +383,16 @@ Status File::stopWritingDirect() {
     return {};
 }
 
-// Writes the gathered block: past the cache, or through it where the file
-// system turns out to refuse that after all.
+// Writes the gathered block past the cache, or, where the file system turns
+// out to refuse that after all, what is left of it through the cache, as
+// everything after it.
 Status File::writePending() {
     int err = 0;
-    Status s = directWrite_ ? writeFully(fd(), pending_, err) : Status{};
-    if (!directWrite_ || (!s && err == EINVAL)) {
+    Status s = writeFully(fd(), pending_, err);
+    if (!s && err == EINVAL) {
         // A short write can leave the rest unaligned, which is refused the
-        // same way: what is left goes through the cache.
+        // same way.
         if (auto off = stopWritingDirect(); !off) return off;
-        err = 0;
         const off_t at = ::lseek(fd(), 0, SEEK_CUR);
         if (at < 0) return lastError();
         const auto done = static_cast<std::uint64_t>(at) - (written_ - pending_.size());
@@ -405,7 +405,7 @@ Status File::writePending() {
 Status File::write(ConstByteSpan data) {
     TESSARON_FAULT(Op::Write, path_);
     if (directWrite_) {
-        if (pending_.capacity() < kDirectWriteBlock) pending_.reserve(kDirectWriteBlock);
+        // pending_ holds a block's room since the file was made.
         while (!data.empty()) {
             const std::size_t take = std::min(data.size(), kDirectWriteBlock - pending_.size());
             pending_.insert(pending_.end(), data.begin(), data.begin() + static_cast<std::ptrdiff_t>(take));
@@ -416,15 +416,8 @@ Status File::write(ConstByteSpan data) {
         }
         return {};
     }
-    std::size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = ::write(fd(), data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return lastError();
-        }
-        done += static_cast<std::size_t>(n);
-    }
+    int err = 0;
+    if (auto s = writeFully(fd(), data, err); !s) return s;
     // Every file we write is flushed before it is put in place. Asking the
     // disk to start on what is written so far lets it work while the rest is
     // computed, instead of all at once in flush(). Only a hint: a failure here
@@ -445,8 +438,8 @@ Status File::flush() {
         // The last piece, less than a block and seldom whole pages, goes
         // through the cache; then the file is written as any other.
         if (auto s = stopWritingDirect(); !s) return s;
-        if (!pending_.empty())
-            if (auto s = writePending(); !s) return s;
+        int err = 0;
+        if (auto s = writeFully(fd(), pending_, err); !s) return s;
         pending_ = AlignedBytes{};
     }
     if (::fsync(fd()) != 0) return lastError();

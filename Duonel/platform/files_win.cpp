@@ -233,26 +233,34 @@ Result<std::uint64_t> File::size() const {
 
 namespace {
 
+// ReadFile at an offset until buf is full or the file ends. Without the
+// cache (whole), a short read is the end of the file: the next read would
+// start off a sector boundary.
+Result<std::size_t> readFullyAt(HANDLE h, std::uint64_t offset, ByteSpan buf, bool whole = false) {
+    std::size_t done = 0;
+    while (done < buf.size()) {
+        OVERLAPPED at{};
+        const std::uint64_t pos = offset + done;
+        at.Offset = static_cast<DWORD>(pos & 0xFFFFFFFFu);
+        at.OffsetHigh = static_cast<DWORD>(pos >> 32);
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(buf.size() - done, kMaxIo));
+        DWORD got = 0;
+        if (!ReadFile(h, buf.data() + done, want, &got, &at)) {
+            if (GetLastError() == ERROR_HANDLE_EOF) break;
+            return lastError();
+        }
+        if (got == 0) break;
+        done += got;
+        if (whole && got < want) break;
+    }
+    return done;
+}
+
 // A read of a file opened without the cache: whole sectors (readInBlocks;
 // its blocks are a whole number of the sectors of every disk there is).
 Result<std::size_t> readUnbuffered(HANDLE h, std::uint64_t offset, ByteSpan buf) {
-    return readInBlocks(offset, buf, [h](std::uint64_t at, ByteSpan into) -> Result<std::size_t> {
-        std::size_t done = 0;
-        while (done < into.size()) {
-            OVERLAPPED where{};
-            where.Offset = static_cast<DWORD>((at + done) & 0xFFFFFFFFu);
-            where.OffsetHigh = static_cast<DWORD>((at + done) >> 32);
-            const DWORD want = static_cast<DWORD>(std::min<std::size_t>(into.size() - done, kMaxIo));
-            DWORD got = 0;
-            if (!ReadFile(h, into.data() + done, want, &got, &where)) {
-                if (GetLastError() == ERROR_HANDLE_EOF) break;
-                return fail(systemErrorText(GetLastError()));
-            }
-            done += got;
-            if (got < want) break;  // the end of the file
-        }
-        return done;
-    });
+    return readInBlocks(offset, buf,
+                        [h](std::uint64_t at, ByteSpan into) { return readFullyAt(h, at, into, true); });
 }
 
 }  // namespace
@@ -268,28 +276,9 @@ Result<std::size_t> File::read(ByteSpan buf) {
 
 Result<std::size_t> File::readAt(std::uint64_t offset, ByteSpan buf) {
     TESSARON_FAULT(Op::Read, path_);
-    if (direct_) {
-        auto got = readUnbuffered(native(handle_), offset, buf);
-        if (got) viewFromDevice(path_, offset, buf.first(*got));
-        return got;
-    }
-    std::size_t done = 0;
-    while (done < buf.size()) {
-        OVERLAPPED at{};
-        std::uint64_t pos = offset + done;
-        at.Offset = static_cast<DWORD>(pos & 0xFFFFFFFFu);
-        at.OffsetHigh = static_cast<DWORD>(pos >> 32);
-        DWORD want = static_cast<DWORD>(std::min<std::size_t>(buf.size() - done, kMaxIo));
-        DWORD got = 0;
-        if (!ReadFile(native(handle_), buf.data() + done, want, &got, &at)) {
-            if (GetLastError() == ERROR_HANDLE_EOF) break;
-            return lastError();
-        }
-        if (got == 0) break;
-        done += got;
-    }
-    if (device_) viewFromDevice(path_, offset, buf.first(done));
-    return done;
+    auto got = direct_ ? readUnbuffered(native(handle_), offset, buf) : readFullyAt(native(handle_), offset, buf);
+    if (got && device_) viewFromDevice(path_, offset, buf.first(*got));
+    return got;
 }
 
 Status File::write(ConstByteSpan data) {

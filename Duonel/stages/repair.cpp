@@ -138,13 +138,11 @@ std::optional<pair_pass::RebuildJob> planAhead(const ShareSet& set, const Found&
     if (*a.x == *b.x || a.size != b.size || a.size < shamir::ShareOverhead) return std::nullopt;
     const std::string path = set.filePath(lost + 1);
     const std::string folder = share_set::folderOf(path);
-    auto place = platform::folderPlaceOf(folder);
-    if (!place || !platform::isFolder(folder)) return std::nullopt;
-    for (int i = 0; i < kShares; ++i)
-        for (Kind kind : {Kind::Key, Kind::File})
-            if (i != lost)
-                if (auto other = platform::folderPlaceOf(share_set::folderOf(set.path(kind, i + 1))); other && *other == *place)
-                    return std::nullopt;
+    if (!platform::folderPlaceOf(folder) || !platform::isFolder(folder)) return std::nullopt;
+    // A folder that is another share folder too gets no share (the repair
+    // refuses it, foldersOfTheirOwn).
+    for (const auto& [i, k] : foldersAsOne(set))
+        if (i == lost || k == lost) return std::nullopt;
     // Room for the share and the small key shares a repair may write beside.
     constexpr std::uint64_t kMargin = 1 << 20;
     auto free = platform::freeSpaceIn(folder);

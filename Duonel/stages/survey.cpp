@@ -61,8 +61,8 @@ void tellState(int kind, int n, const ShareJudgement& j, const std::string& path
     }
 }
 
-// The pairs of share numbers whose folders are one folder on the disk: the
-// folders that hold their shares, wherever these were found.
+}  // namespace
+
 std::vector<std::pair<int, int>> foldersAsOne(const ShareSet& set) {
     std::array<std::vector<platform::FolderPlace>, kShares> places;
     for (int i = 0; i < kShares; ++i)
@@ -77,8 +77,6 @@ std::vector<std::pair<int, int>> foldersAsOne(const ShareSet& set) {
     }
     return one;
 }
-
-}  // namespace
 
 SurveyResult SurveyShares(const std::string& FolderName, const std::vector<std::string>& furtherFolders,
                           unsigned passesAfter, const RebuildPlanner& planner) {

@@ -56,6 +56,11 @@ struct SurveyResult {
 using RebuildPlanner =
     std::function<std::optional<pair_pass::RebuildJob>(const share_set::ShareSet&, const shares::Found&)>;
 
+// The pairs of slots whose share folders are one folder on the disk (slot n
+// - 1 for share folder n, the smaller first): the folders that hold their
+// shares, wherever these were found.
+std::vector<std::pair<int, int>> foldersAsOne(const share_set::ShareSet& set);
+
 // passesAfter: how many more passes over one file share's worth of bytes
 // the caller makes once the survey is done (a repair's rebuilding and
 // verification), announced with the survey's own so that the progress shown

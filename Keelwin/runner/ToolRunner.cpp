@@ -645,7 +645,7 @@ DWORD RunTool(const RunnerInputs& in) {
     // may open it, and so may a run that finds too few shares.
     const win::ComApartment apartment;
     if (CheckBeforeStart(*view, *job, in.askRestoreFolder) == Checked::DoNotStart) return CannotBegin(*view, 0);
-    // Yes to replacing an earlier protection made the run an update: the
+    // Replacing an earlier protection made the run an update: the
     // title and the steps say so.
     if (job->operation == messages::Operation::Update && !view->ShowRun(job->operation, job->about, job->sizeForRate))
         return 0;

@@ -132,6 +132,11 @@ TEST_P(Contract, TheFrontEndReadsWhatTheToolFound) {
     }
 }
 
+// The status line of a protection, and of an update, step by step.
+const std::vector<std::u16string> kStepsOfAProtection{u"Step 1 of 3: making the share folders",
+                                                      u"Step 2 of 3: writing the shares",
+                                                      u"Step 3 of 3: checking every pair of shares"};
+
 // A real protection read as the front-end reads it: the status line goes
 // through the three steps in order, a stop stops removing the folders once
 // the shares are placed, and the box names the folders the tool made.
@@ -141,9 +146,7 @@ TEST(Contract, TheStepsOfAProtectionAndItsFolders) {
     const ToolRun split = runTool("SPLIT", kName);
     ASSERT_EQ(split.exitCode, 0) << dump(split);
     const Seen seen = seenBy(split, messages::Operation::Split);
-    EXPECT_EQ(seen.steps, (std::vector<std::u16string>{u"Step 1 of 3: making the share folders",
-                                                       u"Step 2 of 3: writing the shares",
-                                                       u"Step 3 of 3: checking every pair of shares"}));
+    EXPECT_EQ(seen.steps, kStepsOfAProtection);
     EXPECT_EQ(seen.leaves, (std::vector<keelwin::StopLeaves>{keelwin::StopLeaves::FoldersRemoved,
                                                              keelwin::StopLeaves::SharesUnchecked}));
     for (int n = 1; n <= share_set::kShares; ++n) EXPECT_EQ(seen.report.FoldersMade()[n - 1], u16(folder(n, kName)));
@@ -164,9 +167,7 @@ TEST(Contract, TheStepsOfAnUpdateAndItsFolders) {
     const ToolRun update = runTool("UPDATE", kName);
     ASSERT_EQ(update.exitCode, 0) << dump(update);
     const Seen seen = seenBy(update, messages::Operation::Update);
-    EXPECT_EQ(seen.steps, (std::vector<std::u16string>{u"Step 1 of 3: making the share folders",
-                                                       u"Step 2 of 3: writing the shares",
-                                                       u"Step 3 of 3: checking every pair of shares"}));
+    EXPECT_EQ(seen.steps, kStepsOfAProtection);
     EXPECT_EQ(seen.leaves, (std::vector<keelwin::StopLeaves>{keelwin::StopLeaves::NewSetRemoved}));
     const keelwin::RunEnd end =
         keelwin::UpdateEnd(0, seen.report, seen.lastMessage, u"report.pdf", u"D:\\", {}, false);

@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <map>
-#include <random>
 #include <set>
 #include <vector>
 
@@ -74,12 +73,7 @@ std::wstring detailOf(const wchar_t* call, DWORD error);
 
 std::wstring quoted(const fs::path& p) { return L"\"" + p.wstring() + L"\""; }
 
-std::string sampleBytes(std::size_t n, unsigned seed) {
-    std::mt19937 random(seed);
-    std::string bytes(n, '\0');
-    for (char& c : bytes) c = static_cast<char>(random() & 0xFF);
-    return bytes;
-}
+using probe::sampleBytes;
 
 bool contains(const std::wstring& text, const std::wstring& part) { return text.find(part) != std::wstring::npos; }
 

@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <random>
 #include <stdexcept>
 
 namespace {
@@ -112,13 +111,8 @@ int takeScreenshots(const fs::path& out, const std::wstring& name) {
     for (wchar_t& c : suffix)
         if (c == L'.') c = L'_';
     const auto shareFolder = [&](int n) { return folder / (L"Vesk" + std::to_wstring(n) + L"_" + suffix); };
-    {
-        // Large enough that the run takes a while to read and hash it.
-        std::mt19937 random(2026);
-        std::string bytes(160u << 20, '\0');
-        for (char& c : bytes) c = static_cast<char>(random() & 0xFF);
-        probe::writeBytes(folder / name, bytes);
-    }
+    // Large enough that the run takes a while to read and hash it.
+    probe::writeBytes(folder / name, probe::sampleBytes(160u << 20, 2026));
 
     // A split: during the run, with its details, the question on closing
     // it (answered No), then its success.
@@ -187,10 +181,7 @@ int takeScreenshots(const fs::path& out, const std::wstring& name) {
     // replace the earlier protection (Replace), and the update ends with its
     // box.
     {
-        std::mt19937 random(2027);
-        std::string bytes(24u << 20, '\0');
-        for (char& c : bytes) c = static_cast<char>(random() & 0xFF);
-        probe::writeBytes(folder / name, bytes);
+        probe::writeBytes(folder / name, probe::sampleBytes(24u << 20, 2027));
         probe::Process app = probe::startTessaron(L"\"" + (folder / name).wstring() + L"\"", folder);
         HWND dialog = progressDialog(app);
         require(dialog != nullptr, "no progress dialog");

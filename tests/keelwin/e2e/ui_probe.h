@@ -153,5 +153,7 @@ void writeBmp(const Image& image, const fs::path& file);
 
 std::string readBytes(const fs::path& file);
 void writeBytes(const fs::path& file, const std::string& bytes);
+// n bytes that look random, the same for the same seed.
+std::string sampleBytes(std::size_t n, unsigned seed);
 
 }  // namespace probe
