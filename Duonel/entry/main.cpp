@@ -5,10 +5,11 @@
 #include "crypto/crypto.h"
 #include "entry/command_run.h"
 #include "entry/entry.h"
-#include "report/log.h"
+#include "messages/variables.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/process.h"
+#include "report/log.h"
 #include "report/progress.h"
 
 int main(int argc, char** argv) {
@@ -21,10 +22,10 @@ int main(int argc, char** argv) {
         // The front-end's channels: a stop it may ask for, a pause, and
         // where it reads how far the run has got. None changes what the log
         // says.
-        platform::watchInterruptions(platform::getEnv("VESKSTOP"));
-        platform::watchPauses(platform::getEnv("VESKPAUSE"));
-        platform::openProgressChannel(platform::getEnv("VESKPROGRESS"));
-        if (!platform::getEnv("VESKPROGRESS").empty()) progress::setTool(platform::writeProgress);
+        platform::watchInterruptions(platform::getEnv(messages::kStopVariable.name));
+        platform::watchPauses(platform::getEnv(messages::kPauseVariable.name));
+        platform::openProgressChannel(platform::getEnv(messages::kProgressVariable.name));
+        if (!platform::getEnv(messages::kProgressVariable.name).empty()) progress::setTool(platform::writeProgress);
         if (auto s = crypto::init(); !s) tlog::tool().fatal(s.error());
     };
     // Started with arguments, the tool reads them instead of the variables.

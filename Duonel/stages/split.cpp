@@ -6,18 +6,19 @@
 // when the pass ends, and only then is the log written, in the order of the
 // steps; the file shares are staged under temporary names during the pass and
 // move to their final names only after the proofs have passed.
+#include "core/shamir.h"
 #include "crypto/crypto.h"
 #include "messages/messages.h"
-#include "report/log.h"
-#include "stages/narration.h"
-#include "stages/stages.h"
-#include "report/progress.h"
-#include "platform/files.h"
-#include "platform/process.h"
-#include "core/shamir.h"
+#include "messages/variables.h"
 #include "passes/split_pass.h"
 #include "passes/staged_file.h"
+#include "platform/files.h"
+#include "platform/process.h"
+#include "report/log.h"
+#include "report/progress.h"
 #include "shareset/key_record.h"
+#include "stages/narration.h"
+#include "stages/stages.h"
 
 using share_set::kShares;
 using share_set::kThreshold;
@@ -187,7 +188,7 @@ std::optional<ShareSet> ShareFoldersToMake(const std::string& FileName, const st
         return std::nullopt;
     };
     if (places.size() != static_cast<std::size_t>(kShares))
-        return refuse("VESKSHAREFOLDERS lists " + std::to_string(places.size()) +
+        return refuse(std::string(messages::kShareFoldersVariable.name) + " lists " + std::to_string(places.size()) +
                       (places.size() == 1 ? " folder" : " folders") +
                       "; a split puts its three share folders into exactly three, one each");
     for (const std::string& place : places)

@@ -1,8 +1,9 @@
 #include "runner/ToolProcess.h"
-
 #include "framework/WideText.h"
 #include "logic/RunnerLogic.h"
+#include "messages/variables.h"
 #include "views/ErrorBox.h"
+
 
 #include <cstdint>
 #include <memory>
@@ -64,9 +65,9 @@ DWORD ToolProcess::Prepare(const std::vector<keelwin::VariableChange>& variables
     const win::EnvironmentStrings own(GetEnvironmentStringsW());
     if (!own) return failed(L"GetEnvironmentStrings");
     std::vector<keelwin::VariableChange> changes = variables;
-    changes.push_back({u"VESKPROGRESS", HandleNumber(progress_.write.get())});
-    changes.push_back({u"VESKSTOP", HandleNumber(stopEvent)});
-    changes.push_back({u"VESKPAUSE", HandleNumber(goEvent)});
+    changes.push_back({std::u16string(messages::kProgressVariable.wide), HandleNumber(progress_.write.get())});
+    changes.push_back({std::u16string(messages::kStopVariable.wide), HandleNumber(stopEvent)});
+    changes.push_back({std::u16string(messages::kPauseVariable.wide), HandleNumber(goEvent)});
     environment_ = keelwin::ChildEnvironment(OwnEnvironment(own.get()), changes);
     return 0;
 }

@@ -1,5 +1,4 @@
 #include "runner/ToolRunner.h"
-
 #include "framework/FullPath.h"
 #include "framework/Handles.h"
 #include "framework/WideText.h"
@@ -13,6 +12,7 @@
 #include "logic/ShareReport.h"
 #include "logic/WorkingFolder.h"
 #include "messages/operations.h"
+#include "messages/variables.h"
 #include "runner/DialogView.h"
 #include "runner/RestorePlaces.h"
 #include "runner/RunnerLink.h"
@@ -21,6 +21,7 @@
 #include "runner/ToolProcess.h"
 #include "shareset/share_count.h"
 #include "views/ErrorBox.h"
+
 
 #include <array>
 #include <cstdint>
@@ -501,10 +502,10 @@ Launch LaunchFor(const std::wstring& toolPath, const Job& job) {
     const std::string_view word = messages::rowOf(job.operation).word;
     return Launch{toolPath,
                   job.folder,
-                  {{u"VESKOPERATION", std::u16string(word.begin(), word.end())},
-                   {u"VESKFILELIST", job.where.name},
-                   {u"VESKSHAREFOLDERS", listed.empty() ? std::nullopt : std::optional<std::u16string>(listed)},
-                   {u"VESKRESTORETO", job.restoreTo.empty() ? std::nullopt
+                  {{std::u16string(messages::kOperationVariable.wide), std::u16string(word.begin(), word.end())},
+                   {std::u16string(messages::kFileListVariable.wide), job.where.name},
+                   {std::u16string(messages::kShareFoldersVariable.wide), listed.empty() ? std::nullopt : std::optional<std::u16string>(listed)},
+                   {std::u16string(messages::kRestoreToVariable.wide), job.restoreTo.empty() ? std::nullopt
                                                             : std::optional<std::u16string>(ToU16(job.restoreTo))}}};
 }
 
