@@ -10,34 +10,24 @@
 // Every sentence is plain ASCII and begins with the TAB that ends an entry's
 // header (the front-end reads a line's message from after that TAB).
 #include <array>
+#include <string>
 
 namespace messages {
 
-// The kinds of share, as the sentences name them, in the order of the
-// tables below: key shares, then file shares.
+// The kinds of share, as the sentences name them: key shares, then file
+// shares (the tool's and the front-end's index of a kind).
 inline constexpr std::array<const char*, 2> kKindWords{"Key", "File"};
 
-// A restore or a check could not read share n of a kind (n - 1 in the
-// table): the path it tried.
-inline constexpr std::array<std::array<const char*, 3>, 2> kShareNotRead{{
-    {"\tCould not read Key Share 1 from disk: %s", "\tCould not read Key Share 2 from disk: %s",
-     "\tCould not read Key Share 3 from disk: %s"},
-    {"\tCould not read File Share 1 from disk: %s", "\tCould not read File Share 2 from disk: %s",
-     "\tCould not read File Share 3 from disk: %s"},
-}};
+// A restore or a check could not read share n of a kind: the kind's word,
+// the share's number and the path it tried.
+inline constexpr const char* kShareNotRead = "\tCould not read %s Share %d from disk: %s";
+// A restore or a check read share n of a kind: the kind's word, the share's
+// number and the path it read.
+inline constexpr const char* kShareRead = "\tRead %s Share %d from disk successfully: %s";
 
-// A restore or a check read share n of a kind: the path it read.
-inline constexpr std::array<std::array<const char*, 3>, 2> kShareRead{{
-    {"\tRead Key Share 1 from disk successfully: %s", "\tRead Key Share 2 from disk successfully: %s",
-     "\tRead Key Share 3 from disk successfully: %s"},
-    {"\tRead File Share 1 from disk successfully: %s", "\tRead File Share 2 from disk successfully: %s",
-     "\tRead File Share 3 from disk successfully: %s"},
-}};
-
-// A restore found fewer than two shares of a kind.
-inline constexpr std::array<const char*, 2> kTooFewShares{
-    "\tAt Least Two Key Shares are required to re-generate original file",
-    "\tAt Least Two File Shares are required to re-generate original file"};
+// A restore found fewer shares of a kind than restore the file: how many
+// restore it (countWord) and the kind's word.
+inline constexpr const char* kTooFewShares = "\tAt Least %s %s Shares are required to re-generate original file";
 
 // The pairs a restore, a check or a split's verification tries: the two
 // share numbers of a pair that combined, or that could not be combined.
@@ -45,26 +35,27 @@ inline constexpr const char* kKeyPairCombined = "\tCombined Key Share %d and Key
 inline constexpr const char* kFilePairCombined = "\tCombined File Share %d and File Share %d successfully";
 inline constexpr const char* kKeyPairRefused = "\tCould not combine Key Share %d and Key Share %d";
 inline constexpr const char* kFilePairRefused = "\tCould not combine File Share %d and File Share %d";
-// The last file pair that combined, with the last key pair, gives back the
-// file.
-inline constexpr const char* kCombinationPasses = "\tVerified that Original File can be re-created using 2 shares";
+// The same for a group of more than two shares: the kind's word and the
+// share numbers listed ("1, 2 and 3").
+inline constexpr const char* kGroupCombined = "\tCombined %s Shares %s successfully";
+inline constexpr const char* kGroupRefused = "\tCould not combine %s Shares %s";
+// The last file group that combined, with the last key group, gives back
+// the file: how many shares of each kind it took.
+inline constexpr const char* kCombinationPasses = "\tVerified that Original File can be re-created using %d shares";
 // A restore wrote the file under its name.
 inline constexpr const char* kRestored = "\tRe-created the original file successfully: %s";
 
-// A split made share folder n (n - 1 in the table): its name.
-inline constexpr std::array<const char*, 3> kShareFolderCreated{"\tCreated Share Folder 1 successfully: %s",
-                                                                "\tCreated Share Folder 2 successfully: %s",
-                                                                "\tCreated Share Folder 3 successfully: %s"};
+// A split made share folder n: its number and name.
+inline constexpr const char* kShareFolderCreated = "\tCreated Share Folder %d successfully: %s";
 // A split begins to read the file it protects: the file's name.
 inline constexpr const char* kReadingOriginal = "\tReading the original file %s";
 // A split's pass over the file is over: its shares will be placed, and a
 // stop no longer removes the share folders. The file's hash follows.
 inline constexpr const char* kOriginalHash = "\tThe original file's hash is: %s";
-// A split's verification reads key share n back from disk: the first of
-// these begins the verification.
-inline constexpr std::array<const char*, 3> kVerificationKeyRead{"\tRead Key Share 1 from disk successfully",
-                                                                 "\tRead Key Share 2 from disk successfully",
-                                                                 "\tRead Key Share 3 from disk successfully"};
+// A split's verification read share n of a kind back from disk: the kind's
+// word and the share's number. Key share 1 comes first and begins the
+// verification.
+inline constexpr const char* kVerificationShareRead = "\tRead %s Share %d from disk successfully";
 
 // A check's verdict on one share: its kind's word, its number, its path.
 inline constexpr const char* kShareIntact = "\t%s Share %d is intact: %s";
@@ -89,8 +80,9 @@ inline constexpr const char* kFoldersAreOne =
 
 // A repair rebuilt a share: its kind's word, its number, where it is now.
 inline constexpr const char* kRebuilt = "\tRebuilt %s Share %d: %s";
-// A repair found every share intact and wrote nothing.
-inline constexpr const char* kNothingToRepair = "\tAll six shares are intact: nothing to repair";
+// A repair found every share intact and wrote nothing: how many shares the
+// set has in all (countWord, in lower case).
+inline constexpr const char* kNothingToRepair = "\tAll %s shares are intact: nothing to repair";
 // The last entry of a repair that rebuilt shares.
 inline constexpr const char* kRepairCannotRevoke =
     "\tA repair cannot revoke a share: the share it replaced still restores the file with any one of the others. "
@@ -98,5 +90,16 @@ inline constexpr const char* kRepairCannotRevoke =
 
 // The run was asked to stop and did: what it reports is not a verdict.
 inline constexpr const char* kStopped = "\tStopped: interrupted";
+
+// A count as the sentences spell it: "two", "six", up to "twelve", then in
+// digits; capitalised for the sentences that write it so ("At Least Two").
+inline std::string countWord(int n, bool capital = false) {
+    constexpr std::array<const char*, 13> kWords{"zero", "one", "two", "three", "four", "five", "six",
+                                                 "seven", "eight", "nine", "ten", "eleven", "twelve"};
+    std::string word = n >= 0 && n < static_cast<int>(kWords.size()) ? kWords[static_cast<std::size_t>(n)]
+                                                                      : std::to_string(n);
+    if (capital && word[0] >= 'a' && word[0] <= 'z') word[0] = static_cast<char>(word[0] - 'a' + 'A');
+    return word;
+}
 
 }  // namespace messages

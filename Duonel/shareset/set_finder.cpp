@@ -8,13 +8,6 @@
 using share_set::kShares;
 using share_set::ShareSet;
 
-// The tables of per-share sentences are written out, one per share, in the
-// lowest layer, which cannot see the share count.
-static_assert(messages::kShareNotRead[0].size() == kShares && messages::kShareNotRead[1].size() == kShares,
-              "one sentence per share");
-static_assert(messages::kShareRead[0].size() == kShares && messages::kShareRead[1].size() == kShares,
-              "one sentence per share");
-
 namespace share_folders {
 
 namespace {
@@ -105,8 +98,8 @@ namespace {
 
 template <class Read, class Slots>
 int readTelling(const ShareSet& set, share_set::Kind kind, platform::Source source, Read read, Slots& slots,
-                std::array<std::optional<Error>, kShares>& errors, const std::array<const char*, kShares>& missing,
-                const std::array<const char*, kShares>& readOk) {
+                std::array<std::optional<Error>, kShares>& errors) {
+    const char* word = messages::kKindWords[kind == share_set::Kind::Key ? 0 : 1];
     auto& log = tlog::tool();
     int count = 0;
     for (int n = 1; n <= kShares; ++n) {
@@ -114,12 +107,12 @@ int readTelling(const ShareSet& set, share_set::Kind kind, platform::Source sour
         auto share = read(path, source);
         if (!share) {
             errors[n - 1] = share.error();
-            log.printf(missing[n - 1], {path});
+            log.printf(messages::kShareNotRead, {word, n, path});
             continue;
         }
         slots[n - 1] = std::move(*share);
         ++count;
-        log.printf(readOk[n - 1], {path});
+        log.printf(messages::kShareRead, {word, n, path});
     }
     return count;
 }
@@ -127,13 +120,11 @@ int readTelling(const ShareSet& set, share_set::Kind kind, platform::Source sour
 }  // namespace
 
 int readKeyShares(const ShareSet& set, shares::Found& found, platform::Source source) {
-    return readTelling(set, share_set::Kind::Key, source, shares::readKeyShare, found.keys, found.keyErrors,
-                       messages::kShareNotRead[0], messages::kShareRead[0]);
+    return readTelling(set, share_set::Kind::Key, source, shares::readKeyShare, found.keys, found.keyErrors);
 }
 
 int readFileShares(const ShareSet& set, shares::Found& found, platform::Source source) {
-    return readTelling(set, share_set::Kind::File, source, shares::openFileShare, found.files, found.fileErrors,
-                       messages::kShareNotRead[1], messages::kShareRead[1]);
+    return readTelling(set, share_set::Kind::File, source, shares::openFileShare, found.files, found.fileErrors);
 }
 
 }  // namespace share_folders

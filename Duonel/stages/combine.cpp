@@ -77,14 +77,14 @@ bool CombineFiles(const std::string& FolderName, const std::vector<std::string>&
 
     Found found;
     if (share_folders::readKeyShares(*set, found) < kThreshold) {
-        log.printf(messages::kTooFewShares[0]);
+        log.printf(messages::kTooFewShares, {messages::countWord(kThreshold, true), messages::kKindWords[0]});
         return false;
     }
     // The file shares are read past the system's cache, in large requests
     // into our own buffers: a restore reads shares that are seldom in the
     // cache, and the cache's copy of every page cost more than the reading.
     if (share_folders::readFileShares(*set, found, platform::Source::Device) < kThreshold) {
-        log.printf(messages::kTooFewShares[1]);
+        log.printf(messages::kTooFewShares, {messages::countWord(kThreshold, true), messages::kKindWords[1]});
         return false;
     }
 

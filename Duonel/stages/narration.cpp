@@ -59,6 +59,6 @@ bool tellCombination(const PairEngine::Combination& c, int fp, const Combination
     log.printf("\tDecrypted file in memory successfully");
     log.printf("\tCombined File's (Decrypted one) hash: %x", {ConstByteSpan(c.plainHash)});
     if (c.outcome == O::OriginalHashMismatch) return log.printf(words.originalHashMismatch), false;
-    log.printf(messages::kCombinationPasses);
+    log.printf(messages::kCombinationPasses, {share_set::kThreshold});
     return true;
 }

@@ -439,7 +439,7 @@ RepairResult RepairShares(const std::string& FolderName, const std::vector<std::
         return RepairResult::Lost;
     }
     if (survey.intact()) {
-        log.printf(messages::kNothingToRepair);
+        log.printf(messages::kNothingToRepair, {messages::countWord(share_set::kSetShares)});
         return RepairResult::NothingToRepair;
     }
     return Repair(survey, ahead).run();

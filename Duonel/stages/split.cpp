@@ -215,7 +215,6 @@ bool CreateShareFolders(const ShareSet& set) {
     }
     if (auto s = namesFit(set); !s) return log.joined("\tFolder creation failure: ", s.error()), false;
     const unsigned perm = share_set::folderPermissionsFor(originalPermissions(set));
-    static_assert(messages::kShareFolderCreated.size() == kShares, "one sentence per share");
     for (int n = 1; n <= kShares; ++n) {
         // Only the folders made here are this run's.
         if (platform::interrupted()) return removeShareFolders(set, n - 1), tellStopped();
@@ -225,7 +224,7 @@ bool CreateShareFolders(const ShareSet& set) {
             removeShareFolders(set, n - 1);
             return false;
         }
-        log.printf(messages::kShareFolderCreated[n - 1], {set.folder(n)});
+        log.printf(messages::kShareFolderCreated, {n, set.folder(n)});
     }
     // The new folders must survive a power loss before the shares in them
     // count as written.

@@ -25,22 +25,17 @@ bool verifyCombinations(const ShareSet& set, bool keyPairFailureIsFatal) {
     auto& log = tlog::tool();
     if (platform::interrupted()) return tellStopped();
     Found found;
-    static_assert(messages::kVerificationKeyRead.size() == kShares, "one sentence per share");
     for (int n = 1; n <= kShares; ++n) {
         auto share = readKeyShare(set.keyPath(n), platform::Source::Device);
         if (!share) return log.joined("\tReadFile failure: ", share.error()), false;
         found.keys[n - 1] = std::move(*share);
-        log.printf(messages::kVerificationKeyRead[n - 1]);
+        log.printf(messages::kVerificationShareRead, {messages::kKindWords[0], n});
     }
-    static constexpr const char* fileRead[] = {"\tRead File Share 1 from disk successfully",
-                                               "\tRead File Share 2 from disk successfully",
-                                               "\tRead File Share 3 from disk successfully"};
-    static_assert(std::size(fileRead) == kShares, "one sentence per share");
     for (int n = 1; n <= kShares; ++n) {
         auto share = openFileShare(set.filePath(n), platform::Source::Device);
         if (!share) return log.joined("\tReadFile failure: ", share.error()), false;
         found.files[n - 1] = std::move(*share);
-        log.printf(fileRead[n - 1]);
+        log.printf(messages::kVerificationShareRead, {messages::kKindWords[1], n});
     }
 
     PairEngine engine = PairEngine::forVerification(std::move(found));

@@ -104,7 +104,7 @@ std::u16string FailureText(std::u16string_view lastMessage, std::u16string_view 
     std::u16string text = u"The share tool said: ";
     text += lastMessage;
     const bool tooFew =
-        IsSentence(lastMessage, messages::kTooFewShares[0]) || IsSentence(lastMessage, messages::kTooFewShares[1]);
+        IsSentence(lastMessage, messages::kTooFewShares);
     // The folders of the set the restore was started from.
     if (const auto folders = SetFoldersOf(shareFolder); tooFew && folders) {
         text += u"\nPut at least two of the share folders ";

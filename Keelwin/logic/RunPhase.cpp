@@ -27,6 +27,13 @@ bool ReadPair(std::u16string_view message, const char* sentence, int (&pair)[2])
     return true;
 }
 
+// Whether the message is the first of a verification's reads, key share 1's,
+// which begins the verification.
+bool BeginsVerification(std::u16string_view message) {
+    const auto values = MatchSentence(message, messages::kVerificationShareRead);
+    return values && (*values)[0] == u"Key" && ShareNumber((*values)[1]) == 1;
+}
+
 std::u16string Number(int n) { return std::u16string(1, static_cast<char16_t>(u'0' + n)); }
 
 std::u16string PairWords(const int (&pair)[2]) { return Number(pair[0]) + u" and " + Number(pair[1]); }
@@ -41,7 +48,7 @@ void RunPhase::Take(std::u16string_view message) {
     if (operation_ == messages::Operation::Split || operation_ == messages::Operation::Update) {
         if (step_ < 2 && IsSentence(message, messages::kReadingOriginal)) step_ = 2;
         if (step_ == 2 && IsSentence(message, messages::kOriginalHash)) sharesPlaced_ = true;
-        if (step_ < 3 && IsSentence(message, messages::kVerificationKeyRead[0])) {
+        if (step_ < 3 && BeginsVerification(message)) {
             step_ = 3;
             sharesPlaced_ = true;
         }
@@ -49,7 +56,7 @@ void RunPhase::Take(std::u16string_view message) {
     }
     // A repair's verification reads the shares back as a split's does: its
     // rebuilt shares are placed by then.
-    if (operation_ == messages::Operation::Repair && IsSentence(message, messages::kVerificationKeyRead[0]))
+    if (operation_ == messages::Operation::Repair && BeginsVerification(message))
         sharesPlaced_ = true;
     int pair[2];
     if (ReadPair(message, messages::kKeyPairCombined, pair)) {

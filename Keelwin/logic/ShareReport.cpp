@@ -36,45 +36,41 @@ bool Holds(const SharePair& pair, int n) { return pair[0] == n || pair[1] == n; 
 }  // namespace
 
 // A sentence of the tool's and what it does to the report, given its values
-// and the rule (a sentence that is one share's own names that share's kind
-// and number; a verdict, its state). An effect that finds that the values
-// name no share returns false, and the message is tried against the rules
-// after it.
+// and the rule (a verdict's rule names its state). An effect that finds that
+// the values name no share returns false, and the message is tried against
+// the rules after it.
 struct ShareReport::Rule {
     const char* sentence;
     bool (*effect)(ShareReport& report, const Values& values, const Rule& rule);
-    int kind = 0;
-    int n = 0;
     ShareState state = ShareState::Unknown;
 };
 
 const std::vector<ShareReport::Rule>& ShareReport::Rules() {
     static const std::vector<Rule> rules = [] {
         std::vector<Rule> all;
-        // Each share's own sentences: read, or not.
-        for (int kind = 0; kind < 2; ++kind)
-            for (int n = 1; n <= share_set::kShares; ++n) {
-                all.push_back({messages::kShareNotRead[kind][n - 1],
-                               [](ShareReport& r, const Values& v, const Rule& rule) {
-                                   ++r.notRead_[rule.kind];
-                                   r.notReadPaths_[rule.kind][rule.n - 1] = v.front();
-                                   return true;
-                               },
-                               kind, n});
-                all.push_back({messages::kShareRead[kind][n - 1],
-                               [](ShareReport& r, const Values& v, const Rule& rule) {
-                                   r.readPaths_[rule.kind][rule.n - 1] = v.front();
-                                   return true;
-                               },
-                               kind, n});
-            }
-        for (int n = 1; n <= share_set::kShares; ++n)
-            all.push_back({messages::kShareFolderCreated[n - 1],
-                           [](ShareReport& r, const Values& v, const Rule& rule) {
-                               r.foldersMade_[rule.n - 1] = v.front();
-                               return true;
-                           },
-                           0, n});
+        // Each share's own sentences: read, or not (its kind, its number,
+        // the path).
+        all.push_back({messages::kShareNotRead, [](ShareReport& r, const Values& v, const Rule&) {
+                           const int kind = KindOf(v[0]);
+                           const int n = NumberOf(v[1]);
+                           if (kind < 0 || n == 0) return false;
+                           ++r.notRead_[kind];
+                           r.notReadPaths_[kind][n - 1] = v[2];
+                           return true;
+                       }});
+        all.push_back({messages::kShareRead, [](ShareReport& r, const Values& v, const Rule&) {
+                           const int kind = KindOf(v[0]);
+                           const int n = NumberOf(v[1]);
+                           if (kind < 0 || n == 0) return false;
+                           r.readPaths_[kind][n - 1] = v[2];
+                           return true;
+                       }});
+        all.push_back({messages::kShareFolderCreated, [](ShareReport& r, const Values& v, const Rule&) {
+                           const int n = NumberOf(v[0]);
+                           if (n == 0) return false;
+                           r.foldersMade_[n - 1] = v[1];
+                           return true;
+                       }});
 
         // A repair's and a restore's last words.
         all.push_back({messages::kRebuilt, [](ShareReport& r, const Values& v, const Rule&) {
@@ -146,7 +142,7 @@ const std::vector<ShareReport::Rule>& ShareReport::Rules() {
               {messages::kShareMissing, ShareState::Missing}, {messages::kShareUndecided, ShareState::Undecided},
               {messages::kShareUnreadable, ShareState::Unreadable},
               {messages::kShareDuplicate, ShareState::Duplicate}})
-            all.push_back({sentence, takeVerdict, 0, 0, state});
+            all.push_back({sentence, takeVerdict, state});
         return all;
     }();
     return rules;

@@ -3,9 +3,9 @@
 own folder and of the folders its layer sits on, never of a layer above it.
 The front-end's folders are layers too, in the same way: the product's
 classes at its top, the runner, the views, the portable logic, the
-framework. Of the share tool the front-end includes only the sentences and
-operations it reads (messages/) and the share count
-(shareset/share_count.h). This reads every include of Duonel/ and Keelwin/
+framework. Of the share tool the front-end includes only the sentences,
+operations and variables it reads (messages/), the set's shape
+(shareset/shape.h) and the naming rule (shareset/names.h). This reads every include of Duonel/ and Keelwin/
 and fails on any other."""
 import pathlib
 import re
@@ -37,9 +37,11 @@ FRONT_END = {
     "runner": ["views", "logic", "framework", "res", "tool"],
     "": ["runner", "views", "logic", "framework", "res", "tool"],
 }
-# The share tool's headers the front-end may include: its sentences and
-# operations, and the share count; all portable.
-TOOL = ("messages/", "shareset/share_count.h")
+# The share tool's headers the front-end may include: its sentences,
+# operations and variables, the set's shape and the naming rule; all
+# portable, headers that include only the standard library. (The share
+# count stays readable until the front-end takes the shape.)
+TOOL = ("messages/", "shareset/shape.h", "shareset/names.h", "shareset/share_count.h")
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 # A system header of the C kind (<windows.h>, <unistd.h>): the portable
