@@ -1,13 +1,14 @@
 #pragma once
-// One pass that rebuilds a file share from two good ones: both are read once,
-// chunk by chunk, and the same polynomials are evaluated at a new
+// One pass that rebuilds a file share from a group of good ones: each is
+// read once, chunk by chunk, and the same polynomials are evaluated at a new
 // x-coordinate, which ends the new share. Nothing is decrypted: the share is
 // made from shares, never from the file.
-#include "passes/staged_file.h"
+#include "passes/sink.h"
 #include "shareset/share_reader.h"
 
 #include <cstdint>
 #include <optional>
+#include <span>
 
 namespace rebuild_pass {
 
@@ -16,10 +17,10 @@ struct Outcome {
     bool stopped = false;            // the run was asked to stop: the output is to be dropped
 };
 
-// a and b: two file shares of equal length whose x-coordinates were read and
-// differ; `at` differs from both. Writes the new share into `output` (a
-// failed write is the staged file's own to report) and counts the bytes it
-// reads on the progress meter.
-Outcome run(shares::FileShare& a, shares::FileShare& b, std::uint8_t at, StagedFile& output);
+// group: as many file shares as restore the set, of equal length, whose
+// x-coordinates were read and differ; `at` differs from all of them. Writes
+// the new share into `output` (a failed write is the sink's own to report)
+// and counts the bytes it reads on the progress meter.
+Outcome run(std::span<shares::FileShare* const> group, std::uint8_t at, Sink& output);
 
 }  // namespace rebuild_pass

@@ -1,20 +1,17 @@
 #include "passes/split_pass.h"
-#include "report/progress.h"
 #include "core/shamir.h"
 #include "passes/stream.h"
 #include "passes/worker.h"
-#include "platform/files.h"
 #include "platform/process.h"
+#include "report/progress.h"
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 
 namespace split_pass {
 
 namespace {
-
-using share_set::kShares;
-using share_set::kThreshold;
 
 // The machinery of one pass: the two ciphers, the splitter and its
 // combiner, the two running hashes.
@@ -49,13 +46,13 @@ void prepare(Machinery& m, Outcome& out, const share_set::ShareSet& set, unsigne
     if (!opener) return void(out.decryptError = opener.error());
     m.opener = std::move(*opener);
     if (auto s = m.opener.start(out.nonce); !s) return void(out.decryptError = s.error());
-    auto splitter = shamir::Splitter::create(kShares, kThreshold);
+    auto splitter = shamir::Splitter::create(set.shares(), set.shape().threshold);
     if (!splitter) return void(out.splitError = splitter.error());
     m.splitter = std::move(*splitter);
-    std::array<std::uint8_t, kShares> xs;
-    for (int k = 0; k < kShares; ++k) xs[k] = m.splitter->xCoordinate(k);
+    Bytes xs;
+    for (int k = 0; k < set.shares(); ++k) xs.push_back(m.splitter->xCoordinate(k));
     m.combiner.emplace(xs);
-    for (int n = 1; n <= kShares; ++n) {
+    for (int n = 1; n <= set.shares(); ++n) {
         auto f = StagedFile::create(set.filePath(n), perm, true);
         if (f)
             out.fileShares[n - 1] = std::move(*f);
@@ -70,22 +67,22 @@ void prepare(Machinery& m, Outcome& out, const share_set::ShareSet& set, unsigne
 // hashes plain and another sealed; the worker splits sealed into the shares;
 // the writers write the shares.
 struct Slot {
-    explicit Slot(std::size_t chunk)
-        : plain(chunk), coefficients(chunk * (kThreshold - 1)), sealed(chunk) {
-        for (Bytes& b : share) b.resize(chunk);
-    }
+    Slot(std::size_t chunk, const shamir::Splitter* splitter)
+        : plain(chunk), coefficients(splitter ? splitter->coefficientCount(chunk) : 0), sealed(chunk),
+          share(static_cast<std::size_t>(splitter ? splitter->parts() : 0), Bytes(chunk)),
+          writeTickets(share.size()) {}
     Slot(const Slot&) = delete;
     Slot& operator=(const Slot&) = delete;
     SecureBytes plain, coefficients;
     Bytes sealed;
-    std::array<Bytes, kShares> share;
+    std::vector<Bytes> share;
     std::size_t n = 0;
     bool sealedReady = false;  // sealed holds this chunk's ciphertext
     bool drawn = false;        // coefficients hold this chunk's, or drawError says why not
     std::optional<Error> drawError;
     bool sharesReady = false;  // share holds its split
     Worker::Ticket ticket = 0, plainTicket = 0, sealedTicket = 0;
-    std::array<Worker::Ticket, kShares> writeTickets{};  // set by the worker
+    std::vector<Worker::Ticket> writeTickets;  // set by the worker
     bool pending = false;        // posted to the worker (and by it to the writers)
     bool plainPending = false;   // posted to the hasher of the original
     bool sealedPending = false;  // posted to the hasher of the encrypted file
@@ -111,11 +108,10 @@ bool splitPiece(Machinery& m, WorkerOutcome& w, ConstByteSpan sealed, Slot& s) {
     if (w.splitError) return false;
     if (!s.drawn) drawCoefficients(m, s, n);
     if (s.drawError) return w.splitError = s.drawError, false;
-    std::array<ByteSpan, kShares> shares;
-    for (int k = 0; k < kShares; ++k) shares[k] = ByteSpan(s.share[k]).first(n);
+    std::vector<ByteSpan> shares;
+    for (Bytes& share : s.share) shares.push_back(ByteSpan(share).first(n));
     m.splitter->splitWith(sealed, ConstByteSpan(s.coefficients).first(m.splitter->coefficientCount(n)), shares);
-    std::array<ConstByteSpan, kShares> ys;
-    std::ranges::copy(shares, ys.begin());
+    const std::vector<ConstByteSpan> ys(shares.begin(), shares.end());
     m.combiner->combineChunk(ys, ByteSpan(m.combined).first(n));
     // Equal bytes have equal hashes: comparing proves the combination
     // without hashing the same stream twice.
@@ -146,13 +142,13 @@ void encryptPiece(Machinery& m, Outcome& out, Slot& s) {
 }
 
 // Writes the first n bytes of the slot's share k to its staged file.
-void stageShare(Outcome& out, const Slot& s, int k, std::size_t n) {
+void stageShare(Outcome& out, const Slot& s, std::size_t k, std::size_t n) {
     if (!out.writeError[k]) out.fileShares[k].write(ConstByteSpan(s.share[k]).first(n));
 }
 
 // The same for each of the slot's shares.
 void stageShares(Outcome& out, const Slot& s, std::size_t n) {
-    for (int k = 0; k < kShares; ++k) stageShare(out, s, k, n);
+    for (std::size_t k = 0; k < s.share.size(); ++k) stageShare(out, s, k, n);
 }
 
 // The sealed message ends with the tag: it is hashed, checked by the
@@ -168,26 +164,26 @@ void finishSealing(Machinery& m, Outcome& out, WorkerOutcome& w, Slot& s) {
     s.drawn = false;
     s.drawError.reset();
     if (splitPiece(m, w, *tag, s)) stageShares(out, s, crypto::kTagSize);
-    for (int k = 0; k < kShares; ++k) {
+    for (int k = 0; k < m.splitter->parts(); ++k) {
         const std::uint8_t x = m.splitter->xCoordinate(k);
-        if (!out.writeError[k]) out.fileShares[k].write(ConstByteSpan(&x, 1));
+        if (!out.writeError[static_cast<std::size_t>(k)]) out.fileShares[static_cast<std::size_t>(k)].write(ConstByteSpan(&x, 1));
     }
 }
 
-// The streaming itself. Seven threads share the work: this one reads, seals
-// and opens; a hasher hashes the original and another the encrypted file;
-// the worker splits it, a few chunks behind, and hands each share to a writer
-// of its own, which writes it in the order of the chunks. Each hash has a
-// core, and the writes (which wait for the disk) hold up none of the
-// computing.
+// The streaming itself. Threads share the work: this one reads, seals and
+// opens; a hasher hashes the original and another the encrypted file; the
+// worker splits it, a few chunks behind, and hands each share to a writer of
+// its own, which writes it in the order of the chunks. Each hash has a core,
+// and the writes (which wait for the disk) hold up none of the computing.
 class Streaming {
 public:
     Streaming(Machinery& m, Outcome& out, CoefficientDraws draws, std::size_t chunk)
-        : m_(m), out_(out), draws_(draws), slots_{Slot(chunk), Slot(chunk), Slot(chunk), Slot(chunk), Slot(chunk), Slot(chunk)} {}
+        : m_(m), out_(out), draws_(draws), slots_(makeSlots(chunk)), writers_(makeWriters()) {}
 
-    // Reads the file to its end, a stop or a failure (kept in the outcome),
-    // and waits for the worker's part of every chunk; returns the bytes read.
-    std::uint64_t readAll(platform::File& file);
+    // Reads the source to its end, a stop or a failure (kept in the
+    // outcome), and waits for the worker's part of every chunk; returns the
+    // bytes read.
+    std::uint64_t readAll(Source& source);
     const WorkerOutcome& workerOutcome() const { return w_; }
     // Once readAll is over: finishes the sealing with an idle slot.
     void finishSealing() { split_pass::finishSealing(m_, out_, w_, slots_[0]); }
@@ -197,7 +193,12 @@ private:
     // neither the worker nor this thread.
     static constexpr std::size_t kSlots = 6;
 
-    bool readChunk(platform::File& file, Slot& s);
+    // The buffers are made before the threads start (they are declared
+    // after them), so that where memory is short a thread gives way and no
+    // buffer does.
+    std::deque<Slot> makeSlots(std::size_t chunk) const;
+    std::deque<Worker> makeWriters() const;
+    bool readChunk(Source& source, Slot& s);
     void process(Slot& s);
     void retire(Slot& s);
     bool drawHere();
@@ -205,7 +206,7 @@ private:
     Machinery& m_;
     Outcome& out_;
     const CoefficientDraws draws_;
-    std::array<Slot, kSlots> slots_;
+    std::deque<Slot> slots_;
     WorkerOutcome w_;
     std::uint64_t total_ = 0;
     // After what their jobs use, so that they end first; the worker posts
@@ -214,27 +215,39 @@ private:
     Worker plainHasher_{2}, sealedHasher_{2};
     // A writer a share: a write past the system's cache waits for the disk,
     // and this way the disk has a write of each share at once.
-    std::array<Worker, kShares> writers_{Worker(2), Worker(2), Worker(2)};
+    std::deque<Worker> writers_;
     Worker worker_;
 };
 
-std::uint64_t Streaming::readAll(platform::File& file) {
+std::deque<Slot> Streaming::makeSlots(std::size_t chunk) const {
+    std::deque<Slot> slots;
+    for (std::size_t i = 0; i < kSlots; ++i) slots.emplace_back(chunk, m_.ready ? &*m_.splitter : nullptr);
+    return slots;
+}
+
+std::deque<Worker> Streaming::makeWriters() const {
+    std::deque<Worker> writers;
+    for (std::size_t k = 0; k < out_.fileShares.size(); ++k) writers.emplace_back(2);
+    return writers;
+}
+
+std::uint64_t Streaming::readAll(Source& source) {
     std::size_t next = 0;
     for (;; ++next) {
         Slot& s = slots_[next % kSlots];
         retire(s);
-        if (!readChunk(file, s)) break;
+        if (!readChunk(source, s)) break;
         process(s);
     }
     for (std::size_t k = 1; k <= kSlots; ++k) retire(slots_[(next + k) % kSlots]);
     return total_;
 }
 
-// Reads the next chunk into s; false at the end of the file, at a stop or
+// Reads the next chunk into s; false at the end of the source, at a stop or
 // at a failure.
-bool Streaming::readChunk(platform::File& file, Slot& s) {
+bool Streaming::readChunk(Source& source, Slot& s) {
     if (platform::interrupted()) return out_.stopped = true, false;
-    auto got = file.read(s.plain);
+    auto got = source.read(s.plain);
     if (!got) return out_.readError = got.error(), false;
     if (*got == 0) return false;
     total_ += *got;
@@ -265,7 +278,7 @@ void Streaming::process(Slot& s) {
     s.ticket = worker_.post([this, &s] {
         split(m_, w_, s);
         if (s.sharesReady)
-            for (int k = 0; k < kShares; ++k)
+            for (std::size_t k = 0; k < s.share.size(); ++k)
                 s.writeTickets[k] = writers_[k].post([this, &s, k] { stageShare(out_, s, k, s.n); });
     });
     s.pending = true;
@@ -276,7 +289,7 @@ void Streaming::retire(Slot& s) {
     if (s.pending) {
         worker_.waitFor(s.ticket);
         if (s.sharesReady)
-            for (int k = 0; k < kShares; ++k) writers_[k].waitFor(s.writeTickets[k]);
+            for (std::size_t k = 0; k < s.share.size(); ++k) writers_[k].waitFor(s.writeTickets[k]);
     }
     if (s.plainPending) plainHasher_.waitFor(s.plainTicket);
     if (s.sealedPending) sealedHasher_.waitFor(s.sealedTicket);
@@ -292,40 +305,28 @@ bool Streaming::drawHere() {
     return worker_.backlog() >= 2;
 }
 
-// Whether the file read is still the file of that name, unchanged since
-// `before`.
-bool unchanged(const platform::File& file, const Result<platform::File::Identity>& before, const std::string& name) {
-    const auto after = file.identity();
-    const auto named = platform::identityOf(name);
-    return before && after && named && *before == *after && named->device == after->device &&
-           named->inode == after->inode;
-}
-
 }  // namespace
 
-Outcome run(platform::File& file, std::uint64_t size, const share_set::ShareSet& set, unsigned perm,
-            CoefficientDraws draws) {
-    Outcome out;
+Outcome run(Source& source, const share_set::ShareSet& set, unsigned perm, CoefficientDraws draws) {
+    Outcome out(set.shares());
     Machinery m;
     prepare(m, out, set, perm);
-    // A file that changes while it is read would be protected as a mix of
-    // its old and new bytes: what identifies its content is compared after
-    // the pass (another program may write to it, or put another file under
-    // its name).
-    const auto before = file.identity();
 
-    const std::size_t chunk = chunkSizeFor(size);
+    const std::optional<std::uint64_t> size = source.size();
+    const std::size_t chunk = size ? chunkSizeFor(*size) : kChunkSize;
     m.opened.resize(chunk);
     m.combined.resize(chunk);
-    Streaming streaming(m, out, draws, chunk);
-    out.plainSize = streaming.readAll(file);
-    if (!out.readError && !out.stopped && !unchanged(file, before, set.name()))
-        out.readError = Error{"the file changed while it was read"};
-    if (!out.readError && !out.stopped && m.ready && !out.cryptoFailed()) streaming.finishSealing();
-
-    const WorkerOutcome& w = streaming.workerOutcome();
-    if (w.splitError) out.splitError = w.splitError;
-    out.combinedMatches = w.combinedMatches;
+    {
+        Streaming streaming(m, out, draws, chunk);
+        out.plainSize = streaming.readAll(source);
+        if (!out.readError && !out.stopped)
+            if (auto s = source.finish(); !s) out.readError = s.error();
+        if (!out.readError && !out.stopped && m.ready && !out.cryptoFailed()) streaming.finishSealing();
+        const WorkerOutcome& w = streaming.workerOutcome();
+        if (w.splitError) out.splitError = w.splitError;
+        out.combinedMatches = w.combinedMatches;
+    }
+    source.close();
     out.Hash = m.plainHash.finish();
     out.HashOfEncrypted = m.encryptedHash.finish();
     return out;

@@ -9,6 +9,12 @@ Result<StagedFile> StagedFile::create(const std::string& finalPath, unsigned per
     return s;
 }
 
+Result<std::unique_ptr<Sink>> stagedSink(const std::string& finalPath, unsigned perm, bool uncache) {
+    auto f = StagedFile::create(finalPath, perm, uncache);
+    if (!f) return fail(f.error());
+    return std::unique_ptr<Sink>(std::make_unique<StagedFile>(std::move(*f)));
+}
+
 void StagedFile::write(ConstByteSpan data) {
     if (error_ || data.empty()) return;
     if (auto s = file_.write(data); !s) {

@@ -5,7 +5,6 @@
 
 #include <vector>
 
-using share_set::kShares;
 using share_set::ShareSet;
 
 namespace share_folders {
@@ -29,7 +28,7 @@ std::vector<std::string> foldersAmong(const std::vector<std::string>& listed) {
 // further folder that holds it.
 ShareSet lookElsewhere(ShareSet set, const std::vector<std::string>& folders) {
     for (const auto kind : {share_set::Kind::Key, share_set::Kind::File}) {
-        for (int n = 1; n <= kShares; ++n) {
+        for (int n = 1; n <= set.shares(); ++n) {
             if (platform::identityOf(set.path(kind, n))) continue;
             for (const std::string& folder : folders) {
                 if (!platform::identityOf(share_set::sharePath(folder, kind, n, set.name()))) continue;
@@ -46,20 +45,18 @@ ShareSet lookElsewhere(ShareSet set, const std::vector<std::string>& folders) {
 std::optional<ShareSet> setNamedBy(const std::string& FolderName, const std::vector<std::string>& furtherFolders) {
     auto& log = tlog::tool();
     const std::string_view word = share_set::kFolderWord;
-    if (FolderName.compare(0, word.size(), word) != 0 || FolderName.size() < word.size()) {
+    if (!FolderName.starts_with(word)) {
         log.printf("\tFolder Name should start with %s but it is: %s", {word, FolderName});
         return std::nullopt;
     }
-    const std::size_t underscore = FolderName.find('_');
-    if (underscore == std::string::npos) {
+    const std::optional<std::string> suffix = share_set::folderSuffixOf(FolderName);
+    if (!suffix) {
         log.printf("\tFolder Name is not in expected format: %s", {FolderName});
         return std::nullopt;
     }
-    const std::string FolderSuffix = FolderName.substr(underscore + 1);
+    const std::string& FolderSuffix = *suffix;
     const std::vector<std::string> elsewhere = foldersAmong(furtherFolders);
-    std::string FileName = FolderSuffix;
-    for (char& c : FileName)
-        if (c == '_') c = '.';
+    const std::string FileName = share_set::fileNameSpelledBy(FolderSuffix);
     const ShareSet derived = lookElsewhere(ShareSet::inFolders(FolderSuffix, FileName), elsewhere);
     const bool plain = share_set::namesAFileHere(FileName);
     if (plain && shares::enoughSharesPresent(derived)) return derived;
@@ -98,11 +95,11 @@ namespace {
 
 template <class Read, class Slots>
 int readTelling(const ShareSet& set, share_set::Kind kind, platform::Source source, Read read, Slots& slots,
-                std::array<std::optional<Error>, kShares>& errors) {
+                std::vector<std::optional<Error>>& errors) {
     const char* word = messages::kKindWords[kind == share_set::Kind::Key ? 0 : 1];
     auto& log = tlog::tool();
     int count = 0;
-    for (int n = 1; n <= kShares; ++n) {
+    for (int n = 1; n <= set.shares(); ++n) {
         const std::string path = set.path(kind, n);
         auto share = read(path, source);
         if (!share) {

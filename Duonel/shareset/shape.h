@@ -59,6 +59,21 @@ inline std::vector<Group> groupsOf(const Shape& shape) {
     return groups;
 }
 
+// Every two slots of a set once, nearest first round the set: (0, 1), (1,
+// 2), ..., (n - 1, 0), then those two apart, and so on. For three shares
+// these are the groups of two in their order; the checks that compare share
+// folders with one another take them in this order.
+inline std::vector<Group> slotPairsOf(int shares) {
+    std::vector<Group> pairs;
+    for (int apart = 1; 2 * apart <= shares; ++apart)
+        for (int s = 0; s < shares; ++s) {
+            // Half way round, (s, s + apart) and (s + apart, s) are one pair.
+            if (2 * apart == shares && s >= apart) break;
+            pairs.push_back({s, (s + apart) % shares});
+        }
+    return pairs;
+}
+
 // Whether a group holds a slot.
 inline bool holds(const Group& group, int slot) {
     for (int s : group)

@@ -43,7 +43,7 @@ Result<FileShare> openFileShare(const std::string& path, platform::Source source
 }
 
 bool anySharePresent(const share_set::ShareSet& set) {
-    for (int n = 1; n <= share_set::kShares; ++n)
+    for (int n = 1; n <= set.shares(); ++n)
         for (auto kind : {share_set::Kind::Key, share_set::Kind::File})
             if (platform::identityOf(set.path(kind, n))) return true;
     return false;
@@ -52,9 +52,9 @@ bool anySharePresent(const share_set::ShareSet& set) {
 bool enoughSharesPresent(const share_set::ShareSet& set) {
     for (auto kind : {share_set::Kind::Key, share_set::Kind::File}) {
         int there = 0;
-        for (int n = 1; n <= share_set::kShares; ++n)
+        for (int n = 1; n <= set.shares(); ++n)
             if (platform::identityOf(set.path(kind, n))) ++there;
-        if (there < share_set::kThreshold) return false;
+        if (there < set.shape().threshold) return false;
     }
     return true;
 }
@@ -66,12 +66,11 @@ std::vector<std::string> namesWithSharesIn(const share_set::ShareSet& set, const
         auto entries = platform::listFolder(folder);
         if (!entries) return;
         for (const std::string& entry : *entries) {
-            auto name = share_set::fileNameOfShare(entry, n);
-            if (name && share_set::namesAFileHere(*name) && share_set::FileNameNoDots(*name) == folderSuffix)
-                names.insert(*name);
+            auto name = share_set::nameFittingSuffix(entry, n, folderSuffix);
+            if (name && share_set::namesAFileHere(*name)) names.insert(*name);
         }
     };
-    for (int n = 1; n <= share_set::kShares; ++n) {
+    for (int n = 1; n <= set.shares(); ++n) {
         collect(set.folder(n), n);
         for (const std::string& folder : elsewhere) collect(folder, n);
     }

@@ -1,13 +1,12 @@
 #pragma once
 // The shares of a set as the readers hold them: key shares read whole (they
-// are small), file shares open for streaming. The pairs are taken in the
-// same order everywhere (share_set::kPairs).
+// are small), file shares open for streaming. The groups are taken in the
+// same order everywhere (ShareSet::groups).
 #include "base/error.h"
 #include "platform/files.h"
 #include "crypto/secure_bytes.h"
 #include "shareset/share_set.h"
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -37,8 +36,8 @@ Result<FileShare> openFileShare(const std::string& path, platform::Source source
 
 // Whether any of the set's share files is there.
 bool anySharePresent(const share_set::ShareSet& set);
-// Whether at least kThreshold key shares and as many file shares of the set
-// are there: enough to try a restore.
+// Whether at least as many key shares as restore the set, and as many file
+// shares, are there: enough to try a restore.
 bool enoughSharesPresent(const share_set::ShareSet& set);
 // The names of the files whose share files are in the folders of `set`
 // (share n in folder n) or in any of `elsewhere`, and whose names, with
@@ -47,16 +46,15 @@ std::vector<std::string> namesWithSharesIn(const share_set::ShareSet& set, const
                                            const std::vector<std::string>& elsewhere = {});
 
 // What a reader found of a set: slot n - 1 for share n, empty when the share
-// could not be read.
+// could not be read; one slot for each share of the set's shape.
 struct Found {
-    std::array<std::optional<KeyShare>, share_set::kShares> keys;
-    std::array<std::optional<FileShare>, share_set::kShares> files;
+    explicit Found(int shares)
+        : keys(static_cast<std::size_t>(shares)), files(static_cast<std::size_t>(shares)),
+          keyErrors(static_cast<std::size_t>(shares)), fileErrors(static_cast<std::size_t>(shares)) {}
+    std::vector<std::optional<KeyShare>> keys;
+    std::vector<std::optional<FileShare>> files;
     // Why a share could not be read, where a reader tried.
-    std::array<std::optional<Error>, share_set::kShares> keyErrors, fileErrors;
+    std::vector<std::optional<Error>> keyErrors, fileErrors;
 };
-
-// The share numbers of pair p as the log names them: 1 and 2, 2 and 3, 3 and 1.
-inline int firstNumber(int p) { return share_set::kPairs[static_cast<std::size_t>(p)][0] + 1; }
-inline int secondNumber(int p) { return share_set::kPairs[static_cast<std::size_t>(p)][1] + 1; }
 
 }  // namespace shares

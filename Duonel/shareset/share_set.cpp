@@ -1,36 +1,10 @@
 #include "shareset/share_set.h"
 
-
 namespace share_set {
-
-std::string FileNameNoDots(const std::string& FileName) {
-    std::string out = FileName;
-    for (char& c : out)
-        if (c == '.') c = '_';
-    return out;
-}
 
 bool namesAFileHere(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
            name.find('\\') == std::string::npos;
-}
-
-std::optional<std::string> fileNameOfShare(const std::string& shareFileName, int n) {
-    for (Kind kind : {Kind::File, Kind::Key}) {
-        std::string prefix(1, static_cast<char>(kind));
-        prefix += std::to_string(n) + "10_";
-        if (shareFileName.size() > prefix.size() && shareFileName.starts_with(prefix))
-            return shareFileName.substr(prefix.size());
-    }
-    return std::nullopt;
-}
-
-std::string folderName(int n, const std::string& suffix) {
-    return std::string(kFolderWord) + std::to_string(n) + "_" + suffix;
-}
-
-std::string shareFileName(Kind kind, int n, const std::string& FileName) {
-    return static_cast<char>(kind) + std::to_string(n) + "1" + "0" + "_" + FileName;
 }
 
 std::string sharePath(const std::string& folder, Kind kind, int n, const std::string& FileName) {
@@ -47,10 +21,16 @@ unsigned folderPermissionsFor(unsigned source) {
     return kFolderPermissions & (readers | readers >> 1 | readers >> 2);
 }
 
-ShareSet ShareSet::ofFile(const std::string& FileName, const std::vector<std::string>& places) {
-    ShareSet s = inFolders(FileNameNoDots(FileName), FileName);
-    if (places.size() == static_cast<std::size_t>(kShares))
-        for (int n = 1; n <= kShares; ++n) s.folders_[index(n)] = inFolder(places[index(n)], s.folders_[index(n)]);
+ShareSet::ShareSet(const Shape& shape)
+    : shape_(shape), groups_(groupsOf(shape)), folders_(static_cast<std::size_t>(shape.shares)),
+      elsewhere_(static_cast<std::size_t>(shape.setShares())) {
+    if (!isValid(shape)) panic("ShareSet: a shape outside the bounds of a set");
+}
+
+ShareSet ShareSet::ofFile(const std::string& FileName, const std::vector<std::string>& places, const Shape& shape) {
+    ShareSet s = inFolders(FileNameNoDots(FileName), FileName, shape);
+    if (places.size() == static_cast<std::size_t>(s.shares()))
+        for (int n = 1; n <= s.shares(); ++n) s.folders_[s.index(n)] = inFolder(places[s.index(n)], s.folders_[s.index(n)]);
     return s;
 }
 
@@ -65,8 +45,10 @@ std::string folderOf(const std::string& path) {
     return slash == std::string::npos ? "." : slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
 }
 
-ShareSet ShareSet::inFolderPaths(const std::string& FileName, const std::array<std::string, kShares>& folders) {
-    ShareSet s;
+ShareSet ShareSet::inFolderPaths(const std::string& FileName, const std::vector<std::string>& folders,
+                                 const Shape& shape) {
+    ShareSet s(shape);
+    if (folders.size() != s.folders_.size()) panic("ShareSet::inFolderPaths: one folder for each share");
     s.name_ = FileName;
     s.folders_ = folders;
     s.marked_ = true;
@@ -75,15 +57,15 @@ ShareSet ShareSet::inFolderPaths(const std::string& FileName, const std::array<s
 
 bool ShareSet::inPlaces() const {
     const std::string suffix = FileNameNoDots(name_);
-    for (int n = 1; n <= kShares; ++n)
+    for (int n = 1; n <= shares(); ++n)
         if (folders_[index(n)] != folderName(n, suffix)) return true;
     return false;
 }
 
-ShareSet ShareSet::inFolders(const std::string& folderSuffix, const std::string& FileName) {
-    ShareSet s;
+ShareSet ShareSet::inFolders(const std::string& folderSuffix, const std::string& FileName, const Shape& shape) {
+    ShareSet s(shape);
     s.name_ = FileName;
-    for (int n = 1; n <= kShares; ++n) s.folders_[index(n)] = folderName(n, folderSuffix);
+    for (int n = 1; n <= s.shares(); ++n) s.folders_[s.index(n)] = folderName(n, folderSuffix);
     return s;
 }
 
@@ -98,13 +80,13 @@ ShareSet ShareSet::withShareIn(Kind kind, int n, const std::string& folder) cons
     return s;
 }
 
-std::size_t ShareSet::index(int n) {
-    if (n < 1 || n > kShares) panic("ShareSet: a share number is 1, 2 or 3");
+std::size_t ShareSet::index(int n) const {
+    if (n < 1 || n > shares()) panic("ShareSet: a share number is 1 to the set's count of shares");
     return static_cast<std::size_t>(n - 1);
 }
 
-std::size_t ShareSet::slotOf(Kind kind, int n) {
-    return index(n) + (kind == Kind::File ? static_cast<std::size_t>(kShares) : 0);
+std::size_t ShareSet::slotOf(Kind kind, int n) const {
+    return index(n) + (kind == Kind::File ? static_cast<std::size_t>(shares()) : 0);
 }
 
 }  // namespace share_set

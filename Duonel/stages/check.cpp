@@ -1,7 +1,9 @@
-// CHECK: what a stored share set still holds, told share by share, before a
-// second share goes bad and the file is lost. The survey (survey.h) reads and
-// judges every share; a verdict of intact for all six needs all three key
-// pairs and all three file pairs to pass. CHECK writes nothing.
+// CHECK: what a stored share set still holds, told share by share, before
+// more shares go bad and the file is lost. The survey (survey.h) reads and
+// judges every share; a verdict of intact for all of them (six, for two of
+// three) needs every key group and every file group to pass. CHECK writes
+// nothing.
+#include "messages/messages.h"
 #include "report/log.h"
 #include "stages/stages.h"
 #include "stages/survey.h"
@@ -17,7 +19,9 @@ CheckResult CheckShares(const std::string& FolderName, const std::vector<std::st
         return CheckResult::Lost;
     }
     if (survey.intact()) {
-        log.printf("\tAll six shares are intact: any two share folders restore the file");
+        const share_set::Shape& shape = survey.set.shape();
+        log.printf("\tAll %s shares are intact: any %s share folders restore the file",
+                   {messages::countWord(shape.setShares()), messages::countWord(shape.threshold)});
         return CheckResult::Intact;
     }
     log.printf("\tThe file can still be restored, but %s damaged or missing: restore it and protect it again",

@@ -1,5 +1,5 @@
 // COMBINE: restore the original file from whatever shares of its set are
-// present, trying key pairs and file pairs in order until one combination
+// present, trying key groups and file groups in order until one combination
 // passes every check.
 //
 // The restored bytes go to a temporary file beside the final one and take
@@ -8,28 +8,27 @@
 // was.
 #include "messages/messages.h"
 #include "passes/staged_file.h"
+#include "platform/process.h"
 #include "report/log.h"
-#include "stages/narration.h"
-#include "stages/stages.h"
 #include "report/progress.h"
 #include "shareset/set_finder.h"
-#include "platform/process.h"
+#include "stages/narration.h"
+#include "stages/stages.h"
 
+#include <algorithm>
 #include <optional>
 
 using namespace shares;
-using share_set::kPairCount;
-using share_set::kThreshold;
 using share_set::ShareSet;
 
 namespace {
 
 // Tells one combination and, when it passed, moves the restored file into
 // place; true once the file is there.
-bool restoreWith(const PairEngine::Combination& c, int fp, const std::string& FileName) {
+bool restoreWith(const GroupEngine::Combination& c, const share_set::Group& group, const std::string& FileName) {
     auto& log = tlog::tool();
-    if (c.outcome == PairEngine::Combination::Outcome::CannotCombine) return tellFilePairRefused(fp), false;
-    if (!tellCombination(c, fp, kRestoreWords)) return false;
+    if (c.outcome == GroupEngine::Combination::Outcome::CannotCombine) return tellFileGroupRefused(group), false;
+    if (!tellCombination(c, group, kRestoreWords)) return false;
     const Status written = c.outputError ? Status(fail(*c.outputError)) : c.output->commit();
     if (!written) return log.joined("\tWriteFile failure: ", written.error()), false;
     log.printf(messages::kRestored, {FileName});
@@ -75,42 +74,48 @@ bool CombineFiles(const std::string& FolderName, const std::vector<std::string>&
     // under its name's pattern: it holds nothing that is not in the shares.
     removeStaleTemporaries(output);
 
-    Found found;
-    if (share_folders::readKeyShares(*set, found) < kThreshold) {
-        log.printf(messages::kTooFewShares, {messages::countWord(kThreshold, true), messages::kKindWords[0]});
+    const int threshold = set->shape().threshold;
+    Found found(set->shares());
+    if (share_folders::readKeyShares(*set, found) < threshold) {
+        log.printf(messages::kTooFewShares, {messages::countWord(threshold, true), messages::kKindWords[0]});
         return false;
     }
     // The file shares are read past the system's cache, in large requests
     // into our own buffers: a restore reads shares that are seldom in the
     // cache, and the cache's copy of every page cost more than the reading.
-    if (share_folders::readFileShares(*set, found, platform::Source::Device) < kThreshold) {
-        log.printf(messages::kTooFewShares, {messages::countWord(kThreshold, true), messages::kKindWords[1]});
+    if (share_folders::readFileShares(*set, found, platform::Source::Device) < threshold) {
+        log.printf(messages::kTooFewShares, {messages::countWord(threshold, true), messages::kKindWords[1]});
         return false;
     }
 
-    // A restore of an intact set reads one pair of file shares once.
-    progress::tool().expect(kThreshold * (found.files[0] ? found.files[0]->size : found.files[1]->size));
-    PairEngine engine = PairEngine::forRestore(std::move(found), output);
-    using K = PairEngine::KeyPair::Outcome;
-    for (int kp = 0; kp < kPairCount; ++kp) {
-        if (!engine.keyPairPresent(kp)) continue;
-        const PairEngine::KeyPair key = engine.keyPair(kp);
+    // A restore of an intact set reads one group of file shares once.
+    const auto firstRead = std::ranges::find_if(found.files, [](const auto& f) { return f.has_value(); });
+    progress::tool().expect(static_cast<std::uint64_t>(threshold) * (*firstRead)->size);
+    const std::vector<share_set::Group>& groups = set->groups();
+    GroupEngine engine = GroupEngine::forRestore(std::move(found), groups, [&output](unsigned readers) {
+        return stagedSink(output, share_set::filePermissionsFor(readers));
+    });
+    using K = GroupEngine::KeyGroup::Outcome;
+    for (int kg = 0; kg < engine.groupCount(); ++kg) {
+        const share_set::Group& keyGroup = groups[static_cast<std::size_t>(kg)];
+        if (!engine.keyGroupPresent(kg)) continue;
+        const GroupEngine::KeyGroup key = engine.keyGroup(kg);
         if (key.outcome == K::CannotCombine) {
-            tellKeyPairRefused(kp);
+            tellKeyGroupRefused(keyGroup);
             continue;
         }
-        if (!tellKeyPair(key, kp)) {
-            // A record too short to use leaves the next key pair to try; a
+        if (!tellKeyGroup(key, keyGroup)) {
+            // A record too short to use leaves the next key group to try; a
             // cipher that cannot be made from a key ends the restore.
             if (key.outcome == K::CipherFailed) return false;
             continue;
         }
-        for (int fp = 0; fp < kPairCount; ++fp) {
-            if (!engine.filePairPresent(fp)) continue;
-            const PairEngine::Combination c = engine.combination(kp, fp);
-            if (c.outcome == PairEngine::Combination::Outcome::Stopped) return tellStopped();
-            if (restoreWith(c, fp, output)) return true;
-            engine.dropStagedOutputs();
+        for (int fg = 0; fg < engine.groupCount(); ++fg) {
+            if (!engine.fileGroupPresent(fg)) continue;
+            const GroupEngine::Combination c = engine.combination(kg, fg);
+            if (c.outcome == GroupEngine::Combination::Outcome::Stopped) return tellStopped();
+            if (restoreWith(c, groups[static_cast<std::size_t>(fg)], output)) return true;
+            engine.dropOutputs();
         }
     }
     return false;

@@ -2,8 +2,19 @@
 #include "messages/messages.h"
 #include "report/log.h"
 
-using shares::firstNumber;
-using shares::secondNumber;
+namespace {
+
+// A group's entry: the pair's sentence for two shares, else the group's with
+// the kind's word and its numbers listed.
+void tellGroup(const char* pairSentence, const char* groupSentence, int kind, const share_set::Group& group) {
+    auto& log = tlog::tool();
+    if (group.size() == 2) return log.printf(pairSentence, {group[0] + 1, group[1] + 1});
+    std::vector<std::string> numbers;
+    for (int slot : group) numbers.push_back(std::to_string(slot + 1));
+    log.printf(groupSentence, {messages::kKindWords[kind], listed(numbers)});
+}
+
+}  // namespace
 
 bool tellStopped() {
     tlog::tool().printf(messages::kStopped);
@@ -22,19 +33,19 @@ bool tellFailedAt(const char* label, const Error& error, const std::string& what
     return false;
 }
 
-void tellKeyPairRefused(int kp) {
-    tlog::tool().printf(messages::kKeyPairRefused, {firstNumber(kp), secondNumber(kp)});
+void tellKeyGroupRefused(const share_set::Group& group) {
+    tellGroup(messages::kKeyPairRefused, messages::kGroupRefused, 0, group);
 }
 
-void tellFilePairRefused(int fp) {
-    tlog::tool().printf(messages::kFilePairRefused, {firstNumber(fp), secondNumber(fp)});
+void tellFileGroupRefused(const share_set::Group& group) {
+    tellGroup(messages::kFilePairRefused, messages::kGroupRefused, 1, group);
 }
 
-bool tellKeyPair(const PairEngine::KeyPair& key, int kp) {
-    using K = PairEngine::KeyPair::Outcome;
-    if (key.outcome == K::CannotCombine) panic("tellKeyPair: the key pair did not combine");
+bool tellKeyGroup(const GroupEngine::KeyGroup& key, const share_set::Group& group) {
+    using K = GroupEngine::KeyGroup::Outcome;
+    if (key.outcome == K::CannotCombine) panic("tellKeyGroup: the key group did not combine");
     auto& log = tlog::tool();
-    log.printf(messages::kKeyPairCombined, {firstNumber(kp), secondNumber(kp)});
+    tellGroup(messages::kKeyPairCombined, messages::kGroupCombined, 0, group);
     if (key.outcome == K::TooShort) {
         log.printf("\tThe combined secret key is too short: %d bytes", {static_cast<int>(key.recordSize)});
         return false;
@@ -45,11 +56,12 @@ bool tellKeyPair(const PairEngine::KeyPair& key, int kp) {
     return true;
 }
 
-bool tellCombination(const PairEngine::Combination& c, int fp, const CombinationWords& words) {
-    using O = PairEngine::Combination::Outcome;
-    if (c.outcome == O::CannotCombine || c.outcome == O::Stopped) panic("tellCombination: no combination to tell");
+bool tellCombination(const GroupEngine::Combination& c, const share_set::Group& group, const CombinationWords& words) {
+    using O = GroupEngine::Combination::Outcome;
+    if (c.outcome == O::CannotCombine || c.outcome == O::Stopped || c.outcome == O::SinkAbandoned)
+        panic("tellCombination: no combination to tell");
     auto& log = tlog::tool();
-    log.printf(messages::kFilePairCombined, {firstNumber(fp), secondNumber(fp)});
+    tellGroup(messages::kFilePairCombined, messages::kGroupCombined, 1, group);
     if (c.outcome == O::ReadFailedHashing) return log.joined("\tReadFile failure: ", *c.error), false;
     log.printf("\tCombined File's (Encrypted one) hash: %x", {ConstByteSpan(c.combinedHash)});
     if (c.outcome == O::EncryptedHashMismatch) return log.printf(words.encryptedHashMismatch), false;
@@ -59,6 +71,6 @@ bool tellCombination(const PairEngine::Combination& c, int fp, const Combination
     log.printf("\tDecrypted file in memory successfully");
     log.printf("\tCombined File's (Decrypted one) hash: %x", {ConstByteSpan(c.plainHash)});
     if (c.outcome == O::OriginalHashMismatch) return log.printf(words.originalHashMismatch), false;
-    log.printf(messages::kCombinationPasses, {share_set::kThreshold});
+    log.printf(messages::kCombinationPasses, {static_cast<int>(group.size())});
     return true;
 }

@@ -1,16 +1,17 @@
 // REPAIR: a share set with a damaged, copied or lost share made whole again
 // without the file ever being restored. The survey judges every share as CHECK
-// does; in each kind, every share that is not intact is rebuilt from a pair
+// does; in each kind, every share that is not intact is rebuilt from a group
 // of intact shares that passed together (the same polynomials at a fresh
-// x-coordinate), staged, flushed and moved into place, and all nine
-// combinations are then verified as the split's verification does.
+// x-coordinate), staged, flushed and moved into place, and every combination
+// (nine, for two of three) is then verified as the split's verification
+// does.
 //
-// A lost file share (two file shares there, the third not) is rebuilt in the
-// survey's own pass over the two, ahead of their verdict: they are read once
-// for judging and rebuilding, and once more by the verification. Whatever
-// keeps the share made ahead from being the one the repair would make (a
-// verdict against its pair, a failure on the way) drops it, and the repair
-// goes on as if it had never been made.
+// A lost file share (every other file share there: two, for two of three)
+// is rebuilt in the survey's own pass over a group of them, ahead of their
+// verdict: they are read once for judging and rebuilding, and once more by
+// the verification. Whatever keeps the share made ahead from being the one
+// the repair would make (a verdict against its group, a failure on the way)
+// drops it, and the repair goes on as if it had never been made.
 //
 // Nothing is destroyed: a share file that is replaced keeps its bytes under
 // its own name with ".replaced" appended, in case it was the share of another
@@ -38,22 +39,21 @@
 #include <vector>
 
 using namespace shares;
+using share_set::Group;
 using share_set::Kind;
-using share_set::kPairCount;
-using share_set::kPairs;
-using share_set::kShares;
 using share_set::ShareSet;
 
 namespace {
 
-// A file share is rebuilt from two: its pass reads two shares' worth.
-constexpr unsigned kRebuildPasses = 2;
+// A file share is rebuilt from as many as restore the set: its pass reads
+// that many shares' worth.
+unsigned rebuildPasses(const share_set::Shape& shape) { return static_cast<unsigned>(shape.threshold); }
 
 // One share to rebuild: kind 0 for a key share, 1 for a file share; slot n - 1.
 struct Rebuild {
     int kind;
     int share;
-    int pair;  // a pair of intact shares of its kind that passed together: it is made from them
+    int group;  // a group of intact shares of its kind that passed together: it is made from them
     std::uint8_t x = 0;
     StagedFile staged;
 };
@@ -99,43 +99,71 @@ std::string shownSize(std::uint64_t bytes) {
     return text;
 }
 
-// A pair of intact shares of a kind that passed together, or -1.
-int goodPair(const Survey& survey, int kind) {
+const Group& groupOf(const ShareSet& set, int g) { return set.groups()[static_cast<std::size_t>(g)]; }
+
+// A group of intact shares of a kind that passed together, or -1.
+int goodGroup(const Survey& survey, int kind) {
     const KindJudgements& judged = survey.judged[kind];
-    for (int p = 0; p < kPairCount; ++p)
-        if (survey.pairPasses[kind][p] && judged[kPairs[p][0]].state == ShareState::Intact &&
-            judged[kPairs[p][1]].state == ShareState::Intact)
-            return p;
+    const std::vector<Group>& groups = survey.set.groups();
+    for (std::size_t g = 0; g < groups.size(); ++g)
+        if (survey.groupPasses[kind][g] && std::ranges::all_of(groups[g], [&](int slot) {
+                return judged[static_cast<std::size_t>(slot)].state == ShareState::Intact;
+            }))
+            return static_cast<int>(g);
     return -1;
 }
 
-// The file share made in the survey's pass, before the verdict on the pair
+// "Key Share 1 and Key Share 2", or "Key Shares 1, 2 and 3": the shares a
+// rebuilt share is made from.
+std::string groupWords(int kind, const Group& group) {
+    const std::string word = messages::kKindWords[kind];
+    if (group.size() == 2)
+        return word + " Share " + std::to_string(group[0] + 1) + " and " + word + " Share " + std::to_string(group[1] + 1);
+    std::vector<std::string> numbers;
+    for (int slot : group) numbers.push_back(std::to_string(slot + 1));
+    return word + " Shares " + listed(numbers);
+}
+
+// The file share made in the survey's pass, before the verdict on the group
 // it is made from.
 struct MadeAhead {
     int share = -1;
-    int pair = -1;
+    int group = -1;
     std::uint8_t x = 0;
     StagedFile staged;
 };
 
-// Whether the lost file share of a set with two file shares left can be made
-// in the survey's pass, and then the request: only where what the repair
-// checks before writing already holds (the share's folder is there, a folder
-// of its own, with room for the share), so that making it ahead writes
-// nothing the repair would not.
-std::optional<pair_pass::RebuildJob> planAhead(const ShareSet& set, const Found& found, MadeAhead& ahead) {
+// Whether the one lost file share of a set with every other file share left
+// can be made in the survey's pass, and then the request: from the first
+// group of the shares left, and only where what the repair checks before
+// writing already holds (the share's folder is there, a folder of its own,
+// with room for the share), so that making it ahead writes nothing the
+// repair would not.
+std::optional<group_pass::RebuildJob> planAhead(const ShareSet& set, const Found& found, MadeAhead& ahead) {
     std::vector<int> there;
     int lost = -1;
-    for (int i = 0; i < kShares; ++i) {
-        if (found.files[i] && found.files[i]->x)
+    for (int i = 0; i < set.shares(); ++i) {
+        const auto& f = found.files[static_cast<std::size_t>(i)];
+        if (f && f->x)
             there.push_back(i);
-        else if (!found.files[i])
+        else if (!f)
             lost = i;
     }
-    if (there.size() != 2 || lost < 0) return std::nullopt;
-    const FileShare& a = *found.files[there[0]];
-    const FileShare& b = *found.files[there[1]];
-    if (*a.x == *b.x || a.size != b.size || a.size < shamir::ShareOverhead) return std::nullopt;
+    if (static_cast<int>(there.size()) != set.shares() - 1 || lost < 0) return std::nullopt;
+    const std::vector<Group>& groups = set.groups();
+    const auto from = std::ranges::find_if(groups, [&](const Group& g) { return !share_set::holds(g, lost); });
+    if (from == groups.end()) return std::nullopt;
+    std::vector<const FileShare*> sources;
+    Bytes xs;
+    for (int slot : *from) {
+        const FileShare& s = *found.files[static_cast<std::size_t>(slot)];
+        if (std::ranges::find(xs, *s.x) != xs.end() || s.size != found.files[static_cast<std::size_t>((*from)[0])]->size ||
+            s.size < shamir::ShareOverhead)
+            return std::nullopt;
+        xs.push_back(*s.x);
+        sources.push_back(&s);
+    }
+    const std::uint64_t shareSize = sources.front()->size;
     const std::string path = set.filePath(lost + 1);
     const std::string folder = share_set::folderOf(path);
     if (!platform::folderPlaceOf(folder) || !platform::isFolder(folder)) return std::nullopt;
@@ -146,19 +174,19 @@ std::optional<pair_pass::RebuildJob> planAhead(const ShareSet& set, const Found&
     // Room for the share and the small key shares a repair may write beside.
     constexpr std::uint64_t kMargin = 1 << 20;
     auto free = platform::freeSpaceIn(folder);
-    if (!free || *free < a.size + kMargin) return std::nullopt;
+    if (!free || *free < shareSize + kMargin) return std::nullopt;
     unsigned perm = share_set::kFilePermissions;
-    for (const FileShare* s : {&a, &b}) {
+    for (const FileShare* s : sources) {
         auto bits = s->file.permissions();
         if (!bits) return std::nullopt;
         perm &= *bits;
     }
-    auto x = freshX({*a.x, *b.x});
+    auto x = freshX(xs);
     if (!x) return std::nullopt;
     auto staged = StagedFile::create(path, share_set::filePermissionsFor(perm), true);
     if (!staged) return std::nullopt;
-    ahead = MadeAhead{lost, share_set::pairOf(there[0], there[1]), *x, std::move(*staged)};
-    return pair_pass::RebuildJob{ahead.pair, ahead.x, &ahead.staged};
+    ahead = MadeAhead{lost, static_cast<int>(from - groups.begin()), *x, std::move(*staged)};
+    return group_pass::RebuildJob{ahead.group, ahead.x, &ahead.staged};
 }
 
 class Repair {
@@ -177,7 +205,14 @@ private:
     void undoFolders();
     std::string pathOf(const Rebuild& r) const { return set_.path(kindOf(r.kind), r.share + 1); }
     std::uint64_t sizeOf(const Rebuild& r) const {
-        return r.kind == 0 ? survey_.keyShares[kPairs[r.pair][0]]->size() : survey_.fileShareSize;
+        return r.kind == 0 ? survey_.keyShares[static_cast<std::size_t>(groupOf(set_, r.group)[0])]->size()
+                           : survey_.fileShareSize;
+    }
+    // What all the key shares of a group let read.
+    unsigned keyPermissionsOf(const Group& group) const {
+        unsigned bits = ~0u;
+        for (int slot : group) bits &= survey_.keyPermissions[static_cast<std::size_t>(slot)];
+        return bits;
     }
 
     bool usesAhead(const Rebuild& r) const { return useAhead_ && r.kind == 1 && r.share == ahead_.share; }
@@ -191,21 +226,21 @@ private:
 };
 
 // The shares to rebuild: in a kind that is not all intact, every share that
-// is not intact, each from a pair of intact shares that passed together.
+// is not intact, each from a group of intact shares that passed together.
 bool Repair::plan() {
     for (int kind = 0; kind < 2; ++kind) {
         const KindJudgements& judged = survey_.judged[kind];
         if (allIntact(judged)) continue;
-        const int source = goodPair(survey_, kind);
+        const int source = goodGroup(survey_, kind);
         if (source < 0) {
             // Shares that pass with one share but not another: something
             // changed while they were read, and which is good cannot be told.
-            tlog::tool().printf("\tNo two %s shares can be told to be good: nothing was repaired; check the shares again",
-                                {messages::kKindWords[kind]});
+            tlog::tool().printf("\tNo %s %s shares can be told to be good: nothing was repaired; check the shares again",
+                                {messages::countWord(set_.shape().threshold), messages::kKindWords[kind]});
             return false;
         }
-        for (int i = 0; i < kShares; ++i)
-            if (judged[i].state != ShareState::Intact) jobs_.push_back({kind, i, source, 0, {}});
+        for (int i = 0; i < set_.shares(); ++i)
+            if (judged[static_cast<std::size_t>(i)].state != ShareState::Intact) jobs_.push_back({kind, i, source, 0, {}});
     }
     return true;
 }
@@ -276,8 +311,8 @@ bool Repair::roomForEach() {
 bool Repair::makeFolders() {
     auto& log = tlog::tool();
     // As readable as the key shares it is made from.
-    const auto [a, b] = kPairs[std::max(goodPair(survey_, 0), 0)];
-    const unsigned perm = share_set::folderPermissionsFor(survey_.keyPermissions[a] & survey_.keyPermissions[b]);
+    const unsigned perm =
+        share_set::folderPermissionsFor(keyPermissionsOf(groupOf(set_, std::max(goodGroup(survey_, 0), 0))));
     for (const Rebuild& r : jobs_) {
         const std::string folder = share_set::folderOf(pathOf(r));
         if (platform::exists(folder)) continue;
@@ -302,11 +337,10 @@ void Repair::undoFolders() {
 bool Repair::stage(Rebuild& r) {
     auto& log = tlog::tool();
     const char* word = messages::kKindWords[r.kind];
-    const auto [a, b] = kPairs[r.pair];
+    const Group& from = groupOf(set_, r.group);
     const std::string path = pathOf(r);
     const std::string where = shareAt(r.kind, r.share, path);
-    log.printf("\tRebuilding %s Share %d from %s Share %d and %s Share %d",
-               {word, r.share + 1, word, a + 1, word, b + 1});
+    log.printf("\tRebuilding %s Share %d from %s", {word, r.share + 1, groupWords(r.kind, from)});
     if (usesAhead(r)) {
         r.x = ahead_.x;
         r.staged = std::move(ahead_.staged);
@@ -314,34 +348,37 @@ bool Repair::stage(Rebuild& r) {
     }
     // Every intact share keeps its x-coordinate to itself.
     std::vector<std::uint8_t> taken;
-    for (int i = 0; i < kShares; ++i)
+    for (std::size_t i = 0; i < survey_.judged[r.kind].size(); ++i)
         if (survey_.judged[r.kind][i].state == ShareState::Intact && survey_.x[r.kind][i]) taken.push_back(*survey_.x[r.kind][i]);
     auto x = freshX(taken);
     if (!x) return log.joined("\tCannot get random values ", x.error()), false;
     r.x = *x;
     if (r.kind == 0) {
-        const SecureBytes& ya = *survey_.keyShares[a];
-        const SecureBytes& yb = *survey_.keyShares[b];
-        const std::array<std::uint8_t, 2> xs{ya.back(), yb.back()};
-        SecureBytes made(ya.size());
-        const std::size_t n = ya.size() - shamir::ShareOverhead;
-        const std::array<ConstByteSpan, 2> ys{ConstByteSpan(ya).first(n), ConstByteSpan(yb).first(n)};
+        const std::size_t size = survey_.keyShares[static_cast<std::size_t>(from[0])]->size();
+        const std::size_t n = size - shamir::ShareOverhead;
+        Bytes xs;
+        std::vector<ConstByteSpan> ys;
+        for (int slot : from) {
+            const SecureBytes& y = *survey_.keyShares[static_cast<std::size_t>(slot)];
+            xs.push_back(y.back());
+            ys.push_back(ConstByteSpan(y).first(n));
+        }
+        SecureBytes made(size);
         shamir::Combiner(xs, r.x).combineChunk(ys, ByteSpan(made).first(n));
         made.back() = r.x;
-        const unsigned perm = share_set::filePermissionsFor(survey_.keyPermissions[a] & survey_.keyPermissions[b]);
+        const unsigned perm = share_set::filePermissionsFor(keyPermissionsOf(from));
         auto staged = StagedFile::create(path, perm, true);
         if (!staged) return tellFailedAt("\tWriteFile failure: ", staged.error(), where);
         r.staged = std::move(*staged);
         r.staged.write(made);
         return true;
     }
-    // The two good file shares are read again from where the survey found
+    // The good file shares are read again from where the survey found
     // them, from the device as the survey read them; the verification
     // afterwards proves that what was read still was.
-    std::array<std::optional<FileShare>, 2> good;
+    std::vector<FileShare> good;
     unsigned perm = share_set::kFilePermissions;
-    for (int k = 0; k < 2; ++k) {
-        const int slot = kPairs[r.pair][k];
+    for (int slot : from) {
         const std::string source = shareAt(1, slot, set_.filePath(slot + 1));
         auto share = openFileShare(set_.filePath(slot + 1), platform::Source::Device);
         if (!share) return tellFailedAt("\tReadFile failure: ", share.error(), source);
@@ -349,12 +386,14 @@ bool Repair::stage(Rebuild& r) {
         auto bits = share->file.permissions();
         if (!bits) return tellFailedAt("\tReadFile failure: ", bits.error(), source);
         perm &= *bits;
-        good[k] = std::move(*share);
+        good.push_back(std::move(*share));
     }
     auto staged = StagedFile::create(path, share_set::filePermissionsFor(perm), true);
     if (!staged) return tellFailedAt("\tWriteFile failure: ", staged.error(), where);
     r.staged = std::move(*staged);
-    const rebuild_pass::Outcome o = rebuild_pass::run(*good[0], *good[1], r.x, r.staged);
+    std::vector<FileShare*> sources;
+    for (FileShare& share : good) sources.push_back(&share);
+    const rebuild_pass::Outcome o = rebuild_pass::run(sources, r.x, r.staged);
     if (o.stopped) return tellStopped();
     if (o.readError) return tellFailedAt("\tReadFile failure: ", *o.readError, "while rebuilding " + where);
     return true;
@@ -389,13 +428,13 @@ RepairResult Repair::run() {
     const auto fileJobs = std::ranges::count_if(jobs_, [](const Rebuild& r) { return r.kind == 1; });
     useAhead_ = survey_.rebuiltOnTheWay && !ahead_.staged.error() && fileJobs == 1 &&
                 std::ranges::any_of(jobs_, [&](const Rebuild& r) {
-                    return r.kind == 1 && r.share == ahead_.share && r.pair == ahead_.pair;
+                    return r.kind == 1 && r.share == ahead_.share && r.group == ahead_.group;
                 });
     if (!useAhead_) ahead_.staged.discard();
-    // The survey announced a rebuilding pass over two file shares; without a
-    // file share to rebuild, or with the one made in the survey's pass, that
-    // part of the run is done at once.
-    if (fileJobs == 0 || useAhead_) progress::tool().advance(kRebuildPasses * survey_.fileShareSize);
+    // The survey announced a rebuilding pass over a group of file shares;
+    // without a file share to rebuild, or with the one made in the survey's
+    // pass, that part of the run is done at once.
+    if (fileJobs == 0 || useAhead_) progress::tool().advance(rebuildPasses(set_.shape()) * survey_.fileShareSize);
     if (!foldersOfTheirOwn() || !roomForEach()) return RepairResult::WriteFailed;
     if (!makeFolders()) return undoFolders(), RepairResult::WriteFailed;
     for (Rebuild& r : jobs_) {
@@ -425,13 +464,15 @@ RepairResult Repair::run() {
 
 RepairResult RepairShares(const std::string& FolderName, const std::vector<std::string>& furtherFolders) {
     auto& log = tlog::tool();
-    // The survey, then at most one file share rebuilt from two (two passes'
-    // worth of reading) and the verification of every pair (one pass over
-    // each file share): the bar counts them all from the start.
+    // The survey, then at most one file share rebuilt from a group (as many
+    // passes' worth of reading as the group has shares) and the verification
+    // of every group (one pass over each file share): the bar counts them all
+    // from the start.
     MadeAhead ahead;
-    const SurveyResult found =
-        SurveyShares(FolderName, furtherFolders, kRebuildPasses + kShares,
-                     [&ahead](const ShareSet& set, const Found& shares) { return planAhead(set, shares, ahead); });
+    const SurveyResult found = SurveyShares(
+        FolderName, furtherFolders,
+        [](const ShareSet& set) { return rebuildPasses(set.shape()) + static_cast<unsigned>(set.shares()); },
+        [&ahead](const ShareSet& set, const Found& shares) { return planAhead(set, shares, ahead); });
     if (found.end != SurveyResult::End::Done) return RepairResult::Lost;
     const Survey& survey = *found.survey;
     if (!survey.restorable()) {
@@ -439,7 +480,7 @@ RepairResult RepairShares(const std::string& FolderName, const std::vector<std::
         return RepairResult::Lost;
     }
     if (survey.intact()) {
-        log.printf(messages::kNothingToRepair, {messages::countWord(share_set::kSetShares)});
+        log.printf(messages::kNothingToRepair, {messages::countWord(survey.set.shape().setShares())});
         return RepairResult::NothingToRepair;
     }
     return Repair(survey, ahead).run();

@@ -1,6 +1,6 @@
 // SPLIT, stages one and two: create the share folders, then encrypt the file,
-// split it and the key record into three shares each, prove every step and
-// write the six share files.
+// split it and the key record into the set's shares (three each, by
+// default), prove every step and write the share files.
 //
 // The file streams through once (split_pass.h). Every step's outcome is known
 // when the pass ends, and only then is the log written, in the order of the
@@ -10,6 +10,7 @@
 #include "crypto/crypto.h"
 #include "messages/messages.h"
 #include "messages/variables.h"
+#include "passes/file_source.h"
 #include "passes/split_pass.h"
 #include "passes/staged_file.h"
 #include "platform/files.h"
@@ -20,8 +21,6 @@
 #include "stages/narration.h"
 #include "stages/stages.h"
 
-using share_set::kShares;
-using share_set::kThreshold;
 using share_set::ShareSet;
 
 namespace {
@@ -38,7 +37,7 @@ struct FileInfo {
 
 // Logs the outcome of the read, the encryption, the self-test and the split
 // in order; false at the first failure.
-bool reportPass(const split_pass::Outcome& o, FileInfo& info) {
+bool reportPass(const split_pass::Outcome& o, FileInfo& info, int shares) {
     auto& log = tlog::tool();
     if (o.readError) return log.joined("\tReadFile failure: ", *o.readError), false;
     info.PlainSize = o.plainSize;
@@ -60,8 +59,8 @@ bool reportPass(const split_pass::Outcome& o, FileInfo& info) {
     info.HashOfEncrypted = o.HashOfEncrypted;
     log.printf("\tEncrypted file's hash is: %s", {toHex(info.HashOfEncrypted)});
     if (o.splitError) return log.joined("\nSplit error ", *o.splitError), false;
-    log.printf("\tSplitted the encrypted file into 3 shares in memory successfully");
-    log.printf("\tCombined 3 shares in memory successfully");
+    log.printf("\tSplitted the encrypted file into %d shares in memory successfully", {shares});
+    log.printf("\tCombined %d shares in memory successfully", {shares});
     if (!o.combinedMatches) return log.printf("\tFile Split Combine CheckSums Do Not Match"), false;
     log.printf("\tVerified that the combined file is identical to the encrypted file");
     return true;
@@ -78,7 +77,7 @@ void tellWhereFirst(const ShareSet& set, const std::string& where) {
     auto& log = tlog::tool();
     log.printf("\tThe failure was at %s", {where});
     std::string shares, folders;
-    for (int n = 1; n <= kShares; ++n) {
+    for (int n = 1; n <= set.shares(); ++n) {
         bool any = false;
         for (const auto& [word, path] : {std::pair{"Key", set.keyPath(n)}, std::pair{"File", set.filePath(n)}}) {
             if (!platform::exists(path)) continue;
@@ -92,13 +91,15 @@ void tellWhereFirst(const ShareSet& set, const std::string& where) {
                {shares, folders});
 }
 
+// The entry for file share n written: the third one's words have always
+// stood in this order.
+const char* fileShareWritten(int n) {
+    return n == 3 ? "\tFile Share %d to written disk successfully: %s" : "\tFile Share %d written to disk successfully: %s";
+}
+
 bool placeFileShares(split_pass::Outcome& o, const ShareSet& set) {
     auto& log = tlog::tool();
-    static constexpr const char* written[] = {"\tFile Share 1 written to disk successfully: %s",
-                                              "\tFile Share 2 written to disk successfully: %s",
-                                              "\tFile Share 3 to written disk successfully: %s"};
-    static_assert(std::size(written) == kShares, "one sentence per share");
-    for (int n = 1; n <= kShares; ++n) {
+    for (int n = 1; n <= set.shares(); ++n) {
         std::optional<Error> e = o.writeError[n - 1];
         if (!e) {
             if (auto s = o.fileShares[n - 1].commit(); !s) e = s.error();
@@ -107,7 +108,7 @@ bool placeFileShares(split_pass::Outcome& o, const ShareSet& set) {
             tellWhereFirst(set, "File Share " + std::to_string(n) + ": " + set.filePath(n));
             return log.joined("\tWriteFile faliure: ", *e), false;
         }
-        log.printf(written[n - 1], {set.filePath(n)});
+        log.printf(fileShareWritten(n), {n, set.filePath(n)});
     }
     return true;
 }
@@ -120,28 +121,25 @@ bool splitKeyRecord(const split_pass::Outcome& o, const FileInfo& info, const Sh
     log.printf("\tAdded some random bytes to the secret key");
 
     const crypto::Digest checkSum1 = crypto::sha256(*SecretToShare);
-    auto KeyShares = shamir::Split(*SecretToShare, kShares, kThreshold);
+    const int shares = set.shares();
+    auto KeyShares = shamir::Split(*SecretToShare, shares, set.shape().threshold);
     if (!KeyShares) return log.joined("\tSplit failure: ", KeyShares.error()), false;
-    log.printf("\tSplitted the secret key into 3 shares in memory successfully");
+    log.printf("\tSplitted the secret key into %d shares in memory successfully", {shares});
     auto combined = shamir::Combine(*KeyShares);
     if (!combined) return log.joined("\tCombine failure: ", combined.error()), false;
-    log.printf("\tCombined 3 shares in memory successfully");
+    log.printf("\tCombined %d shares in memory successfully", {shares});
     const crypto::Digest checkSum2 = crypto::sha256(*combined);
     if (checkSum1 != checkSum2) return log.printf("\tSecret Split Combine Checksums Do Not Match"), false;
     log.printf("\tVerified that the combined secret is identical to the original one");
 
-    static constexpr const char* written[] = {"\tSecret Share 1 written to disk successfully: %s",
-                                              "\tSecret Share 2 written to disk successfully: %s",
-                                              "\tSecret Share 3 written to disk successfully: %s"};
-    static_assert(std::size(written) == kShares, "one sentence per share");
-    for (int n = 1; n <= kShares; ++n) {
-        if (auto s = writeFileStaged(set.keyPath(n), (*KeyShares)[n - 1], perm, true); !s) {
+    for (int n = 1; n <= shares; ++n) {
+        if (auto s = writeFileStaged(set.keyPath(n), (*KeyShares)[static_cast<std::size_t>(n - 1)], perm, true); !s) {
             tellWhereFirst(set, "Key Share " + std::to_string(n) + ": " + set.keyPath(n));
             return log.joined("\tWriteFile falure: ", s.error()), false;
         }
-        log.printf(written[n - 1], {set.keyPath(n)});
+        log.printf("\tSecret Share %d written to disk successfully: %s", {n, set.keyPath(n)});
     }
-    log.printf("\tThe File and the Secret Key are splitted into 3 shares successfully");
+    log.printf("\tThe File and the Secret Key are splitted into %d shares successfully", {shares});
     log.printf("\tGreat!");
     return true;
 }
@@ -149,9 +147,10 @@ bool splitKeyRecord(const split_pass::Outcome& o, const FileInfo& info, const Sh
 
 // A split that fails or is stopped leaves nothing behind of its own, so
 // that the next one can start: the share folders this run made (folders
-// 1 to `made`) go while they hold nothing else, and their removal is made
-// durable. Nothing that was written goes.
-void removeShareFolders(const ShareSet& set, int made = kShares) {
+// 1 to `made`, all of them when it is not said) go while they hold nothing
+// else, and their removal is made durable. Nothing that was written goes.
+void removeShareFolders(const ShareSet& set, std::optional<int> upTo = std::nullopt) {
+    const int made = upTo.value_or(set.shares());
     for (int n = made; n >= 1; --n) (void)platform::removeEmptyFolder(set.folder(n));
     for (int n = 1; n <= made; ++n) (void)platform::flushFolder(share_set::folderOf(set.folder(n)));
 }
@@ -168,7 +167,7 @@ unsigned originalPermissions(const ShareSet& set) {
 // Whether the share folders and files fit the file system's limits; said
 // before anything is made, rather than as a creation that fails.
 Status namesFit(const ShareSet& set) {
-    for (int n = 1; n <= kShares; ++n) {
+    for (int n = 1; n <= set.shares(); ++n) {
         if (auto s = platform::fitsLimits(set.folder(n), true); !s)
             return fail("the share folder name would be too long: " + s.error().text);
         for (const std::string& file : {set.keyPath(n), set.filePath(n)})
@@ -180,25 +179,28 @@ Status namesFit(const ShareSet& set) {
 
 }  // namespace
 
-std::optional<ShareSet> ShareFoldersToMake(const std::string& FileName, const std::vector<std::string>& places) {
-    if (places.empty()) return ShareSet::ofFile(FileName);
+std::optional<ShareSet> ShareFoldersToMake(const std::string& FileName, const std::vector<std::string>& places,
+                                           const share_set::Shape& shape) {
+    if (places.empty()) return ShareSet::ofFile(FileName, {}, shape);
     auto& log = tlog::tool();
     const auto refuse = [&](const std::string& why) {
         log.joined("\tFolder creation failure: ", Error{why});
         return std::nullopt;
     };
-    if (places.size() != static_cast<std::size_t>(kShares))
+    if (places.size() != static_cast<std::size_t>(shape.shares)) {
+        const std::string count = messages::countWord(shape.shares);
         return refuse(std::string(messages::kShareFoldersVariable.name) + " lists " + std::to_string(places.size()) +
-                      (places.size() == 1 ? " folder" : " folders") +
-                      "; a split puts its three share folders into exactly three, one each");
+                      (places.size() == 1 ? " folder" : " folders") + "; a split puts its " + count +
+                      " share folders into exactly " + count + ", one each");
+    }
     for (const std::string& place : places)
         if (auto s = platform::isFolder(place); !s) return refuse("cannot put a share folder into " + place + ": " + s.error().text);
-    const ShareSet set = ShareSet::ofFile(FileName, places);
-    // Nothing is made anywhere while one of the three cannot be: an earlier
-    // protection's folder in one place stops the split here, not after the
-    // others were made.
+    const ShareSet set = ShareSet::ofFile(FileName, places, shape);
+    // Nothing is made anywhere while one of the places cannot take its
+    // folder: an earlier protection's folder in one place stops the split
+    // here, not after the others were made.
     std::vector<std::string> there;
-    for (int n = 1; n <= kShares; ++n)
+    for (int n = 1; n <= set.shares(); ++n)
         if (platform::exists(set.folder(n))) there.push_back(set.folder(n));
     if (there.empty()) return set;
     return refuse(listed(there) + (there.size() == 1 ? " already exists" : " already exist"));
@@ -215,7 +217,7 @@ bool CreateShareFolders(const ShareSet& set) {
     }
     if (auto s = namesFit(set); !s) return log.joined("\tFolder creation failure: ", s.error()), false;
     const unsigned perm = share_set::folderPermissionsFor(originalPermissions(set));
-    for (int n = 1; n <= kShares; ++n) {
+    for (int n = 1; n <= set.shares(); ++n) {
         // Only the folders made here are this run's.
         if (platform::interrupted()) return removeShareFolders(set, n - 1), tellStopped();
         if (auto s = platform::createFolder(set.folder(n), perm); !s) {
@@ -228,7 +230,7 @@ bool CreateShareFolders(const ShareSet& set) {
     }
     // The new folders must survive a power loss before the shares in them
     // count as written.
-    for (int n = 1; n <= kShares; ++n) {
+    for (int n = 1; n <= set.shares(); ++n) {
         if (auto s = platform::flushFolder(share_set::folderOf(set.folder(n))); !s) {
             log.joined("\tFolder creation failure: ", s.error());
             removeShareFolders(set);
@@ -265,13 +267,14 @@ bool splitFile(const ShareSet& set) {
     auto original = file->permissions();
     if (!original) return log.joined("\tReadFile failure: ", original.error()), false;
     const unsigned perm = share_set::filePermissionsFor(*original);
-    progress::tool().expect(*size + kShares * (*size + crypto::kTagSize));
-    split_pass::Outcome outcome = split_pass::run(*file, *size, set, perm);
+    progress::tool().expect(*size + static_cast<std::uint64_t>(set.shares()) * (*size + crypto::kTagSize));
+    FileSource source(*file, set.name());
+    split_pass::Outcome outcome = split_pass::run(source, set, perm);
     if (outcome.stopped || platform::interrupted()) {
         for (auto& share : outcome.fileShares) share.discard();
         return tellStopped();
     }
-    if (!reportPass(outcome, origFile)) return false;
+    if (!reportPass(outcome, origFile, set.shares())) return false;
     // Once the file shares are placed, the key shares follow at once (they
     // take milliseconds): a stop asked for now takes effect at the next
     // stage, rather than leave half a set behind.

@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
-// The share set a split of FileName makes: in the working folder, or, with
-// one place per share, share folder n inside the n-th. Places are checked
-// before anything is made (one per share, each a folder, none holding its
-// share folder already); a refusal is one entry, and nothing.
+// The share set a split of FileName makes, in the shape asked for: in the
+// working folder, or, with one place per share, share folder n inside the
+// n-th. Places are checked before anything is made (one per share, each a
+// folder, none holding its share folder already); a refusal is one entry,
+// and nothing.
 std::optional<share_set::ShareSet> ShareFoldersToMake(const std::string& FileName,
-                                                      const std::vector<std::string>& places);
+                                                      const std::vector<std::string>& places,
+                                                      const share_set::Shape& shape = share_set::kDefaultShape);
 bool CreateShareFolders(const share_set::ShareSet& set);
 bool SplitFile(const share_set::ShareSet& set);
 bool CombineAndVerifySplittedFiles(const share_set::ShareSet& set);
@@ -57,15 +59,17 @@ struct Replacement {
     share_set::ShareSet set;           // where the share folders end up
     share_set::ShareSet marked;        // where the new set is made first
 };
-std::optional<Replacement> ReplacementToMake(const std::string& FileName, const std::vector<std::string>& places);
+std::optional<Replacement> ReplacementToMake(const std::string& FileName, const std::vector<std::string>& places,
+                                             const share_set::Shape& shape = share_set::kDefaultShape);
 // Removes what a replacement made under its marked names (after a failure or
 // a stop before it was put in place): the earlier set stays as it was.
 void DiscardReplacement(const Replacement& r);
 // Puts the verified new set in place of the earlier one and removes the
 // earlier one. A failure part way is told, and finished by the next run.
 bool PutReplacementInPlace(const Replacement& r);
-// Finds share folders of the set FolderName belongs to that a replacement
-// left under marked names (in the working folder and in furtherFolders), and
-// finishes the replacement where its new set was verified, or undoes it.
-// False, with an entry, when that fails.
-bool FinishReplacement(const std::string& FolderName, const std::vector<std::string>& furtherFolders);
+// Finds share folders of the set FolderName belongs to, of that shape, that a
+// replacement left under marked names (in the working folder and in
+// furtherFolders), and finishes the replacement where its new set was
+// verified, or undoes it. False, with an entry, when that fails.
+bool FinishReplacement(const std::string& FolderName, const std::vector<std::string>& furtherFolders,
+                       const share_set::Shape& shape = share_set::kDefaultShape);

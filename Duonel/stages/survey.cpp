@@ -11,22 +11,21 @@
 
 using namespace shares;
 using share_set::Kind;
-using share_set::kPairCount;
-using share_set::kShares;
 using share_set::ShareSet;
 
 namespace {
 
 // What reading found of the shares of one kind, before the combinations.
 template <class Share, class XOf>
-KindFindings readFindings(const ShareSet& set, Kind kind, const std::array<std::optional<Share>, kShares>& found,
-                          const std::array<std::optional<Error>, kShares>& errors, XOf xOf) {
-    KindFindings f;
-    for (int i = 0; i < kShares; ++i) {
+KindFindings readFindings(const ShareSet& set, Kind kind, const std::vector<std::optional<Share>>& found,
+                          const std::vector<std::optional<Error>>& errors, XOf xOf) {
+    KindFindings f(set.shape());
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        const int n = static_cast<int>(i) + 1;
         f.read[i] = found[i].has_value();
-        f.link[i] = platform::isLink(set.path(kind, i + 1));
+        f.link[i] = platform::isLink(set.path(kind, n));
         if (!f.read[i]) {
-            f.there[i] = platform::exists(set.path(kind, i + 1));
+            f.there[i] = platform::exists(set.path(kind, n));
             f.readError[i] = errors[i];
             continue;
         }
@@ -61,39 +60,76 @@ void tellState(int kind, int n, const ShareJudgement& j, const std::string& path
     }
 }
 
+// Every key group with every file group, in their order, as a restore would
+// try them: each told, the groups that passed noted.
+bool combineEveryGroup(const ShareSet& set, GroupEngine& engine, std::array<KindFindings, 2>& findings,
+                       Survey& s) {
+    const std::vector<share_set::Group>& groups = set.groups();
+    for (int kg = 0; kg < engine.groupCount(); ++kg) {
+        const share_set::Group& keyGroup = groups[static_cast<std::size_t>(kg)];
+        if (!engine.keyGroupPresent(kg)) continue;
+        const GroupEngine::KeyGroup key = engine.keyGroup(kg);
+        if (key.outcome == GroupEngine::KeyGroup::Outcome::CannotCombine) {
+            tellKeyGroupRefused(keyGroup);
+            continue;
+        }
+        if (!tellKeyGroup(key, keyGroup)) continue;
+        for (int fg = 0; fg < engine.groupCount(); ++fg) {
+            const share_set::Group& fileGroup = groups[static_cast<std::size_t>(fg)];
+            if (!engine.fileGroupPresent(fg)) continue;
+            const GroupEngine::Combination c = engine.combination(kg, fg);
+            if (c.outcome == GroupEngine::Combination::Outcome::Stopped) return false;
+            if (c.outcome == GroupEngine::Combination::Outcome::CannotCombine) {
+                tellFileGroupRefused(fileGroup);
+                continue;
+            }
+            if (!tellCombination(c, fileGroup, kRestoreWords)) continue;
+            findings[0].groupPasses[static_cast<std::size_t>(kg)] = true;
+            findings[1].groupPasses[static_cast<std::size_t>(fg)] = true;
+            if (!s.restoring) s.restoring = std::pair{kg, fg};
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 std::vector<std::pair<int, int>> foldersAsOne(const ShareSet& set) {
-    std::array<std::vector<platform::FolderPlace>, kShares> places;
-    for (int i = 0; i < kShares; ++i)
+    std::vector<std::vector<platform::FolderPlace>> places(static_cast<std::size_t>(set.shares()));
+    for (int i = 0; i < set.shares(); ++i)
         for (Kind kind : {Kind::Key, Kind::File})
-            if (auto p = platform::folderPlaceOf(share_set::folderOf(set.path(kind, i + 1))); p) places[i].push_back(*p);
+            if (auto p = platform::folderPlaceOf(share_set::folderOf(set.path(kind, i + 1))); p)
+                places[static_cast<std::size_t>(i)].push_back(*p);
     std::vector<std::pair<int, int>> one;
-    for (const auto& [a, b] : share_set::kPairs) {
-        const bool shared = std::ranges::any_of(places[a], [&](const platform::FolderPlace& p) {
-            return std::ranges::find(places[b], p) != places[b].end();
+    for (const share_set::Group& pair : share_set::slotPairsOf(set.shares())) {
+        const auto& a = places[static_cast<std::size_t>(pair[0])];
+        const auto& b = places[static_cast<std::size_t>(pair[1])];
+        const bool shared = std::ranges::any_of(a, [&](const platform::FolderPlace& p) {
+            return std::ranges::find(b, p) != b.end();
         });
-        if (shared) one.emplace_back(std::min(a, b), std::max(a, b));
+        if (shared) one.emplace_back(std::min(pair[0], pair[1]), std::max(pair[0], pair[1]));
     }
     return one;
 }
 
 SurveyResult SurveyShares(const std::string& FolderName, const std::vector<std::string>& furtherFolders,
-                          unsigned passesAfter, const RebuildPlanner& planner) {
+                          const PassesAfter& passesAfter, const RebuildPlanner& planner) {
     using End = SurveyResult::End;
     if (platform::interrupted()) return tellStopped(), SurveyResult{End::Stopped, {}};
     const std::optional<ShareSet> set = share_folders::setNamedBy(FolderName, furtherFolders);
     if (!set) return {End::NoSet, {}};
 
-    Found found;
+    const auto shares = static_cast<std::size_t>(set->shares());
+    Found found(set->shares());
     // What the disk holds is judged, not what the system keeps of it.
     share_folders::readKeyShares(*set, found, platform::Source::Device);
     share_folders::readFileShares(*set, found, platform::Source::Device);
-    Survey s{*set, {}, std::nullopt, {}, {}, {}, {}, {}, 0, false};
+    Survey s{*set, {}, std::nullopt, {}, {}, {}, std::vector<std::optional<SecureBytes>>(shares),
+             std::vector<unsigned>(shares), 0, false};
     std::array<KindFindings, 2> findings{readFindings(*set, Kind::Key, found.keys, found.keyErrors, keyX),
                                          readFindings(*set, Kind::File, found.files, found.fileErrors, fileX)};
     std::uint64_t shareSize = 0;
-    for (int i = 0; i < kShares; ++i) {
+    for (std::size_t i = 0; i < shares; ++i) {
         if (found.files[i]) shareSize = found.files[i]->size;
         if (found.keys[i]) {
             s.keyShares[i] = found.keys[i]->bytes;
@@ -102,46 +138,26 @@ SurveyResult SurveyShares(const std::string& FolderName, const std::vector<std::
     }
 
     s.fileShareSize = shareSize;
-    // Every pair is hashed in one pass over the file shares.
-    progress::tool().expect((kShares + passesAfter) * shareSize);
-    const std::optional<pair_pass::RebuildJob> rebuild = planner ? planner(*set, found) : std::nullopt;
-    PairEngine engine = PairEngine::forVerification(std::move(found));
+    // Every group is hashed in one pass over the file shares.
+    progress::tool().expect((shares + (passesAfter ? passesAfter(*set) : 0)) * shareSize);
+    const std::optional<group_pass::RebuildJob> rebuild = planner ? planner(*set, found) : std::nullopt;
+    GroupEngine engine = GroupEngine::forVerification(std::move(found), set->groups());
     if (rebuild) engine.rebuildOnTheWay(*rebuild);
-    auto& keyPairPasses = findings[0].pairPasses;
-    auto& filePairPasses = findings[1].pairPasses;
-    for (int kp = 0; kp < kPairCount; ++kp) {
-        if (!engine.keyPairPresent(kp)) continue;
-        const PairEngine::KeyPair key = engine.keyPair(kp);
-        if (key.outcome == PairEngine::KeyPair::Outcome::CannotCombine) {
-            tellKeyPairRefused(kp);
-            continue;
-        }
-        if (!tellKeyPair(key, kp)) continue;
-        for (int fp = 0; fp < kPairCount; ++fp) {
-            if (!engine.filePairPresent(fp)) continue;
-            const PairEngine::Combination c = engine.combination(kp, fp);
-            if (c.outcome == PairEngine::Combination::Outcome::Stopped) return tellStopped(), SurveyResult{End::Stopped, {}};
-            if (c.outcome == PairEngine::Combination::Outcome::CannotCombine) {
-                tellFilePairRefused(fp);
-                continue;
-            }
-            if (!tellCombination(c, fp, kRestoreWords)) continue;
-            keyPairPasses[kp] = filePairPasses[fp] = true;
-            if (!s.restoring) s.restoring = std::pair{kp, fp};
-        }
-    }
+    if (!combineEveryGroup(*set, engine, findings, s)) return tellStopped(), SurveyResult{End::Stopped, {}};
     // A file share that failed while a pass read it cannot be judged by its
-    // pairs: its reason is told.
-    for (int i = 0; i < kShares; ++i)
-        if (const auto& e = engine.fileShareReadError(i); e && !findings[1].readError[i]) findings[1].readError[i] = e;
+    // groups: its reason is told.
+    for (std::size_t i = 0; i < shares; ++i)
+        if (const auto& e = engine.fileShareReadError(static_cast<int>(i)); e && !findings[1].readError[i])
+            findings[1].readError[i] = e;
     s.rebuiltOnTheWay = engine.rebuiltOnTheWay();
 
     for (int kind = 0; kind < 2; ++kind) {
         s.judged[kind] = judgeShares(findings[kind]);
-        s.pairPasses[kind] = findings[kind].pairPasses;
+        s.groupPasses[kind] = findings[kind].groupPasses;
         s.x[kind] = findings[kind].x;
-        for (int n = 1; n <= kShares; ++n)
-            tellState(kind, n, s.judged[kind][n - 1], set->path(kind == 0 ? Kind::Key : Kind::File, n));
+        for (int n = 1; n <= set->shares(); ++n)
+            tellState(kind, n, s.judged[kind][static_cast<std::size_t>(n - 1)],
+                      set->path(kind == 0 ? Kind::Key : Kind::File, n));
     }
     s.foldersAsOne = foldersAsOne(*set);
     for (const auto& [a, b] : s.foldersAsOne)
@@ -153,8 +169,8 @@ SurveyResult SurveyShares(const std::string& FolderName, const std::vector<std::
 std::string sharesNotIntact(const Survey& survey) {
     std::vector<std::string> names;
     for (int kind = 0; kind < 2; ++kind)
-        for (int n = 1; n <= kShares; ++n)
-            if (survey.judged[kind][n - 1].state != ShareState::Intact)
+        for (int n = 1; n <= survey.set.shares(); ++n)
+            if (survey.judged[kind][static_cast<std::size_t>(n - 1)].state != ShareState::Intact)
                 names.push_back(std::string(messages::kKindWords[kind]) + " Share " + std::to_string(n));
     return listed(names) + (names.size() == 1 ? " is" : " are");
 }

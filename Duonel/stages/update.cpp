@@ -1,8 +1,8 @@
 // UPDATE: a protected file protected again, in place of its earlier share set.
 //
-// With a threshold of two, swapping three shares one by one in place always
-// passes a moment where neither set has two shares in place; so both sets
-// stay on disk for the whole swap. Each share folder goes through these
+// Swapping the shares one by one in place always passes a moment where
+// neither set has enough shares in place (with two of three: a moment where
+// neither has two); so both sets stay on disk for the whole swap. Each share folder goes through these
 // states, all three together:
 //
 //   earlier   the earlier folder alone
@@ -25,25 +25,20 @@
 #include "stages/stages.h"
 
 #include <algorithm>
-#include <array>
 #include <optional>
 #include <string_view>
 
 using share_set::Kind;
-using share_set::kShares;
+using share_set::Mark;
 using share_set::ShareSet;
 
 namespace {
-
-enum class Mark { New, Ready, Old };
-
-constexpr const char* kEnding[] = {".new", ".ready", ".old"};
 
 // A share folder's marked name: its own with the mark's ending (where the
 // limits on a name leave no room for it, its end gives way, the same cut
 // every time, so that the next run finds it).
 std::string marked(const std::string& folder, Mark mark) {
-    return platform::withEndingThatFits(folder, kEnding[static_cast<int>(mark)], true);
+    return platform::withEndingThatFits(folder, share_set::names::markEnding<char>(mark), true);
 }
 
 // The names a share folder of the set may hold: its share files of this
@@ -60,7 +55,7 @@ bool belongsIn(const std::string& entry, const std::string& FileName, int n) {
             std::all_of(rest.begin() + static_cast<std::ptrdiff_t>(dash) + 1, rest.end(),
                         [](char c) { return c >= '0' && c <= '9'; }))
             rest = rest.substr(0, dash);
-        constexpr std::string_view kKept = ".replaced";
+        const std::string kKept = share_set::names::replacedEnding<char>(1);
         if (rest.ends_with(kKept)) {
             const std::string_view kept = rest.substr(0, rest.size() - kKept.size());
             if (kept.size() >= 5 && share.starts_with(kept)) return true;
@@ -151,24 +146,27 @@ bool settle(std::vector<Slot>& slots, const std::string& FileName, bool allSeen,
 
 std::vector<Slot> slotsOf(const ShareSet& set) {
     std::vector<Slot> slots;
-    for (int n = 1; n <= kShares; ++n) slots.push_back(slotAt(set.folder(n), n));
+    for (int n = 1; n <= set.shares(); ++n) slots.push_back(slotAt(set.folder(n), n));
     return slots;
 }
 
 }  // namespace
 
-std::optional<Replacement> ReplacementToMake(const std::string& FileName, const std::vector<std::string>& places) {
+std::optional<Replacement> ReplacementToMake(const std::string& FileName, const std::vector<std::string>& places,
+                                             const share_set::Shape& shape) {
     auto& log = tlog::tool();
     const auto refuse = [&](const std::string& why) {
         log.joined("\tFolder creation failure: ", Error{why});
         return std::nullopt;
     };
     Replacement r;
-    // Without three places, or with a name that names no file here, there is
-    // no earlier set to replace: the split says what is wrong.
-    if ((!places.empty() && places.size() != static_cast<std::size_t>(kShares)) || !share_set::namesAFileHere(FileName))
+    // Without a place for each share folder, or with a name that names no
+    // file here, there is no earlier set to replace: the split says what is
+    // wrong.
+    if ((!places.empty() && places.size() != static_cast<std::size_t>(shape.shares)) ||
+        !share_set::namesAFileHere(FileName))
         return r.split = true, r;
-    r.set = ShareSet::ofFile(FileName, places);
+    r.set = ShareSet::ofFile(FileName, places, shape);
     std::vector<Slot> slots = slotsOf(r.set);
     if (!settle(slots, FileName, true, true)) return std::nullopt;
     slots = slotsOf(r.set);
@@ -179,8 +177,9 @@ std::optional<Replacement> ReplacementToMake(const std::string& FileName, const 
     if (!missing.empty())
         return refuse("only " + listed(there) + " of the earlier share folders " + (there.size() == 1 ? "is" : "are") +
                       " here, not " + listed(missing) +
-                      (places.empty() ? ": where share folders were moved, name their three places to replace them"
-                                      : ": name the places that hold all three"));
+                      (places.empty() ? ": where share folders were moved, name their " + messages::countWord(shape.shares) +
+                                            " places to replace them"
+                                      : ": name the places that hold all " + messages::countWord(shape.shares)));
     for (const Slot& s : slots) {
         if (auto f = platform::isFolder(s.folder); !f) return refuse(s.folder + " is not a share folder: " + f.error().text);
         auto names = platform::listFolder(s.folder);
@@ -190,15 +189,15 @@ std::optional<Replacement> ReplacementToMake(const std::string& FileName, const 
                 return refuse(share_set::inFolder(s.folder, entry) + " is not a share of " + FileName +
                               ": an earlier share folder may hold only its shares; move it elsewhere, then update again");
     }
-    std::array<std::string, kShares> folders;
-    for (int n = 1; n <= kShares; ++n) folders[n - 1] = marked(r.set.folder(n), Mark::New);
-    r.marked = ShareSet::inFolderPaths(FileName, folders);
+    std::vector<std::string> folders;
+    for (int n = 1; n <= r.set.shares(); ++n) folders.push_back(marked(r.set.folder(n), Mark::New));
+    r.marked = ShareSet::inFolderPaths(FileName, folders, r.set.shape());
     return r;
 }
 
 void DiscardReplacement(const Replacement& r) {
     bool removed = false;
-    for (int n = 1; n <= kShares; ++n) {
+    for (int n = 1; n <= r.set.shares(); ++n) {
         for (Mark m : {Mark::New, Mark::Ready}) {
             const std::string folder = marked(r.set.folder(n), m);
             if (!platform::exists(folder)) continue;
@@ -218,7 +217,7 @@ bool PutReplacementInPlace(const Replacement& r) {
     }
     // Proven in every place first; from here a run that ends part way is
     // finished, not undone, by the next one.
-    for (int n = 1; n <= kShares; ++n)
+    for (int n = 1; n <= r.set.shares(); ++n)
         if (auto s = platform::renameToFree(marked(r.set.folder(n), Mark::New), marked(r.set.folder(n), Mark::Ready)); !s) {
             // Nothing is swapped yet: the new set goes.
             tellFailedAt("\tWriteFile failure: ", s.error(), marked(r.set.folder(n), Mark::New));
@@ -232,11 +231,11 @@ bool PutReplacementInPlace(const Replacement& r) {
     return true;
 }
 
-bool FinishReplacement(const std::string& FolderName, const std::vector<std::string>& furtherFolders) {
-    const std::string_view word = share_set::kFolderWord;
-    const std::size_t underscore = FolderName.find('_');
-    if (!FolderName.starts_with(word) || underscore == std::string::npos) return true;  // the restore says why
-    const std::string suffix = FolderName.substr(underscore + 1);
+bool FinishReplacement(const std::string& FolderName, const std::vector<std::string>& furtherFolders,
+                       const share_set::Shape& shape) {
+    const std::optional<std::string> named = share_set::folderSuffixOf(FolderName);
+    if (!named) return true;  // the restore says why
+    const std::string& suffix = *named;
     if (suffix.find_first_of("/\\") != std::string::npos) return true;
     // The share folders beside the one named, and beside each further
     // folder (the share folder of another place, which may itself stand
@@ -256,7 +255,7 @@ bool FinishReplacement(const std::string& FolderName, const std::vector<std::str
     // these folders: the state of the whole set decides, not one place's.
     std::vector<Slot> slots;
     for (const std::string& parent : parents)
-        for (int n = 1; n <= kShares; ++n) {
+        for (int n = 1; n <= shape.shares; ++n) {
             Slot s = slotAt(share_set::inFolder(parent == "." ? "" : parent, share_set::folderName(n, suffix)), n);
             if (s.earlier || s.anyMark()) slots.push_back(s);
         }
@@ -275,7 +274,7 @@ bool FinishReplacement(const std::string& FolderName, const std::vector<std::str
         }
     if (FileName.empty()) return true;
     bool allSeen = true;
-    for (int n = 1; n <= kShares; ++n)
+    for (int n = 1; n <= shape.shares; ++n)
         allSeen = allSeen && std::ranges::any_of(slots, [n](const Slot& s) { return s.n == n; });
     if (!settle(slots, FileName, allSeen, true)) return false;
     return true;

@@ -1,17 +1,16 @@
-// SPLIT, stage three: read the six shares back from disk and prove that every
-// pair of key shares with every pair of file shares restores the file. It
+// SPLIT, stage three: read the set's shares back from disk and prove that
+// every group of key shares with every group of file shares restores the
+// file (for two of three: every pair with every pair, nine combinations). It
 // only reads; the first failure ends it. A repair proves its work the same
 // way.
 #include "messages/messages.h"
-#include "stages/verification.h"
+#include "platform/process.h"
 #include "report/log.h"
 #include "stages/narration.h"
 #include "stages/stages.h"
-#include "platform/process.h"
+#include "stages/verification.h"
 
 using namespace shares;
-using share_set::kPairCount;
-using share_set::kShares;
 using share_set::ShareSet;
 
 namespace {
@@ -21,37 +20,38 @@ constexpr CombinationWords kWords{"\tEncrypted File Hash mismatch!", "\t Block f
 
 }  // namespace
 
-bool verifyCombinations(const ShareSet& set, bool keyPairFailureIsFatal) {
+bool verifyCombinations(const ShareSet& set, bool keyGroupFailureIsFatal) {
     auto& log = tlog::tool();
     if (platform::interrupted()) return tellStopped();
-    Found found;
-    for (int n = 1; n <= kShares; ++n) {
+    Found found(set.shares());
+    for (int n = 1; n <= set.shares(); ++n) {
         auto share = readKeyShare(set.keyPath(n), platform::Source::Device);
         if (!share) return log.joined("\tReadFile failure: ", share.error()), false;
-        found.keys[n - 1] = std::move(*share);
+        found.keys[static_cast<std::size_t>(n - 1)] = std::move(*share);
         log.printf(messages::kVerificationShareRead, {messages::kKindWords[0], n});
     }
-    for (int n = 1; n <= kShares; ++n) {
+    for (int n = 1; n <= set.shares(); ++n) {
         auto share = openFileShare(set.filePath(n), platform::Source::Device);
         if (!share) return log.joined("\tReadFile failure: ", share.error()), false;
-        found.files[n - 1] = std::move(*share);
+        found.files[static_cast<std::size_t>(n - 1)] = std::move(*share);
         log.printf(messages::kVerificationShareRead, {messages::kKindWords[1], n});
     }
 
-    PairEngine engine = PairEngine::forVerification(std::move(found));
-    for (int kp = 0; kp < kPairCount; ++kp) {
-        const PairEngine::KeyPair key = engine.keyPair(kp);
-        if (key.outcome == PairEngine::KeyPair::Outcome::CannotCombine) {
-            if (keyPairFailureIsFatal) log.fatal(*key.error);
+    const std::vector<share_set::Group>& groups = set.groups();
+    GroupEngine engine = GroupEngine::forVerification(std::move(found), groups);
+    for (int kg = 0; kg < engine.groupCount(); ++kg) {
+        const GroupEngine::KeyGroup key = engine.keyGroup(kg);
+        if (key.outcome == GroupEngine::KeyGroup::Outcome::CannotCombine) {
+            if (keyGroupFailureIsFatal) log.fatal(*key.error);
             return log.joined("\tCombine failure: ", *key.error), false;
         }
-        if (!tellKeyPair(key, kp)) return false;
-        for (int fp = 0; fp < kPairCount; ++fp) {
-            const PairEngine::Combination c = engine.combination(kp, fp);
-            if (c.outcome == PairEngine::Combination::Outcome::Stopped) return tellStopped();
-            if (c.outcome == PairEngine::Combination::Outcome::CannotCombine)
+        if (!tellKeyGroup(key, groups[static_cast<std::size_t>(kg)])) return false;
+        for (int fg = 0; fg < engine.groupCount(); ++fg) {
+            const GroupEngine::Combination c = engine.combination(kg, fg);
+            if (c.outcome == GroupEngine::Combination::Outcome::Stopped) return tellStopped();
+            if (c.outcome == GroupEngine::Combination::Outcome::CannotCombine)
                 return log.joined("\tCombine failure: ", *c.error), false;
-            if (!tellCombination(c, fp, kWords)) return false;
+            if (!tellCombination(c, groups[static_cast<std::size_t>(fg)], kWords)) return false;
             log.printf("\tGreat!");
         }
     }
@@ -62,12 +62,11 @@ bool CombineAndVerifySplittedFiles(const ShareSet& set) {
     auto& log = tlog::tool();
     if (!verifyCombinations(set, true)) return false;
     log.printf("\tList of files created:");
-    log.printf("\tKey Share 1: %s", {set.keyPath(1)});
-    log.printf("\tKey Share 2: %s", {set.keyPath(2)});
-    log.printf("\tKey Share 3: %s\n", {set.keyPath(3)});
-    log.printf("\tFile Share 1: %s", {set.filePath(1)});
-    log.printf("\tFile Share 2: %s", {set.filePath(2)});
-    log.printf("\tFile Share 3: %s\n", {set.filePath(3)});
+    // The last of each kind ends its group of lines with a blank one.
+    for (int n = 1; n <= set.shares(); ++n)
+        log.printf(n == set.shares() ? "\tKey Share %d: %s\n" : "\tKey Share %d: %s", {n, set.keyPath(n)});
+    for (int n = 1; n <= set.shares(); ++n)
+        log.printf(n == set.shares() ? "\tFile Share %d: %s\n" : "\tFile Share %d: %s", {n, set.filePath(n)});
     log.printf("\tSuccessfully verified all combinations to re-generate the original file");
     log.printf("\tGreat!");
     return true;

@@ -97,7 +97,7 @@ TEST_P(Contract, TheFrontEndReadsWhatTheToolFound) {
     ASSERT_EQ(check.exitCode, c.checkExit) << dump(check);
     const Seen seen = seenBy(check);
     ASSERT_TRUE(seen.report.HasVerdicts()) << dump(check);
-    for (int n = 1; n <= share_set::kShares; ++n) {
+    for (int n = 1; n <= fixture::kShares; ++n) {
         EXPECT_EQ(seen.report.Key(n).state, stateOf(c.states[n - 1])) << "key share " << n;
         EXPECT_EQ(seen.report.File(n).state, stateOf(c.states[n + 2])) << "file share " << n;
         EXPECT_EQ(seen.report.Key(n).path, u16(keyPath(n, kName)));
@@ -149,7 +149,7 @@ TEST(Contract, TheStepsOfAProtectionAndItsFolders) {
     EXPECT_EQ(seen.steps, kStepsOfAProtection);
     EXPECT_EQ(seen.leaves, (std::vector<keelwin::StopLeaves>{keelwin::StopLeaves::FoldersRemoved,
                                                              keelwin::StopLeaves::SharesUnchecked}));
-    for (int n = 1; n <= share_set::kShares; ++n) EXPECT_EQ(seen.report.FoldersMade()[n - 1], u16(folder(n, kName)));
+    for (int n = 1; n <= fixture::kShares; ++n) EXPECT_EQ(seen.report.FoldersMade()[n - 1], u16(folder(n, kName)));
     const keelwin::RunEnd end = keelwin::ProtectEnd(0, seen.report, seen.lastMessage, u"report.pdf", u"D:\\", {});
     EXPECT_NE(end.box.body.find(u"D:\\Vesk1_report_pdf\nD:\\Vesk2_report_pdf\nD:\\Vesk3_report_pdf\n"),
               std::u16string::npos);

@@ -68,9 +68,9 @@ struct Harness {
             Replacement r;
             r.split = !earlierSet;
             r.set = share_set::ShareSet::ofFile(t.fileName, t.places);
-            std::array<std::string, share_set::kShares> marked;
-            for (int n = 1; n <= share_set::kShares; ++n) marked[n - 1] = r.set.folder(n) + ".new";
-            r.marked = share_set::ShareSet::inFolderPaths(t.fileName, marked);
+            std::vector<std::string> marked;
+            for (int n = 1; n <= r.set.shares(); ++n) marked.push_back(r.set.folder(n) + ".new");
+            r.marked = share_set::ShareSet::inFolderPaths(t.fileName, marked, r.set.shape());
             return r;
         };
     }

@@ -66,14 +66,14 @@ std::optional<std::string> restoredName(const std::string& folderArg, std::strin
         if (ch == '_') ch = '.';
     std::error_code ec;
     if (plainName(dotted)) {
-        for (int n = 1; n <= share_set::kShares; ++n)
+        for (int n = 1; n <= fuzz::kShares; ++n)
             for (const char* kind : {"S", "F"})
                 if (fs::exists(fuzz::pathOf(share_set::folderName(n, suffix) + "/" + kind + std::to_string(n) + "10_" + dotted), ec))
                     return dotted;
     }
     std::set<std::string> fitting;
     if (suffix.find_first_of("/\\") == std::string::npos) {
-        for (int n = 1; n <= share_set::kShares; ++n) {
+        for (int n = 1; n <= fuzz::kShares; ++n) {
             const fs::path folder = fuzz::pathOf(share_set::folderName(n, suffix));
             if (!fs::is_directory(folder, ec)) continue;
             for (const auto& e : fs::directory_iterator(folder, ec)) {
@@ -94,15 +94,15 @@ std::optional<std::string> restoredName(const std::string& folderArg, std::strin
 
 // What the shares on disk really restore, in the restore's order of pairs.
 std::optional<Bytes> firstPassingPlaintext(const std::string& suffix, const std::string& name) {
-    std::array<std::optional<Bytes>, share_set::kShares + 1> keys, files;  // by share number
+    std::array<std::optional<Bytes>, fuzz::kShares + 1> keys, files;  // by share number
     int keyCount = 0, fileCount = 0;
     const auto set = share_set::ShareSet::inFolders(suffix, name);
-    for (int n = 1; n <= share_set::kShares; ++n) {
+    for (int n = 1; n <= fuzz::kShares; ++n) {
         keys[n] = fuzz::readRegular(fuzz::pathOf(set.keyPath(n)), share_set::kMaxKeyShareSize);
         keyCount += keys[n].has_value();
     }
     if (keyCount < 2) return std::nullopt;
-    for (int n = 1; n <= share_set::kShares; ++n) {
+    for (int n = 1; n <= fuzz::kShares; ++n) {
         files[n] = fuzz::readRegular(fuzz::pathOf(set.filePath(n)), UINT64_MAX);
         fileCount += files[n].has_value();
     }

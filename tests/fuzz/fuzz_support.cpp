@@ -107,7 +107,7 @@ void writeBytes(const fs::path& p, ConstByteSpan data) {
 
 void materialise(const Layout& l) {
     const std::string noDots = share_set::FileNameNoDots(l.name);
-    for (int n = 1; n <= share_set::kShares; ++n) {
+    for (int n = 1; n <= fuzz::kShares; ++n) {
         const std::string folder = share_set::folderName(n, noDots);
         for (auto [kind, slot] : {std::pair{share_set::Kind::Key, Layout::keySlot(n)},
                                   std::pair{share_set::Kind::File, Layout::fileSlot(n)}}) {

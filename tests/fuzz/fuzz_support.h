@@ -11,7 +11,6 @@
 #include "base/bytes.h"
 #include "crypto/crypto.h"
 #include "base/error.h"
-#include "shareset/share_count.h"
 
 #include <array>
 #include <cstdint>
@@ -171,13 +170,10 @@ struct PairOutcome {
 };
 PairOutcome tryPair(const RecordView& rec, const Bytes& first, const Bytes& second);
 
-// The pairs the readers try, in their order, as share numbers (1 to
-// share_set::kShares) rather than slots.
-inline constexpr auto kPairs = [] {
-    std::array<std::array<int, 2>, share_set::kPairCount> pairs{};
-    for (std::size_t p = 0; p < pairs.size(); ++p)
-        pairs[p] = {share_set::kPairs[p][0] + 1, share_set::kPairs[p][1] + 1};
-    return pairs;
-}();
+// The sets the targets lay out: the default shape, two of three.
+inline constexpr int kShares = 3;
+// The pairs the readers try, in their order, as share numbers rather than
+// slots: the reference's own list, not the tool's.
+inline constexpr std::array<std::array<int, 2>, 3> kPairs{{{1, 2}, {2, 3}, {3, 1}}};
 
 }  // namespace fuzz

@@ -29,7 +29,7 @@ fuzz::Layout splitForReal(const std::string& name, const Bytes& content) {
     if (!CreateShareFolders(set) || !SplitFile(set)) fuzz::violation("the split failed", log.lastMessage());
     fuzz::Layout l;
     l.name = name;
-    for (int n = 1; n <= share_set::kShares; ++n) {
+    for (int n = 1; n <= fuzz::kShares; ++n) {
         for (auto [kind, slot] : {std::pair{share_set::Kind::Key, fuzz::Layout::keySlot(n)},
                                   std::pair{share_set::Kind::File, fuzz::Layout::fileSlot(n)}}) {
             auto bytes = fuzz::readRegular(fuzz::pathOf(set.path(kind, n)), UINT64_MAX);
@@ -154,11 +154,11 @@ int main(int argc, char** argv) {
          }},
         {"keys-of-other-split",
          [&](fuzz::Layout& l) {
-             for (int n = 1; n <= share_set::kShares; ++n) slot(l, fuzz::Layout::keySlot(n)) = other.slots[static_cast<std::size_t>(fuzz::Layout::keySlot(n))];
+             for (int n = 1; n <= fuzz::kShares; ++n) slot(l, fuzz::Layout::keySlot(n)) = other.slots[static_cast<std::size_t>(fuzz::Layout::keySlot(n))];
          }},
         {"record-short",
          [&](fuzz::Layout& l) {
-             for (int n = 1; n <= share_set::kShares; ++n) {
+             for (int n = 1; n <= fuzz::kShares; ++n) {
                  Bytes& k = slot(l, fuzz::Layout::keySlot(n)).content;
                  const std::uint8_t x = k.back();
                  k.resize(60);

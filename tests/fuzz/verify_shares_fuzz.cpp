@@ -19,13 +19,13 @@ const char* nameOf(Outcome o) { return o == Outcome::Passed ? "passed" : o == Ou
 
 // The verification's verdict, worked out over whole buffers in its order.
 Outcome expectedOutcome(const share_set::ShareSet& set) {
-    std::array<Bytes, share_set::kShares + 1> keys, files;  // by share number
-    for (int n = 1; n <= share_set::kShares; ++n) {
+    std::array<Bytes, fuzz::kShares + 1> keys, files;  // by share number
+    for (int n = 1; n <= fuzz::kShares; ++n) {
         auto k = fuzz::readRegular(fuzz::pathOf(set.keyPath(n)), share_set::kMaxKeyShareSize);
         if (!k) return Outcome::Failed;
         keys[n] = std::move(*k);
     }
-    for (int n = 1; n <= share_set::kShares; ++n) {
+    for (int n = 1; n <= fuzz::kShares; ++n) {
         auto f = fuzz::readRegular(fuzz::pathOf(set.filePath(n)), UINT64_MAX);
         if (!f) return Outcome::Failed;
         files[n] = std::move(*f);

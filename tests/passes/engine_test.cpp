@@ -1,6 +1,6 @@
 // The pieces the readers' engine is built of: the grouping of equal streams,
 // the worker thread, and the engine's stated preconditions.
-#include "passes/pair_engine.h"
+#include "passes/group_engine.h"
 #include "passes/stream_groups.h"
 #include "test_support.h"
 #include "passes/worker.h"
@@ -101,16 +101,16 @@ TEST(Worker, WaitingForATicketWaitsForItAndEveryJobBefore) {
 #ifndef _WIN32
 // A call the engine's contract rules out stops the program loudly instead of
 // reading a share that is not there.
-TEST(PairEngineDeathTest, BrokenPreconditionsStopLoudly) {
+TEST(GroupEngineDeathTest, BrokenPreconditionsStopLoudly) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto engineWithKeysOneAndTwo = [] {
-        shares::Found found;
+        shares::Found found(share_set::kDefaultShape.shares);
         found.keys[0] = shares::KeyShare{SecureBytes(512, 1), 0600};
         // Both end with x-coordinate 1: the pair cannot be combined.
         found.keys[1] = shares::KeyShare{SecureBytes(512, 1), 0600};
-        return PairEngine::forVerification(std::move(found));
+        return GroupEngine::forVerification(std::move(found), share_set::groupsOf(share_set::kDefaultShape));
     };
-    EXPECT_DEATH(engineWithKeysOneAndTwo().keyPair(1), "without both of its shares");
+    EXPECT_DEATH(engineWithKeysOneAndTwo().keyGroup(1), "without all of its shares");
     EXPECT_DEATH(engineWithKeysOneAndTwo().combination(0, 0), "not ready");
 }
 #endif

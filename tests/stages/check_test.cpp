@@ -24,7 +24,7 @@ std::map<std::string, std::string> verdicts(const ToolRun& r) {
     std::map<std::string, std::string> out;
     for (const std::string& m : r.messages) {
         for (const char* kind : {"Key", "File"}) {
-            for (int n = 1; n <= share_set::kShares; ++n) {
+            for (int n = 1; n <= fixture::kShares; ++n) {
                 const std::string share = std::string("\t") + kind + " Share " + std::to_string(n) + " ";
                 if (!m.starts_with(share)) continue;
                 const std::string rest = m.substr(share.size());
@@ -64,7 +64,7 @@ std::string restorable(const std::string& which) {
 std::uint8_t unusedX() {
     for (int x = 1; x < 256; ++x) {
         bool taken = false;
-        for (int n = 1; n <= share_set::kShares; ++n) taken = taken || readFile(filePath(n, kName)).back() == x;
+        for (int n = 1; n <= fixture::kShares; ++n) taken = taken || readFile(filePath(n, kName)).back() == x;
         if (!taken) return static_cast<std::uint8_t>(x);
     }
     return 1;
@@ -97,10 +97,10 @@ TEST(Check, TellsEveryShareItsStateAndChangesNothing) {
         {"intact", [] {}, all("intact"), kIntact, 0},
         {"key shares of one split with file shares of another",
          [&] {
-             for (int n = 1; n <= share_set::kShares; ++n) fs::copy_file(S(n), "key" + std::to_string(n));
-             for (int n = 1; n <= share_set::kShares; ++n) fs::remove_all(folder(n, kName));
+             for (int n = 1; n <= fixture::kShares; ++n) fs::copy_file(S(n), "key" + std::to_string(n));
+             for (int n = 1; n <= fixture::kShares; ++n) fs::remove_all(folder(n, kName));
              splitFile(kName, content);
-             for (int n = 1; n <= share_set::kShares; ++n) {
+             for (int n = 1; n <= fixture::kShares; ++n) {
                  fs::remove(S(n));
                  fs::rename("key" + std::to_string(n), S(n));
              }
@@ -146,7 +146,7 @@ TEST(Check, TellsEveryShareItsStateAndChangesNothing) {
                        {"S2", "undecided"}, {"F2", "undecided"}}),
          kLost, 23},
     };
-    for (int n = 1; n <= share_set::kShares; ++n) {
+    for (int n = 1; n <= fixture::kShares; ++n) {
         const std::string key = "Key Share " + std::to_string(n), file = "File Share " + std::to_string(n);
         const std::string s = "S" + std::to_string(n), f = "F" + std::to_string(n);
         cases.push_back({file + " changed in its data", [=] { flipByte(F(n), 1000); }, allIntactBut({{f, "damaged"}}),

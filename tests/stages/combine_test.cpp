@@ -230,11 +230,11 @@ TEST(Combine, RestoresExactlyWhenTwoGoodSharesOfEachKindRemain) {
 TEST(Combine, KeySharesOfOneSplitWithFileSharesOfAnotherWriteNothing) {
     ScratchDir dir;
     splitFile(kName, test_support::pseudoRandomBytes(1000, 31));
-    for (int n = 1; n <= share_set::kShares; ++n) fs::copy_file(keyPath(n, kName), "key" + std::to_string(n));
-    for (int n = 1; n <= share_set::kShares; ++n) fs::remove_all(folder(n, kName));
+    for (int n = 1; n <= fixture::kShares; ++n) fs::copy_file(keyPath(n, kName), "key" + std::to_string(n));
+    for (int n = 1; n <= fixture::kShares; ++n) fs::remove_all(folder(n, kName));
     splitFile(kName, test_support::pseudoRandomBytes(1000, 31));
     fs::remove(kName);
-    for (int n = 1; n <= share_set::kShares; ++n) {
+    for (int n = 1; n <= fixture::kShares; ++n) {
         fs::remove(keyPath(n, kName));
         fs::copy_file("key" + std::to_string(n), keyPath(n, kName));
     }
@@ -368,7 +368,7 @@ TEST(Combine, ANameThatHeldAnUnderscoreRestoresUnderItsOwnName) {
         ScratchDir dir;
         writeFile(name, content);
         ASSERT_EQ(runTool("SPLIT", name).exitCode, 0);
-        for (int n = 1; n <= share_set::kShares; ++n) {
+        for (int n = 1; n <= fixture::kShares; ++n) {
             fs::remove(name);
             const ToolRun r = runTool("COMBINE", folder(n, name));
             EXPECT_EQ(r.exitCode, 0) << dump(r);
@@ -390,7 +390,7 @@ TEST(Combine, TheNameMadeOfDotsComesFirstAndTwoNamesThatFitAreRefused) {
         content[names[i]] = test_support::pseudoRandomBytes(300 + i, 62 + i);
         writeFile(names[i], content[names[i]]);
         ASSERT_EQ(runTool("SPLIT", names[i]).exitCode, 0);
-        for (int n = 1; n <= share_set::kShares; ++n) {
+        for (int n = 1; n <= fixture::kShares; ++n) {
             fs::create_directories("gathered" + std::to_string(n));
             for (const auto& e : fs::directory_iterator(folder(n, names[i])))
                 fs::rename(e.path(), fs::path("gathered" + std::to_string(n)) / e.path().filename());
@@ -398,7 +398,7 @@ TEST(Combine, TheNameMadeOfDotsComesFirstAndTwoNamesThatFitAreRefused) {
         }
         fs::remove(names[i]);
     }
-    for (int n = 1; n <= share_set::kShares; ++n) fs::rename("gathered" + std::to_string(n), folder(n, "x.y.z"));
+    for (int n = 1; n <= fixture::kShares; ++n) fs::rename("gathered" + std::to_string(n), folder(n, "x.y.z"));
 
     // The name made of dots has shares here: it is the one restored.
     ToolRun r = runTool("COMBINE", folder(2, "x.y.z"));
@@ -408,7 +408,7 @@ TEST(Combine, TheNameMadeOfDotsComesFirstAndTwoNamesThatFitAreRefused) {
 
     // Without it, two names fit: the restore names them and writes nothing.
     fs::remove("x.y.z");
-    for (int n = 1; n <= share_set::kShares; ++n) {
+    for (int n = 1; n <= fixture::kShares; ++n) {
         fs::remove(keyPath(n, "x.y.z"));
         fs::remove(filePath(n, "x.y.z"));
     }
@@ -419,7 +419,7 @@ TEST(Combine, TheNameMadeOfDotsComesFirstAndTwoNamesThatFitAreRefused) {
     EXPECT_TRUE(tree() == before) << "the restore changed the folder";
 
     // With one of them gone, the other is restored.
-    for (int n = 1; n <= share_set::kShares; ++n) {
+    for (int n = 1; n <= fixture::kShares; ++n) {
         fs::remove(keyPath(n, "x_y_z"));
         fs::remove(filePath(n, "x_y_z"));
     }
@@ -446,7 +446,7 @@ TEST(Combine, AShareSetMadeIndependentlyRestores) {
     auto fileShares = shamir::Split(*sealed, 3, 2);
     auto keyShares = shamir::Split(record, 3, 2);
     ASSERT_TRUE(fileShares && keyShares);
-    for (int n = 1; n <= share_set::kShares; ++n) {
+    for (int n = 1; n <= fixture::kShares; ++n) {
         fs::create_directory("Vesk" + std::to_string(n) + "_photo_jpg");
         writeFile("Vesk" + std::to_string(n) + "_photo_jpg/F" + std::to_string(n) + "10_photo.jpg", (*fileShares)[n - 1]);
         writeFile("Vesk" + std::to_string(n) + "_photo_jpg/S" + std::to_string(n) + "10_photo.jpg", (*keyShares)[n - 1]);

@@ -19,7 +19,7 @@ using platform::Op;
 
 struct Case {
     const char* operation;
-    std::array<int, share_set::kShares> passes;  // over file share n, slot n - 1
+    std::array<int, fixture::kShares> passes;  // over file share n, slot n - 1
 };
 
 class Cost : public ::testing::TestWithParam<Case> {};
@@ -47,7 +47,7 @@ TEST_P(Cost, AnIntactSetIsReadInOnePass) {
     }
     ASSERT_EQ(r.exitCode, 0) << dump(r);
     const int blocks = static_cast<int>((size + 16 + kReadBlockSize - 1) / kReadBlockSize);
-    for (int n = 1; n <= share_set::kShares; ++n)
+    for (int n = 1; n <= fixture::kShares; ++n)
         EXPECT_EQ(reads[filePath(n, name)], 1 + c.passes[n - 1] * blocks) << c.operation << ", file share " << n;
 }
 

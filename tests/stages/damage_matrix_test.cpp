@@ -23,7 +23,7 @@ namespace {
 
 using namespace fixture;
 using namespace test_support;
-using share_set::kShares;
+using fixture::kShares;
 
 const std::string kName = "ledger 2026.ods";
 const std::size_t kSize = 3000;

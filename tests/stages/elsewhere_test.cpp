@@ -28,8 +28,8 @@ struct Drives {
     Drives() : content(pseudoRandomBytes(50000, 131)) {
         splitFile(kName, content);
         fs::remove(kName);
-        for (int n = 1; n <= share_set::kShares; ++n) fs::create_directories(drive(n));
-        for (int n = 1; n <= share_set::kShares; ++n) fs::rename(folder(n, kName), drive(n) / folder(n, kName));
+        for (int n = 1; n <= fixture::kShares; ++n) fs::create_directories(drive(n));
+        for (int n = 1; n <= fixture::kShares; ++n) fs::rename(folder(n, kName), drive(n) / folder(n, kName));
     }
     fs::path drive(int n) const { return root / ("drive" + std::to_string(n)); }
     // Share folder n, renamed to a name that is not a share folder's.
@@ -41,12 +41,12 @@ struct Drives {
 };
 
 TEST(Elsewhere, ARestoreFindsTheOtherSharesInTheFoldersListed) {
-    for (int from = 1; from <= share_set::kShares; ++from) {
+    for (int from = 1; from <= fixture::kShares; ++from) {
         SCOPED_TRACE(from);
         ScratchDir dir;
         Drives drives;
         std::vector<std::string> listed;
-        for (int n = 1; n <= share_set::kShares; ++n) {
+        for (int n = 1; n <= fixture::kShares; ++n) {
             if (n == from) continue;
             // One relative path and one absolute.
             const fs::path p = drives.unrelated(n);
@@ -56,7 +56,7 @@ TEST(Elsewhere, ARestoreFindsTheOtherSharesInTheFoldersListed) {
         const ToolRun r = runTool("COMBINE", folder(from, kName), {}, {{"VESKSHAREFOLDERS", list(listed)}});
         EXPECT_EQ(r.exitCode, 0) << dump(r);
         // The read entries name the paths read.
-        for (int n = 1; n <= share_set::kShares; ++n) {
+        for (int n = 1; n <= fixture::kShares; ++n) {
             const std::string where = n == from ? folder(from, kName) : listed[n < from ? n - 1 : n - 2];
             expectInOrder(r, {"\tRead Key Share " + std::to_string(n) + " from disk successfully: " +
                               share_set::sharePath(where, share_set::Kind::Key, n, kName)});

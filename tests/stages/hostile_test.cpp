@@ -71,7 +71,7 @@ TEST(Hostile, ASplitReadsOnlyRegularFiles) {
         EXPECT_EQ(r.exitCode, 21) << dump(r);
         EXPECT_EQ(r.messages.size(), 6u) << dump(r);
         EXPECT_TRUE(r.messages.back().starts_with(c.failure)) << dump(r);
-        for (int n = 1; n <= share_set::kShares; ++n)
+        for (int n = 1; n <= fixture::kShares; ++n)
             EXPECT_FALSE(fs::exists(folder(n, c.name))) << "a failed split leaves no folder of its own";
         EXPECT_TRUE(leftoverTemporaries().empty());
         // Once the name holds a file nobody writes, the same split succeeds.
@@ -130,7 +130,7 @@ TEST(Hostile, ASplitRefusesANameWithAPathBeforeItMakesAnything) {
         writeFile("inside/a/x", "another");
 #ifndef _WIN32
         // Folders an attacker planted where "a/b" would put the shares.
-        for (int n = 1; n <= share_set::kShares; ++n) fs::create_directory_symlink("elsewhere", "inside/Vesk" + std::to_string(n) + "_a");
+        for (int n = 1; n <= fixture::kShares; ++n) fs::create_directory_symlink("elsewhere", "inside/Vesk" + std::to_string(n) + "_a");
         fs::create_directory("inside/elsewhere");
 #endif
         fs::current_path("inside");
@@ -187,7 +187,7 @@ TEST(Hostile, SharesAndTheRestoredFileAreNoMoreReadableThanTheOriginal) {
         writeFile(kName, pseudoRandomBytes(100, 113));
         fs::permissions(kName, c.original);
         ASSERT_EQ(runTool("SPLIT", kName).exitCode, 0);
-        for (int n = 1; n <= share_set::kShares; ++n) {
+        for (int n = 1; n <= fixture::kShares; ++n) {
             EXPECT_EQ(fs::status(folder(n, kName)).permissions(), c.folders) << n;
             EXPECT_EQ(fs::status(filePath(n, kName)).permissions(), c.files) << n;
             EXPECT_EQ(fs::status(keyPath(n, kName)).permissions(), c.files) << n;

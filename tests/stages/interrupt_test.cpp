@@ -70,7 +70,7 @@ TEST(Interrupt, ARunAskedToStopEndsWithItsStagesCodeAndLeavesNothingOfItsOwn) {
         EXPECT_EQ(r.messages.back(), "\tStopped: interrupted") << dump(r);
         EXPECT_EQ(r.count("\tStopped: interrupted"), 1u);
         EXPECT_EQ(sharesPresent(kName), c.sharesLeft);
-        for (int n = 1; n <= share_set::kShares; ++n) EXPECT_EQ(fs::exists(folder(n, kName)), c.foldersLeft) << n;
+        for (int n = 1; n <= fixture::kShares; ++n) EXPECT_EQ(fs::exists(folder(n, kName)), c.foldersLeft) << n;
         EXPECT_TRUE(readFile(kName) == (c.splitFirst ? existing : original));
         EXPECT_TRUE(leftoverTemporaries().empty());
     }

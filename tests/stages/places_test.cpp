@@ -39,7 +39,7 @@ TEST(Places, EachShareFolderGoesToItsPlaceAndTheSetRestoresThroughTheList) {
         const ToolRun r = splitTo(list({place("usb1"), place("usb2"), place("usb3")}));
         ASSERT_EQ(r.exitCode, 0) << dump(r);
         const share_set::ShareSet set = share_set::ShareSet::ofFile(kName, {place("usb1"), place("usb2"), place("usb3")});
-        for (int n = 1; n <= share_set::kShares; ++n) {
+        for (int n = 1; n <= fixture::kShares; ++n) {
             EXPECT_EQ(r.count("\tCreated Share Folder " + std::to_string(n) + " successfully: " + set.folder(n)), 1u)
                 << dump(r);
             EXPECT_TRUE(fs::is_regular_file(u8path(set.filePath(n))));

@@ -30,10 +30,10 @@ const auto S = [](int n) { return keyPath(n, kName); };
 // Every key pair with every file pair restores `content`, by the core and
 // crypto alone.
 void expectEveryPairRestores(const Bytes& content) {
-    for (int a = 1; a <= share_set::kShares; ++a)
-        for (int b = a + 1; b <= share_set::kShares; ++b)
-            for (int c = 1; c <= share_set::kShares; ++c)
-                for (int d = c + 1; d <= share_set::kShares; ++d) {
+    for (int a = 1; a <= fixture::kShares; ++a)
+        for (int b = a + 1; b <= fixture::kShares; ++b)
+            for (int c = 1; c <= fixture::kShares; ++c)
+                for (int d = c + 1; d <= fixture::kShares; ++d) {
                     auto back = restoreIndependently(kName, a, b, c, d);
                     ASSERT_TRUE(back) << "keys " << a << b << " files " << c << d;
                     EXPECT_TRUE(*back == content) << "keys " << a << b << " files " << c << d;
@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Where the lost share's folder is gone too, it is made after the survey, as
 // any other share, and the log is the same but for the folder made.
 TEST(Repair, ALostFileShareIsMadeInThePassThatJudgesTheTwoLeft) {
-    for (int lost = 1; lost <= share_set::kShares; ++lost) {
+    for (int lost = 1; lost <= fixture::kShares; ++lost) {
         for (const bool folderGone : {false, true}) {
             SCOPED_TRACE("file share " + std::to_string(lost) + " lost" + (folderGone ? " with its folder" : ""));
             ScratchDir dir;

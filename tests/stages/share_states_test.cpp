@@ -15,8 +15,8 @@ struct Case {
     const char* what;
     std::string read;    // per share: r read, t there but not read, - nothing there
     std::string xs;      // per share: its x-coordinate as a letter, or . where it is not known
-    std::string passes;  // per pair (1 and 2, 2 and 3, 3 and 1): y passed
-    std::array<S, share_set::kShares> expected;
+    std::string passes;  // per group of two of three (1 and 2, 2 and 3, 3 and 1): y passed
+    std::array<S, 3> expected;
     std::string links = "---";  // per share: l where its name is a link
 };
 
@@ -24,8 +24,8 @@ class Judge : public ::testing::TestWithParam<Case> {};
 
 TEST_P(Judge, EachShareStandsAsItsPairsSay) {
     const Case& c = GetParam();
-    KindFindings f;
-    for (int i = 0; i < share_set::kShares; ++i) {
+    KindFindings f(share_set::kDefaultShape);
+    for (std::size_t i = 0; i < c.expected.size(); ++i) {
         f.read[i] = c.read[i] == 'r';
         f.there[i] = c.read[i] == 't';
         if (c.read[i] == 't') f.readError[i] = Error{"Permission denied"};
@@ -33,19 +33,19 @@ TEST_P(Judge, EachShareStandsAsItsPairsSay) {
         if (c.read[i] == 'r' && c.xs[i] == '.') f.readError[i] = Error{"Input/output error"};
         f.link[i] = c.links[i] == 'l';
     }
-    for (int p = 0; p < share_set::kPairCount; ++p) f.pairPasses[p] = c.passes[p] == 'y';
+    for (std::size_t g = 0; g < f.groups.size(); ++g) f.groupPasses[g] = c.passes[g] == 'y';
     const auto judged = judgeShares(f);
-    for (int i = 0; i < share_set::kShares; ++i) {
+    for (std::size_t i = 0; i < c.expected.size(); ++i) {
         EXPECT_EQ(judged[i].state, c.expected[i]) << c.what << ", share " << i + 1;
         // A duplicate names a good share with its x-coordinate.
         if (judged[i].state == S::Duplicate) {
             const int of = judged[i].duplicateOf;
-            ASSERT_TRUE(of >= 0 && of != i) << c.what;
-            EXPECT_EQ(c.xs[of], c.xs[i]) << c.what;
-            EXPECT_EQ(judged[of].state, S::Intact) << c.what;
+            ASSERT_TRUE(of >= 0 && of != static_cast<int>(i)) << c.what;
+            EXPECT_EQ(c.xs[static_cast<std::size_t>(of)], c.xs[i]) << c.what;
+            EXPECT_EQ(judged[static_cast<std::size_t>(of)].state, S::Intact) << c.what;
         }
     }
-    const std::array<S, share_set::kShares> intact{S::Intact, S::Intact, S::Intact};
+    const std::array<S, 3> intact{S::Intact, S::Intact, S::Intact};
     EXPECT_EQ(allIntact(judged), c.expected == intact) << c.what;
 }
 

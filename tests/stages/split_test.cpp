@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "core/shamir.h"
 #include "share_fixture.h"
+#include "passes/file_source.h"
 #include "passes/split_pass.h"
 #include "passes/stream.h"
 
@@ -45,15 +46,15 @@ bool longPathsWork() {
 }
 
 void expectShareSet(const std::string& name, const Bytes& content) {
-    for (int n = 1; n <= share_set::kShares; ++n) {
+    for (int n = 1; n <= fixture::kShares; ++n) {
         EXPECT_EQ(fs::file_size(u8path(filePath(n, name))), content.size() + 17) << n;
         EXPECT_EQ(fs::file_size(u8path(keyPath(n, name))), 512u) << n;
         EXPECT_EQ(std::distance(fs::directory_iterator(u8path(folder(n, name))), fs::directory_iterator{}), 2);
     }
-    for (int a = 1; a <= share_set::kShares; ++a)
-        for (int b = 1; b <= share_set::kShares; ++b)
-            for (int c = 1; c <= share_set::kShares; ++c)
-                for (int d = 1; d <= share_set::kShares; ++d) {
+    for (int a = 1; a <= fixture::kShares; ++a)
+        for (int b = 1; b <= fixture::kShares; ++b)
+            for (int c = 1; c <= fixture::kShares; ++c)
+                for (int d = 1; d <= fixture::kShares; ++d) {
                     if (a == b || c == d) continue;
                     auto back = restoreIndependently(name, a, b, c, d);
                     ASSERT_TRUE(back) << "keys " << a << b << " files " << c << d;
@@ -107,7 +108,7 @@ TEST(Split, TwoSplitsOfOneFileDifferButShowTheSameHash) {
     const Bytes content = test_support::pseudoRandomBytes(100, 5);
     Messages first = splitFile("a.bin", content);
     const Bytes share1 = readFile(filePath(1, "a.bin"));
-    for (int n = 1; n <= share_set::kShares; ++n) fs::rename(folder(n, "a.bin"), "old" + std::to_string(n));
+    for (int n = 1; n <= fixture::kShares; ++n) fs::rename(folder(n, "a.bin"), "old" + std::to_string(n));
     Messages second = splitFile("a.bin", content);
     EXPECT_EQ(first[5], second[5]);    // the original's hash
     EXPECT_NE(first[12], second[12]);  // the encrypted file's hash
@@ -189,12 +190,12 @@ TEST(Split, AFailureEndsTheRunWithOneEntryAndLosesNothing) {
         expectSameStepsAs(r.messages, fullSplit(name), c.entriesBefore);
         EXPECT_TRUE(r.messages.back().starts_with(c.failure)) << dump(r);
         EXPECT_EQ(sharesPresent(name), c.sharesLeft);
-        for (int n = 1; n <= share_set::kShares; ++n) {
+        for (int n = 1; n <= fixture::kShares; ++n) {
             if (fs::is_regular_file(F(n))) {
                 EXPECT_EQ(fs::file_size(F(n)), original.size() + 17) << "a placed share is whole";
             }
         }
-        for (int n = 1; n <= share_set::kShares; ++n)
+        for (int n = 1; n <= fixture::kShares; ++n)
             EXPECT_EQ(fs::exists(D(n)), std::ranges::count(c.foldersLeft, D(n)) == 1) << D(n);
         if (fs::is_regular_file(name)) {
             EXPECT_TRUE(readFile(name) == original) << "the original changed";
@@ -270,7 +271,7 @@ TEST(SplitPass, EitherThreadMayDrawTheCoefficients) {
         ScratchDir dir;
         writeFile("p.bin", original);
         const ShareSet set = ShareSet::ofFile("p.bin");
-        for (int n = 1; n <= share_set::kShares; ++n) fs::create_directory(set.folder(n));
+        for (int n = 1; n <= fixture::kShares; ++n) fs::create_directory(set.folder(n));
         {
             // Which thread makes each request to the random source: the key
             // and the nonce come first, then one request per chunk and one
@@ -283,7 +284,8 @@ TEST(SplitPass, EitherThreadMayDrawTheCoefficients) {
             });
             auto file = platform::File::openRead("p.bin");
             ASSERT_TRUE(file);
-            split_pass::Outcome o = split_pass::run(*file, original.size(), set, 0644, draws);
+            FileSource source(*file, "p.bin");
+            split_pass::Outcome o = split_pass::run(source, set, 0644, draws);
             ASSERT_EQ(onReader.size(), 2u + 4u + 1u);
             for (std::size_t i = 2; i < onReader.size() - 1; ++i)
                 EXPECT_EQ(onReader[i], draws == CoefficientDraws::OnReader) << "request " << i + 1;
@@ -301,7 +303,7 @@ TEST(SplitPass, EitherThreadMayDrawTheCoefficients) {
                 EXPECT_TRUE(*plain == original) << a << b;
             }
         }
-        for (int n = 1; n <= share_set::kShares; ++n) fs::remove(set.filePath(n));
+        for (int n = 1; n <= fixture::kShares; ++n) fs::remove(set.filePath(n));
         int requests = 0;
         FaultGuard guard([&](Op op, std::string_view) -> std::optional<Error> {
             if (op == Op::Random && ++requests == 4) return Error{"no entropy"};
@@ -309,7 +311,8 @@ TEST(SplitPass, EitherThreadMayDrawTheCoefficients) {
         });
         auto file = platform::File::openRead("p.bin");
         ASSERT_TRUE(file);
-        split_pass::Outcome o = split_pass::run(*file, original.size(), set, 0644, draws);
+        FileSource source(*file, "p.bin");
+        split_pass::Outcome o = split_pass::run(source, set, 0644, draws);
         ASSERT_TRUE(o.splitError);
         EXPECT_EQ(o.splitError->text, "failed to generate polynomial: no entropy");
         EXPECT_FALSE(o.readError || o.cryptoFailed() || o.decryptError);
@@ -339,7 +342,7 @@ TEST(Split, AWrongFieldKernelIsCaughtByTheSplitsSelfCheck) {
     EXPECT_EQ(r.exitCode, 21) << dump(r);
     ASSERT_FALSE(r.messages.empty());
     EXPECT_EQ(r.messages.back(), "\tFile Split Combine CheckSums Do Not Match");
-    for (int n = 1; n <= share_set::kShares; ++n) {
+    for (int n = 1; n <= fixture::kShares; ++n) {
         EXPECT_FALSE(fs::exists(filePath(n, name)));
         EXPECT_FALSE(fs::exists(keyPath(n, name)));
     }
@@ -360,7 +363,7 @@ TEST(Split, AFileLargerThanOneGcmMessageIsRefusedBeforeAnythingIsWritten) {
     EXPECT_EQ(r.exitCode, 21);
     ASSERT_EQ(r.messages.size(), 6u);
     EXPECT_EQ(r.messages[5], "\tReadFile failure:  the file is 68719476705 bytes; at most 68719476704 bytes can be protected");
-    for (int n = 1; n <= share_set::kShares; ++n) EXPECT_FALSE(fs::exists(folder(n, "huge.bin"))) << "a failed split leaves no folder of its own";
+    for (int n = 1; n <= fixture::kShares; ++n) EXPECT_FALSE(fs::exists(folder(n, "huge.bin"))) << "a failed split leaves no folder of its own";
 }
 
 // A file that another program changes while the split reads it would be
@@ -415,7 +418,7 @@ TEST(Split, AFileChangedWhileItIsReadIsNeverProtectedAsAMix) {
         ASSERT_FALSE(r.messages.empty());
         EXPECT_EQ(r.messages.back(), "\tReadFile failure:  the file changed while it was read");
         EXPECT_TRUE(sharesPresent("changes.bin").empty()) << "nothing may be placed";
-        for (int n = 1; n <= share_set::kShares; ++n)
+        for (int n = 1; n <= fixture::kShares; ++n)
             EXPECT_FALSE(fs::exists(folder(n, "changes.bin"))) << "a failed split leaves no folder of its own";
         // Left alone, the file splits.
         EXPECT_EQ(runTool("SPLIT", "changes.bin").exitCode, 0);

@@ -66,7 +66,7 @@ platform::FaultInjector failAt(Op op, std::string path, std::string text = "inje
 // The share folders hold the new set's six share files and nothing else,
 // and no marked folder is left anywhere.
 void expectOnlyTheNewSet(bool apart) {
-    for (int n = 1; n <= share_set::kShares; ++n) {
+    for (int n = 1; n <= fixture::kShares; ++n) {
         std::vector<std::string> names;
         for (const auto& e : fs::directory_iterator(folderAt(apart, n))) names.push_back(e.path().filename().string());
         std::ranges::sort(names);

@@ -54,7 +54,7 @@ TEST(Verify, ADamagedSetFailsAtTheFirstFaultAndOnlyReads) {
          split + reads + keyPair + filePair + 2, "\tEncrypted File Hash mismatch!"},
         {"the tag of every file share changed",
          [&] {
-             for (int n = 1; n <= share_set::kShares; ++n) test_support::flipByte(F(n), 5000 + 3);
+             for (int n = 1; n <= fixture::kShares; ++n) test_support::flipByte(F(n), 5000 + 3);
          },
          22, split + reads + keyPair + 2, "\tEncrypted File Hash mismatch!"},
         {"key share 2 cut short", [&] { fs::resize_file(S(2), 300); }, 1, split + reads,

@@ -56,15 +56,15 @@ Messages expectedSplit(const std::string& f, const crypto::Digest& plainHash, co
 
 Messages expectedVerify(const std::string& f, const crypto::Digest& plainHash, const crypto::Digest& encryptedHash) {
     Messages m;
-    for (int n = 1; n <= share_set::kShares; ++n) m.push_back("\tRead Key Share " + std::to_string(n) + " from disk successfully\n");
-    for (int n = 1; n <= share_set::kShares; ++n) m.push_back("\tRead File Share " + std::to_string(n) + " from disk successfully\n");
+    for (int n = 1; n <= fixture::kShares; ++n) m.push_back("\tRead Key Share " + std::to_string(n) + " from disk successfully\n");
+    for (int n = 1; n <= fixture::kShares; ++n) m.push_back("\tRead File Share " + std::to_string(n) + " from disk successfully\n");
     const char* pairs[] = {"1 and ", "2 and ", "3 and "};
     const char* seconds[] = {"2", "3", "1"};
-    for (int kp = 0; kp < share_set::kPairCount; ++kp) {
+    for (int kp = 0; kp < fixture::kPairCount; ++kp) {
         m.push_back(std::string("\tCombined Key Share ") + pairs[kp] + "Key Share " + seconds[kp] + " successfully\n");
         m.push_back("\tOriginal File's hash: " + toHex(plainHash) + "\n");
         m.push_back("\tEncrypted File's hash: " + toHex(encryptedHash) + "\n");
-        for (int fp = 0; fp < share_set::kPairCount; ++fp) {
+        for (int fp = 0; fp < fixture::kPairCount; ++fp) {
             m.push_back(std::string("\tCombined File Share ") + pairs[fp] + "File Share " + seconds[fp] + " successfully\n");
             m.push_back("\tCombined File's (Encrypted one) hash: " + toHex(encryptedHash) + "\n");
             m.push_back("\tDecrypted file in memory successfully\n");
@@ -74,8 +74,8 @@ Messages expectedVerify(const std::string& f, const crypto::Digest& plainHash, c
         }
     }
     m.push_back("\tList of files created:\n");
-    for (int n = 1; n <= share_set::kShares; ++n) m.push_back("\tKey Share " + std::to_string(n) + ": " + keyPath(n, f) + "\n");
-    for (int n = 1; n <= share_set::kShares; ++n) m.push_back("\tFile Share " + std::to_string(n) + ": " + filePath(n, f) + "\n");
+    for (int n = 1; n <= fixture::kShares; ++n) m.push_back("\tKey Share " + std::to_string(n) + ": " + keyPath(n, f) + "\n");
+    for (int n = 1; n <= fixture::kShares; ++n) m.push_back("\tFile Share " + std::to_string(n) + ": " + filePath(n, f) + "\n");
     m.push_back("\tSuccessfully verified all combinations to re-generate the original file\n");
     m.push_back("\tGreat!\n");
     // "Key Share 3" and "File Share 3" end in a line feed of their own: the
@@ -177,7 +177,7 @@ void expectSameStepsAs(const Messages& got, const Messages& want, std::size_t co
 
 std::vector<std::string> sharesPresent(const std::string& fileName) {
     std::vector<std::string> out;
-    for (int n = 1; n <= share_set::kShares; ++n) {
+    for (int n = 1; n <= fixture::kShares; ++n) {
         for (char kind : {'F', 'S'}) {
             const std::string path = kind == 'F' ? filePath(n, fileName) : keyPath(n, fileName);
             if (!fs::is_regular_file(u8path(path))) continue;
@@ -202,7 +202,7 @@ void splitAgainInOther(const std::string& fileName, const Bytes& content, int n)
         fs::current_path(here);
         ASSERT_EQ(code, 0);
         bool apart = true;
-        for (int m = 1; m <= share_set::kShares; ++m) {
+        for (int m = 1; m <= fixture::kShares; ++m) {
             if (m == n) continue;
             apart = apart && x("other/" + keyPath(n, fileName)) != x(keyPath(m, fileName)) &&
                     x("other/" + filePath(n, fileName)) != x(filePath(m, fileName));
@@ -212,7 +212,7 @@ void splitAgainInOther(const std::string& fileName, const Bytes& content, int n)
 }
 
 void shortenKeyRecords(const std::string& f) {
-    for (int n = 1; n <= share_set::kShares; ++n) {
+    for (int n = 1; n <= fixture::kShares; ++n) {
         Bytes b = readFile(keyPath(n, f));
         const std::uint8_t x = b.back();
         b.resize(60);

@@ -17,6 +17,12 @@ namespace fixture {
 namespace fs = std::filesystem;
 using Messages = std::vector<std::string>;
 
+// The set these tests make and read: the default shape, two of three, whose
+// three groups are the pairs of shares 1 and 2, 2 and 3, 3 and 1.
+inline constexpr int kShares = share_set::kDefaultShape.shares;
+inline constexpr int kThreshold = share_set::kDefaultShape.threshold;
+inline constexpr int kPairCount = 3;
+
 inline std::string folder(int n, const std::string& fileName) {
     return share_set::ShareSet::ofFile(fileName).folder(n);
 }
