@@ -24,6 +24,20 @@ std::string listed(const std::vector<std::string>& lines) {
     return s;
 }
 
+// Copies the folders and files under `from` into the folder `to`, made if
+// need be (the Windows C++ library's recursive copy refuses a folder that
+// exists).
+void copyTree(const fs::path& from, const fs::path& to) {
+    fs::create_directories(to);
+    for (const auto& e : fs::recursive_directory_iterator(from)) {
+        const fs::path target = to / fs::relative(e.path(), from);
+        if (e.is_directory())
+            fs::create_directories(target);
+        else
+            fs::copy_file(e.path(), target);
+    }
+}
+
 // Makes the case's set in folder `in` (made here), holding the share
 // folders alone.
 void remakeIn(const Case& c, const fs::path& in) {
@@ -60,8 +74,7 @@ TEST(GoldenSets, TodaysSplitMakesTheCommittedSets) {
         if (!writeTo.empty()) {
             const fs::path target = golden::committed(c);
             fs::remove_all(target);
-            fs::create_directories(target);
-            fs::copy("made", target, fs::copy_options::recursive);
+            copyTree("made", target);
             std::printf("[ written  ] %s\n", target.string().c_str());
         }
         ASSERT_TRUE(fs::is_directory(golden::committed(c))) << "no committed set at " << golden::committed(c).string();
@@ -78,7 +91,7 @@ TEST(GoldenSets, TodaysRestoreGivesTheOriginalsBack) {
         SCOPED_TRACE(c.id);
         ScratchDir dir;
         ASSERT_TRUE(fs::is_directory(golden::committed(c))) << "no committed set at " << golden::committed(c).string();
-        fs::copy(golden::committed(c), ".", fs::copy_options::recursive);
+        copyTree(golden::committed(c), ".");
         const fixture::ToolRun r = fixture::runTool("COMBINE", fixture::folder(1, c.fileName));
         ASSERT_EQ(r.exitCode, 0) << fixture::dump(r);
         EXPECT_TRUE(test_support::readFile(test_support::u8path(c.fileName)) == c.content)
