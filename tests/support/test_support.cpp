@@ -50,6 +50,21 @@ std::vector<std::string> CapturedLog::messages() const {
     return out;
 }
 
+fs::path sourcePath(std::string_view relative) {
+    const char* dir = std::getenv("TESSARON_SOURCE_DIR");
+    if (!dir || !*dir) {
+        ADD_FAILURE() << "TESSARON_SOURCE_DIR is not set (ctest sets it to the source tree)";
+        return u8path(relative);
+    }
+    std::string root = dir;
+#ifdef _WIN32
+    // Under Wine the variable holds the Unix path; Wine's drive Z: is the
+    // Unix root, whatever drive the test's folder is on.
+    if (root.front() == '/') root = "Z:" + root;
+#endif
+    return u8path(root) / u8path(relative);
+}
+
 void writeFile(const fs::path& p, ConstByteSpan data) {
     std::ofstream f(p, std::ios::binary | std::ios::trunc);
     f.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));

@@ -60,6 +60,10 @@ private:
 // A path from UTF-8 text, on every platform.
 inline fs::path u8path(std::string_view s) { return fs::path(std::u8string(s.begin(), s.end())); }
 
+// A file of the source tree (tables, committed share sets), found through
+// TESSARON_SOURCE_DIR, which ctest sets; fails the test when it is not set.
+fs::path sourcePath(std::string_view relative);
+
 void writeFile(const fs::path& p, ConstByteSpan data);
 void writeFile(const fs::path& p, std::string_view text);
 Bytes readFile(const fs::path& p);
