@@ -1,16 +1,17 @@
-// The share tool run through the entry's own dispatch, with the same stages,
-// environment names and exit codes, but with the fixed pauses between the
-// stages left out: the benchmark times the work, not the waiting.
+// The share tool run through the entry's own dispatch, with the same request,
+// stages and exit codes as a run the variables start, but with the fixed
+// pauses between the stages left out: the benchmark times the work, not the
+// waiting.
 #include "bench.h"
 #include "crypto/crypto.h"
 #include "entry/entry.h"
+#include "messages/operations.h"
 #include "report/log.h"
 #include "stages/stages.h"
 
 #include <sys/resource.h>
 
 #include <cstdio>
-#include <cstring>
 #include <functional>
 
 namespace bench {
@@ -39,21 +40,24 @@ std::function<Result(const Target&)> timed(const char* name, Result (*stage)(con
 }  // namespace
 
 int runToolWithoutPauses(const std::string& operation, const std::string& target) {
+    const messages::OperationRow* row = messages::findOperation(operation);
+    if (!row) {
+        std::fprintf(stderr, "no operation is called %s\n", operation.c_str());
+        return entry::MissingInput;
+    }
+    entry::Request request;
+    request.operation = row->operation;
+    request.name = target;
     entry::RunContext ctx;
     ctx.stages = entry::toolStages();
     ctx.stages.CreateShareFolders = timed("CreateShareFolders", CreateShareFolders);
     ctx.stages.SplitFile = timed("SplitFile", SplitFile);
     ctx.stages.CombineAndVerifySplittedFiles = timed("CombineAndVerifySplittedFiles", CombineAndVerifySplittedFiles);
-    ctx.getEnv = [&](const char* name) -> std::string {
-        if (std::strcmp(name, "VESKOPERATION") == 0) return operation;
-        if (std::strcmp(name, "VESKFILELIST") == 0) return target;
-        return {};
-    };
     ctx.pause = [](unsigned) {};
     ctx.prepare = [] {
         if (auto s = crypto::init(); !s) tlog::tool().fatal(s.error());
     };
-    return entry::run(ctx);
+    return entry::runRequest(ctx, request);
 }
 
 }  // namespace bench

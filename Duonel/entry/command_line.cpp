@@ -1,10 +1,15 @@
 #include "entry/command_line.h"
 #include "entry/usage_text.h"
+#include "base/error.h"
+#include "messages/operations.h"
 
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
+#include <string_view>
+#include <tuple>
 #include <utility>
 
 namespace entry {
@@ -43,18 +48,43 @@ std::pair<std::string, std::string> folderAndName(std::string path, const std::s
     return {folder, path.substr(cut)};
 }
 
+// What the parser read, for the steps after it.
 struct Parsed {
+    std::string command;              // the command's word, once parsed
     std::string target;
     std::vector<std::string> places;  // protect --to, update --to
     std::vector<std::string> with;    // --with
     std::string restoreTo;            // restore --to
     bool replace = false;
     bool noPause = false;
+    bool version = false;
 };
+
+// The operation each command runs; "protect --replace" runs an update.
+constexpr std::pair<std::string_view, messages::Operation> kCommandOperations[] = {
+    {"protect", messages::Operation::Split}, {"restore", messages::Operation::Combine},
+    {"check", messages::Operation::Check},   {"repair", messages::Operation::Repair},
+    {"update", messages::Operation::Update},
+};
+
+messages::Operation operationOf(const Parsed& p) {
+    if (p.command == "protect" && p.replace) return messages::Operation::Update;
+    for (const auto& [word, operation] : kCommandOperations)
+        if (word == p.command) return operation;
+    panic("a command without its operation");
+}
+
+// A parse that ends in a text: help, the version, or a usage error.
+CommandLine answer(CommandLine::Kind kind, std::string text) {
+    CommandLine line;
+    line.kind = kind;
+    line.text = std::move(text);
+    return line;
+}
 
 CommandLine usageError(const std::string& command, const std::string& what) {
     const std::string who = command.empty() ? kTool : kTool + " " + command;
-    return {CommandLine::Kind::UsageError, {}, who + ": " + what + "\nTry '" + who + " --help' for more information.\n"};
+    return answer(CommandLine::Kind::UsageError, who + ": " + what + "\nTry '" + who + " --help' for more information.\n");
 }
 
 // What was wrong, in words that name it: an argument CLI11 could not place
@@ -75,33 +105,35 @@ std::string whatWasWrong(const CLI::ParseError& e, const std::string& command, c
     return what;
 }
 
-}  // namespace
+// The arguments cut at the first "--". What follows it is the name,
+// whatever it begins with: CLI11 would hand such an argument, when the name
+// is already there, to the tool's own options; so the parser sees only what
+// comes before, and the name after it is placed by placeNameAfterDashes.
+struct CutArguments {
+    std::vector<std::string> options;
+    std::vector<std::string> names;
+};
 
-CommandLine parseCommandLine(const std::vector<std::string>& args, const std::string& shellFolder,
-                             const std::string& separators, const std::string& version) {
-    CLI::App app{"", kTool};
-    Parsed p;
-    bool wantVersion = false;
+CutArguments cutAtDashes(const std::vector<std::string>& args) {
+    const auto optionsEnd = std::ranges::find(args, std::string("--"));
+    return {{args.begin(), optionsEnd}, {optionsEnd == args.end() ? args.end() : optionsEnd + 1, args.end()}};
+}
+
+// The tool's own options and its commands, each read into `p`. A command's
+// target is required unless it is typed after "--".
+void declareCommands(CLI::App& app, Parsed& p, bool nameAfterDashes) {
     // Options are "--with" on every system: on Windows the library would
     // otherwise take an argument that begins with "/" (a path such as
     // "/srv/data/report.pdf") for an option.
     app.allow_windows_style_options(false);
     app.set_help_flag("-h,--help");
-    app.add_flag("--version", wantVersion);
+    app.add_flag("--version", p.version);
     app.add_flag("--no-pause", p.noPause);
     app.require_subcommand(0, 1);
 
-    // What follows "--" is the name, whatever it begins with. CLI11 would
-    // hand such an argument, when the name is already there, to the tool's
-    // own options; so the parser sees only what comes before, and the name
-    // after it is placed here.
-    const auto optionsEnd = std::ranges::find(args, std::string("--"));
-    const std::vector<std::string> options(args.begin(), optionsEnd);
-    const std::vector<std::string> names(optionsEnd == args.end() ? args.end() : optionsEnd + 1, args.end());
-
     auto command = [&](const char* word, const char* targetName) {
         CLI::App* sub = app.add_subcommand(word);
-        sub->add_option(targetName, p.target)->required(names.empty());
+        sub->add_option(targetName, p.target)->required(!nameAfterDashes);
         sub->add_flag("--no-pause", p.noPause);
         return sub;
     };
@@ -117,8 +149,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const std::st
     repair->add_option("--with", p.with)->allow_extra_args(false)->type_name("FOLDER");
     CLI::App* update = command("update", "FILE");
     update->add_option("--to", p.places)->expected(3)->type_name("FOLDER");
+}
 
-    // Before the command, only the tool's own options; then a command.
+// Before the command, only the tool's own options; then a command.
+std::optional<CommandLine> checkBeforeCommand(CLI::App& app, const std::vector<std::string>& options) {
     for (const std::string& arg : options) {
         if (!arg.starts_with('-')) {
             if (app.get_subcommands([&](const CLI::App* sub) { return sub->get_name() == arg; }).empty())
@@ -128,6 +162,13 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const std::st
         if (arg != "-h" && arg != "--help" && arg != "--version" && arg != "--no-pause")
             return usageError("", "unknown option '" + arg + "'");
     }
+    return std::nullopt;
+}
+
+// CLI11's parse, which names the command in `p`; or the answer that ends
+// the parse: help, the version, or a usage error.
+std::optional<CommandLine> parseOptions(CLI::App& app, const std::vector<std::string>& options, Parsed& p,
+                                        const std::string& version) {
     // CLI11 takes the arguments last first.
     std::vector<std::string> reversed(options.rbegin(), options.rend());
     CLI::App* given = nullptr;
@@ -135,7 +176,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const std::st
         app.parse(reversed);
     } catch (const CLI::CallForHelp&) {
         for (CLI::App* sub : app.get_subcommands()) given = sub;
-        return {CommandLine::Kind::Help, {}, std::string(helpOf(given ? given->get_name() : ""))};
+        return answer(CommandLine::Kind::Help, std::string(helpOf(given ? given->get_name() : "")));
     } catch (const CLI::ParseError& e) {
         std::vector<std::string> leftOver = app.remaining();
         for (CLI::App* sub : app.get_subcommands()) {
@@ -146,56 +187,61 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const std::st
         const std::string word = given ? given->get_name() : "";
         return usageError(word, whatWasWrong(e, word, options, leftOver));
     }
-    if (wantVersion) return {CommandLine::Kind::Version, {}, kTool + " " + version + "\n"};
+    if (p.version) return answer(CommandLine::Kind::Version, kTool + " " + version + "\n");
     const std::vector<CLI::App*> subs = app.get_subcommands();
     if (subs.empty()) return usageError("", "a command is needed: protect, restore, check, repair or update");
-    given = subs.front();
-    const std::string word = given->get_name();
+    p.command = subs.front()->get_name();
+    return std::nullopt;
+}
+
+// The name typed after "--" is the target, where none came before it.
+std::optional<CommandLine> placeNameAfterDashes(Parsed& p, const std::vector<std::string>& names) {
     if (!names.empty()) {
         if (!p.target.empty() || names.size() > 1)
-            return usageError(word, "one argument too many: '" + names[p.target.empty() ? 1 : 0] + "'");
+            return usageError(p.command, "one argument too many: '" + names[p.target.empty() ? 1 : 0] + "'");
         p.target = names[0];
     }
-    if (p.target.empty()) return usageError(word, "the name given is empty");
+    if (p.target.empty()) return usageError(p.command, "the name given is empty");
+    return std::nullopt;
+}
 
-    Settings s;
-    s.noPause = p.noPause;
-    std::tie(s.workingFolder, s.name) = folderAndName(p.target, separators);
+// The run: its request, the folder to work in and whether to pause.
+CommandLine buildRequest(const Parsed& p, const std::string& shellFolder, const std::string& separators) {
+    CommandLine line;
+    line.kind = CommandLine::Kind::Run;
+    line.noPause = p.noPause;
+    Request& request = line.request;
+    request.operation = operationOf(p);
+    std::tie(line.workingFolder, request.name) = folderAndName(p.target, separators);
     // The stages take a name within the folder they work in.
-    if (s.name.empty() || s.name == "." || s.name == "..")
-        return usageError(word, "'" + p.target + "' names no " + (given == protect || given == update ? "file" : "share folder"));
+    if (request.name.empty() || request.name == "." || request.name == "..") {
+        const bool file = messages::rowOf(request.operation).target == messages::Target::File;
+        return usageError(p.command, "'" + p.target + "' names no " + (file ? "file" : "share folder"));
+    }
     // The other paths were typed from the shell's folder; the run works from
     // the target's.
     const auto fromShell = [&](const std::string& path) {
-        if (s.workingFolder.empty() || path.empty() || isAbsolute(path, separators)) return path;
+        if (line.workingFolder.empty() || path.empty() || isAbsolute(path, separators)) return path;
         return shellFolder + separators.substr(0, 1) + path;
     };
-    std::vector<std::string> folders = p.places.empty() ? p.with : p.places;
-    for (std::string& folder : folders) folder = fromShell(folder);
-    s.shareFolders = std::move(folders);
-    s.restoreTo = fromShell(p.restoreTo);
-    if (given == protect) s.operation = p.replace ? "UPDATE" : "SPLIT";
-    else if (given == update) s.operation = "UPDATE";
-    else if (given == restore) s.operation = "COMBINE";
-    else if (given == check) s.operation = "CHECK";
-    else if (given == repair) s.operation = "REPAIR";
-    return {CommandLine::Kind::Run, std::move(s), {}};
+    for (const std::string& folder : p.places.empty() ? p.with : p.places)
+        request.furtherFolders.push_back(fromShell(folder));
+    request.restoreTo = fromShell(p.restoreTo);
+    return line;
 }
 
-std::function<std::string(const char* name)> settingsAsVariables(const Settings& settings) {
-    std::string folders;
-    for (std::size_t i = 0; i < settings.shareFolders.size(); ++i) {
-        if (i) folders += kArgumentFolderSeparator;
-        folders += settings.shareFolders[i];
-    }
-    return [settings, folders](const char* name) -> std::string {
-        const std::string_view n = name;
-        if (n == "VESKOPERATION") return settings.operation;
-        if (n == "VESKFILELIST") return settings.name;
-        if (n == "VESKSHAREFOLDERS") return folders;
-        if (n == "VESKRESTORETO") return settings.restoreTo;
-        return {};
-    };
+}  // namespace
+
+CommandLine parseCommandLine(const std::vector<std::string>& args, const std::string& shellFolder,
+                             const std::string& separators, const std::string& version) {
+    const CutArguments cut = cutAtDashes(args);
+    Parsed p;
+    CLI::App app{"", kTool};
+    declareCommands(app, p, !cut.names.empty());
+    if (std::optional<CommandLine> wrong = checkBeforeCommand(app, cut.options)) return *wrong;
+    if (std::optional<CommandLine> answered = parseOptions(app, cut.options, p, version)) return *answered;
+    if (std::optional<CommandLine> wrong = placeNameAfterDashes(p, cut.names)) return *wrong;
+    return buildRequest(p, shellFolder, separators);
 }
 
 }  // namespace entry

@@ -46,21 +46,17 @@ int runCommandLine(RunContext ctx, const std::vector<std::string>& args) {
     case CommandLine::Kind::UsageError: platform::writeStderr(line.text); return MissingInput;
     case CommandLine::Kind::Run: break;
     }
-    const Settings& settings = line.settings;
-    if (!settings.workingFolder.empty()) {
+    if (!line.workingFolder.empty()) {
         std::string reason;
-        if (!platform::changeFolder(settings.workingFolder, reason)) {
-            platform::writeStderr("Duonel: cannot work in the folder '" + settings.workingFolder + "': " + reason +
-                                  "\n");
+        if (!platform::changeFolder(line.workingFolder, reason)) {
+            platform::writeStderr("Duonel: cannot work in the folder '" + line.workingFolder + "': " + reason + "\n");
             return MissingInput;
         }
     }
-    ctx.getEnv = settingsAsVariables(settings);
-    ctx.pathListSeparator = kArgumentFolderSeparator;
 
     const bool watched = platform::stderrIsTerminal();
-    if (settings.noPause || watched) ctx.pause = [](unsigned) {};
-    if (!watched) return run(ctx);
+    if (line.noPause || watched) ctx.pause = [](unsigned) {};
+    if (!watched) return runRequest(ctx, line.request);
 
     auto progressLine = std::make_shared<progress::Line>(platform::writeStderr, steadyMilliseconds);
     logAroundLine(progressLine);
@@ -68,7 +64,7 @@ int runCommandLine(RunContext ctx, const std::vector<std::string>& args) {
         if (prepare) prepare();
         progress::tool().watch([progressLine](std::uint64_t done, std::uint64_t total) { progressLine->show(done, total); });
     };
-    const int code = run(ctx);
+    const int code = runRequest(ctx, line.request);
     progressLine->clear();
     return code;
 }

@@ -1,6 +1,7 @@
 #include "entry/entry.h"
 #include "field/gf256.h"
 #include "messages/operations.h"
+#include "messages/variables.h"
 #include "report/log.h"
 #include "report/progress.h"
 
@@ -56,19 +57,11 @@ Stages toolStages() {
 
 namespace {
 
-// What every operation is given: the name in VESKFILELIST (the file to
-// protect, or a share folder) and the folders listed in VESKSHAREFOLDERS.
-struct Request {
-    std::string name;
-    std::vector<std::string> folders;
-    std::string restoreTo;  // VESKRESTORETO
-};
-
 // Each operation runs its stages in order with their pauses, and ends with
 // the code of the first stage that failed, or Success.
 
 int runSplit(const RunContext& ctx, const Request& request) {
-    const SplitTarget target{request.name, request.folders};
+    const SplitTarget target{request.name, request.furtherFolders};
     const std::optional<share_set::ShareSet> placed =
         runStage(ctx.stages.ShareFoldersToMake, target, std::optional<share_set::ShareSet>());
     if (!placed) return FolderCreationFailed;
@@ -82,13 +75,13 @@ int runSplit(const RunContext& ctx, const Request& request) {
 }
 
 int runCombine(const RunContext& ctx, const Request& request) {
-    const RestoreTarget target{request.name, request.folders, request.restoreTo};
+    const RestoreTarget target{request.name, request.furtherFolders, request.restoreTo};
     if (!runStage(ctx.stages.CombineFiles, target, false)) return CombineFailed;
     return Success;
 }
 
 int runCheck(const RunContext& ctx, const Request& request) {
-    const RestoreTarget target{request.name, request.folders};
+    const RestoreTarget target{request.name, request.furtherFolders};
     switch (runStage(ctx.stages.CheckShares, target, CheckResult::Lost)) {
     case CheckResult::Intact: return Success;
     case CheckResult::Restorable: return ShareDamaged;
@@ -101,7 +94,7 @@ int runCheck(const RunContext& ctx, const Request& request) {
 }
 
 int runRepair(const RunContext& ctx, const Request& request) {
-    const RestoreTarget target{request.name, request.folders};
+    const RestoreTarget target{request.name, request.furtherFolders};
     switch (runStage(ctx.stages.RepairShares, target, RepairResult::WriteFailed)) {
     case RepairResult::Repaired:
     case RepairResult::NothingToRepair: return Success;
@@ -116,7 +109,7 @@ int runRepair(const RunContext& ctx, const Request& request) {
 // and verified under marked names, then put in place of the earlier one. A
 // failure before that removes the new set; the earlier one is as it was.
 int runUpdate(const RunContext& ctx, const Request& request) {
-    const SplitTarget target{request.name, request.folders};
+    const SplitTarget target{request.name, request.furtherFolders};
     const std::optional<Replacement> plan = runStage(ctx.stages.ReplacementToMake, target, std::optional<Replacement>());
     if (!plan) return FolderCreationFailed;
     if (plan->split) return runSplit(ctx, request);
@@ -162,26 +155,43 @@ const OperationStages& stagesOf(messages::Operation operation) {
     return kOperationStages[static_cast<std::size_t>(operation)];
 }
 
-}  // namespace
-
-int run(const RunContext& ctx) {
-    const std::string word = ctx.getEnv("VESKOPERATION");
-    const std::string name = ctx.getEnv("VESKFILELIST");
-    if (word.empty() || name.empty()) return MissingInput;
-
+// The field, and whatever else the stages need, once there is something to
+// run.
+void ready(const RunContext& ctx) {
     gf256::init();
     if (ctx.prepare) ctx.prepare();
+}
 
-    // A word that names no operation does nothing, and says nothing.
+}  // namespace
+
+std::expected<Request, NoRequest> requestFromVariables(const std::function<std::string(const char* name)>& getEnv,
+                                                       char separator) {
+    const std::string word = getEnv(messages::kOperationVariable.name);
+    Request request;
+    request.name = getEnv(messages::kFileListVariable.name);
+    if (word.empty() || request.name.empty()) return std::unexpected(NoRequest::MissingInput);
     const messages::OperationRow* row = messages::findOperation(word);
-    if (!row) {
-        ctx.pause(2000);
-        return Success;
-    }
-    const Request request{name, splitList(ctx.getEnv("VESKSHAREFOLDERS"), ctx.pathListSeparator),
-                          ctx.getEnv("VESKRESTORETO")};
-    if (const int code = stagesOf(row->operation).run(ctx, request); code != Success) return code;
+    if (!row) return std::unexpected(NoRequest::UnknownOperation);
+    request.operation = row->operation;
+    request.furtherFolders = splitList(getEnv(messages::kShareFoldersVariable.name), separator);
+    request.restoreTo = getEnv(messages::kRestoreToVariable.name);
+    return request;
+}
+
+int runRequest(const RunContext& ctx, const Request& request) {
+    ready(ctx);
+    if (const int code = stagesOf(request.operation).run(ctx, request); code != Success) return code;
     progress::tool().finish();
+    ctx.pause(2000);
+    return Success;
+}
+
+int run(const RunContext& ctx) {
+    const std::expected<Request, NoRequest> request = requestFromVariables(ctx.getEnv, ctx.pathListSeparator);
+    if (request) return runRequest(ctx, *request);
+    if (request.error() == NoRequest::MissingInput) return MissingInput;
+    // A word that names no operation does nothing, and says nothing.
+    ready(ctx);
     ctx.pause(2000);
     return Success;
 }

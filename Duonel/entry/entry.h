@@ -1,12 +1,15 @@
 #pragma once
-// The share tool's run: read the two environment variables, ready the field,
-// find the operation's row by its word (messages/operations.h), run that
-// operation's stages in order with their pauses (one function per operation,
-// in entry.cpp), and map a failed stage to its exit code. The stages and the outside world come in through
-// RunContext, so that the dispatch can be tested with stand-ins.
+// The share tool's run: a request (entry/request.h), read from the
+// variables or from the arguments; the field readied; the stages of its
+// operation run in order with their pauses (one function per operation, in
+// entry.cpp); a failed stage mapped to its exit code. The stages and the
+// outside world come in through RunContext, so that the dispatch can be
+// tested with stand-ins.
+#include "entry/request.h"
 #include "stages/stages.h"
 #include "shareset/share_set.h"
 
+#include <expected>
 #include <functional>
 #include <optional>
 #include <string>
@@ -16,20 +19,19 @@ namespace entry {
 // The split's stages work on the share set of the file named; the restore
 // gets the folder name as it was given.
 using SplitStage = std::function<bool(const share_set::ShareSet& set)>;
-// Where a split puts its share folders: the places listed in
-// VESKSHAREFOLDERS, none for the working folder.
+// Where a split puts its share folders: the request's further folders,
+// none for the working folder.
 struct SplitTarget {
     std::string fileName;
     std::vector<std::string> places;
 };
 using PlacesStage = std::function<std::optional<share_set::ShareSet>(const SplitTarget& target)>;
-// The restore's stages get the further folders to look for shares in
-// (VESKSHAREFOLDERS, split at the platform's separator of path lists).
+// The restore's stages get the further folders to look for shares in (the
+// request's).
 struct RestoreTarget {
     std::string folderName;
     std::vector<std::string> furtherFolders;
-    // VESKRESTORETO: the folder that receives a restored file (empty: the
-    // working folder).
+    // The folder that receives a restored file (empty: the working folder).
     std::string restoreTo = {};
 };
 using RestoreStage = std::function<bool(const RestoreTarget& target)>;
@@ -55,8 +57,9 @@ struct Stages {
 
 struct RunContext {
     Stages stages;
+    // The variables that a run without arguments reads (run), and the
+    // separator of the paths in VESKSHAREFOLDERS.
     std::function<std::string(const char* name)> getEnv;
-    // The separator of the paths in VESKSHAREFOLDERS.
     char pathListSeparator = ':';
     std::function<void(unsigned ms)> pause;
     // Readies whatever else the stages need, once the inputs are known to be
@@ -81,6 +84,23 @@ enum ExitCode : int {
 // wrap some of them).
 Stages toolStages();
 
+// Why the variables give no request: VESKOPERATION or VESKFILELIST is empty,
+// or VESKOPERATION's word names no operation (compared exactly).
+enum class NoRequest { MissingInput, UnknownOperation };
+
+// The request that VESKOPERATION, VESKFILELIST, VESKSHAREFOLDERS (split at
+// `separator`, empty entries dropped) and VESKRESTORETO give.
+std::expected<Request, NoRequest> requestFromVariables(const std::function<std::string(const char* name)>& getEnv,
+                                                       char separator);
+
+// Readies the field and whatever ctx.prepare readies, runs the stages of the
+// request's operation with their pauses, and gives the exit code.
+int runRequest(const RunContext& ctx, const Request& request);
+
+// A run without arguments: the request of ctx.getEnv's variables, run as
+// runRequest runs it. Missing inputs end it with MissingInput before anything
+// is readied; a word that names no operation readies, pauses and ends with
+// Success, saying nothing.
 int run(const RunContext& ctx);
 
 }  // namespace entry

@@ -1,10 +1,11 @@
-// The command line read into a run's settings: each command with its
+// The command line read into a run's request: each command with its
 // options, paths as typed from the shell's folder, names that begin with a
-// dash, help and version, and every usage error; and the settings reaching
-// the stages exactly as the variables would.
+// dash, help and version, and every usage error; and the request the same
+// as the variables', reaching the same stages.
 #include "entry/command_line.h"
 #include "entry/entry.h"
 #include "entry/usage_text.h"
+#include "messages/operations.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ const std::string kShell = "/home/ann";
 
 CommandLine parse(const Args& args) { return parseCommandLine(args, kShell, "/", "9.8.7.6"); }
 
-TEST(CommandLine, EachCommandGivesTheSettingsOfItsVariables) {
+TEST(CommandLine, EachCommandGivesItsRequest) {
     struct Case {
         Args args;
         std::string operation, name, workingFolder;
@@ -63,12 +64,12 @@ TEST(CommandLine, EachCommandGivesTheSettingsOfItsVariables) {
         const std::string shown = ::testing::PrintToString(c.args);
         const CommandLine line = parse(c.args);
         ASSERT_EQ(line.kind, CommandLine::Kind::Run) << shown << ": " << line.text;
-        EXPECT_EQ(line.settings.operation, c.operation) << shown;
-        EXPECT_EQ(line.settings.name, c.name) << shown;
-        EXPECT_EQ(line.settings.workingFolder, c.workingFolder) << shown;
-        EXPECT_EQ(line.settings.shareFolders, c.shareFolders) << shown;
-        EXPECT_EQ(line.settings.restoreTo, c.restoreTo) << shown;
-        EXPECT_EQ(line.settings.noPause, c.noPause) << shown;
+        EXPECT_EQ(messages::rowOf(line.request.operation).word, c.operation) << shown;
+        EXPECT_EQ(line.request.name, c.name) << shown;
+        EXPECT_EQ(line.workingFolder, c.workingFolder) << shown;
+        EXPECT_EQ(line.request.furtherFolders, c.shareFolders) << shown;
+        EXPECT_EQ(line.request.restoreTo, c.restoreTo) << shown;
+        EXPECT_EQ(line.noPause, c.noPause) << shown;
     }
 }
 
@@ -76,11 +77,11 @@ TEST(CommandLine, WindowsPathsAreCutAtEitherSeparator) {
     const auto line = parseCommandLine({"restore", "E:\\usb\\Vesk1_r_pdf\\", "--with", "F:\\Vesk2_r_pdf", "--with", "x\\y"},
                                        "C:\\Users\\ann", "/\\", "1");
     ASSERT_EQ(line.kind, CommandLine::Kind::Run) << line.text;
-    EXPECT_EQ(line.settings.workingFolder, "E:\\usb");
-    EXPECT_EQ(line.settings.name, "Vesk1_r_pdf");
-    EXPECT_EQ(line.settings.shareFolders, (std::vector<std::string>{"F:\\Vesk2_r_pdf", "C:\\Users\\ann/x\\y"}));
+    EXPECT_EQ(line.workingFolder, "E:\\usb");
+    EXPECT_EQ(line.request.name, "Vesk1_r_pdf");
+    EXPECT_EQ(line.request.furtherFolders, (std::vector<std::string>{"F:\\Vesk2_r_pdf", "C:\\Users\\ann/x\\y"}));
     const auto root = parseCommandLine({"protect", "E:\\r.pdf"}, "C:\\", "/\\", "1");
-    EXPECT_EQ(root.settings.workingFolder, "E:\\");
+    EXPECT_EQ(root.workingFolder, "E:\\");
 }
 
 // A usage error touches nothing: it names what was wrong and points to the
@@ -164,7 +165,7 @@ TEST(CommandLine, HelpAndVersionComeBeforeEverythingElse) {
 // The stages a run calls, with what they are given, from stand-ins.
 struct Calls {
     std::vector<std::string> calls;
-    entry::RunContext context(std::function<std::string(const char*)> getEnv, char separator) {
+    entry::RunContext context() {
         entry::RunContext ctx;
         auto restore = [this](const char* stage) {
             return [this, stage](const entry::RestoreTarget& t) {
@@ -176,7 +177,9 @@ struct Calls {
         };
         auto split = [this](const char* stage) {
             return [this, stage](const share_set::ShareSet& set) {
-                calls.push_back(std::string(stage) + "(" + set.name() + " in " + set.folder(1) + ")");
+                std::string s = std::string(stage) + "(" + set.name();
+                for (int n = 1; n <= share_set::kShares; ++n) s += " in " + set.folder(n);
+                calls.push_back(s + ")");
                 return true;
             };
         };
@@ -195,59 +198,85 @@ struct Calls {
                       },
                       [](const Replacement&) { return true; },
                       [](const Replacement&) { return true; }};
-        ctx.getEnv = std::move(getEnv);
-        ctx.pathListSeparator = separator;
+        // A run of the arguments reads no variable.
+        ctx.getEnv = [](const char* name) {
+            ADD_FAILURE() << "read " << name;
+            return std::string();
+        };
         ctx.pause = [this](unsigned ms) { calls.push_back("pause " + std::to_string(ms)); };
+        ctx.prepare = [this] { calls.push_back("prepare"); };
         return ctx;
     }
 };
 
-// Read by the variables' names, the settings run the very stages that the
-// variables run; further folders stay whole whatever they hold, ':' too.
-TEST(CommandLine, TheSettingsRunWhatTheVariablesRun) {
+using Variables = std::map<std::string, std::string>;
+
+std::function<std::string(const char*)> reading(const Variables& variables) {
+    return [&variables](const char* name) {
+        const auto it = variables.find(name);
+        return it == variables.end() ? std::string() : it->second;
+    };
+}
+
+// Each command gives the request its variables give, and runs the very
+// stages, pauses and readying that the variables run; paths typed from the
+// shell's folder reach the stages made absolute, as a caller of the
+// variables gives them.
+TEST(CommandLine, TheArgumentsRunWhatTheVariablesRun) {
     struct Case {
         Args args;
-        std::map<std::string, std::string> variables;
+        Variables variables;
     } cases[] = {
         {{"protect", "r.pdf"}, {{"VESKOPERATION", "SPLIT"}, {"VESKFILELIST", "r.pdf"}}},
         {{"protect", "r.pdf", "--to", "/m/a", "/m/b", "/m/c"},
          {{"VESKOPERATION", "SPLIT"}, {"VESKFILELIST", "r.pdf"}, {"VESKSHAREFOLDERS", "/m/a:/m/b:/m/c"}}},
+        {{"protect", "--replace", "docs/r.pdf", "--to", "p", "/q", "r"},
+         {{"VESKOPERATION", "UPDATE"}, {"VESKFILELIST", "r.pdf"}, {"VESKSHAREFOLDERS", "/home/ann/p:/q:/home/ann/r"}}},
+        {{"update", "r.pdf"}, {{"VESKOPERATION", "UPDATE"}, {"VESKFILELIST", "r.pdf"}}},
         {{"restore", "Vesk1_r_pdf", "--with", "/m/Vesk2_r_pdf", "--with", "/n/Vesk3_r_pdf"},
          {{"VESKOPERATION", "COMBINE"}, {"VESKFILELIST", "Vesk1_r_pdf"}, {"VESKSHAREFOLDERS", "/m/Vesk2_r_pdf:/n/Vesk3_r_pdf"}}},
+        {{"restore", "v/Vesk1_r_pdf", "--with", "w/Vesk2_r_pdf", "--to", "out"},
+         {{"VESKOPERATION", "COMBINE"},
+          {"VESKFILELIST", "Vesk1_r_pdf"},
+          {"VESKSHAREFOLDERS", "/home/ann/w/Vesk2_r_pdf"},
+          {"VESKRESTORETO", "/home/ann/out"}}},
         {{"check", "Vesk1_r_pdf"}, {{"VESKOPERATION", "CHECK"}, {"VESKFILELIST", "Vesk1_r_pdf"}}},
         {{"repair", "Vesk1_r_pdf", "--with", "/m/Vesk2_r_pdf"},
          {{"VESKOPERATION", "REPAIR"}, {"VESKFILELIST", "Vesk1_r_pdf"}, {"VESKSHAREFOLDERS", "/m/Vesk2_r_pdf"}}},
     };
     for (const Case& c : cases) {
+        const std::string shown = ::testing::PrintToString(c.args);
         const CommandLine line = parse(c.args);
-        ASSERT_EQ(line.kind, CommandLine::Kind::Run) << line.text;
-        Calls byArguments, byVariables;
-        EXPECT_EQ(entry::run(byArguments.context(entry::settingsAsVariables(line.settings), entry::kArgumentFolderSeparator)),
-                  entry::Success);
-        const auto variables = [&](const char* name) {
-            const auto it = c.variables.find(name);
-            return it == c.variables.end() ? std::string() : it->second;
-        };
-        EXPECT_EQ(entry::run(byVariables.context(variables, ':')), entry::Success);
-        EXPECT_EQ(byArguments.calls, byVariables.calls) << ::testing::PrintToString(c.args);
-        EXPECT_GE(byArguments.calls.size(), 2u);
-    }
+        ASSERT_EQ(line.kind, CommandLine::Kind::Run) << shown << ": " << line.text;
+        const auto byName = entry::requestFromVariables(reading(c.variables), ':');
+        ASSERT_TRUE(byName) << shown;
+        EXPECT_EQ(line.request, *byName) << shown;
 
-    const CommandLine colons = parse({"restore", "Vesk1_r_pdf", "--with", "/m/a:b/Vesk2_r_pdf", "--with", "c;d"});
-    Calls calls;
-    entry::run(calls.context(entry::settingsAsVariables(colons.settings), entry::kArgumentFolderSeparator));
-    EXPECT_EQ(calls.calls, (std::vector<std::string>{"CombineFiles(Vesk1_r_pdf +/m/a:b/Vesk2_r_pdf +c;d)", "pause 2000"}));
+        Calls byArguments, byVariables;
+        EXPECT_EQ(entry::runRequest(byArguments.context(), line.request), entry::Success) << shown;
+        entry::RunContext variablesRun = byVariables.context();
+        variablesRun.getEnv = reading(c.variables);
+        variablesRun.pathListSeparator = ':';
+        EXPECT_EQ(entry::run(variablesRun), entry::Success) << shown;
+        EXPECT_EQ(byArguments.calls, byVariables.calls) << shown;
+        EXPECT_GE(byArguments.calls.size(), 3u) << shown;
+    }
 }
 
-// The restore's folder goes by the variable that names it, and only there.
-TEST(CommandLine, TheRestoreFolderIsTheVariableThatNamesIt) {
-    const CommandLine line = parse({"restore", "v/Vesk1_r_pdf", "--to", "out"});
-    const auto variables = entry::settingsAsVariables(line.settings);
-    EXPECT_EQ(variables("VESKRESTORETO"), "/home/ann/out");
-    EXPECT_EQ(variables("VESKOPERATION"), "COMBINE");
-    EXPECT_EQ(variables("VESKFILELIST"), "Vesk1_r_pdf");
-    EXPECT_EQ(variables("VESKSHAREFOLDERS"), "");
-    EXPECT_EQ(variables("VESKPROGRESS"), "");
+// Further folders stay whole whatever they hold: the ':' and ';' that
+// separate the variables' list reach the stages inside the folders typed.
+TEST(CommandLine, FurtherFoldersStayWhole) {
+    const CommandLine restore = parse({"restore", "Vesk1_r_pdf", "--with", "/m/a:b/Vesk2_r_pdf", "--with", "c;d"});
+    Calls calls;
+    EXPECT_EQ(entry::runRequest(calls.context(), restore.request), entry::Success);
+    EXPECT_EQ(calls.calls,
+              (std::vector<std::string>{"prepare", "CombineFiles(Vesk1_r_pdf +/m/a:b/Vesk2_r_pdf +c;d)", "pause 2000"}));
+
+    const CommandLine protect = parse({"protect", "r.pdf", "--to", "/m/a:b", "c;d", "/e"});
+    Calls split;
+    EXPECT_EQ(entry::runRequest(split.context(), protect.request), entry::Success);
+    ASSERT_FALSE(split.calls.empty());
+    EXPECT_EQ(split.calls[1], "CreateShareFolders(r.pdf in /m/a:b/Vesk1_r_pdf in c;d/Vesk2_r_pdf in /e/Vesk3_r_pdf)");
 }
 
 }  // namespace
