@@ -178,7 +178,7 @@ struct Calls {
         auto split = [this](const char* stage) {
             return [this, stage](const share_set::ShareSet& set) {
                 std::string s = std::string(stage) + "(" + set.name();
-                for (int n = 1; n <= share_set::kShares; ++n) s += " in " + set.folder(n);
+                for (int n = 1; n <= set.shares(); ++n) s += " in " + set.folder(n);
                 calls.push_back(s + ")");
                 return true;
             };
