@@ -3,10 +3,8 @@
 #include "field/gf256.h"
 
 #include <algorithm>
-#include <chrono>
-#include <mutex>
+#include <array>
 #include <numeric>
-#include <random>
 
 namespace shamir {
 
@@ -16,20 +14,31 @@ namespace {
 // call costs less the more it returns at once.
 constexpr std::size_t kRandomBatch = 256 * 1024;
 
-// The x-coordinates come from a non-cryptographic generator reseeded from
-// the clock at every split: they are public in every share anyway.
-std::vector<std::uint8_t> drawXCoordinates(int parts) {
-    static std::mutex lock;
-    static std::mt19937_64 generator;
-    std::lock_guard guard(lock);
-    auto now = std::chrono::system_clock::now().time_since_epoch();
-    generator.seed(static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+// The x-coordinates: `parts` distinct values of 1 to 255, every choice as
+// likely as any other (a partial shuffle of the 255 values, each pick by
+// rejection, so that no value is favoured). They are public in every share;
+// drawing them from the source of the coefficients keeps all that a split
+// draws in the one source that the tests can see and seed.
+Result<std::vector<std::uint8_t>> drawXCoordinates(int parts, const RandomSource& random) {
     std::array<std::uint8_t, 255> order;
-    std::iota(order.begin(), order.end(), std::uint8_t{0});
-    std::shuffle(order.begin(), order.end(), generator);
-    std::vector<std::uint8_t> xs(static_cast<std::size_t>(parts));
-    for (int k = 0; k < parts; ++k) xs[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(order[static_cast<std::size_t>(k)] + 1);
-    return xs;
+    std::iota(order.begin(), order.end(), std::uint8_t{1});
+    Bytes pool;
+    std::size_t used = 0;
+    for (std::size_t k = 0; k < static_cast<std::size_t>(parts); ++k) {
+        const std::size_t range = order.size() - k;  // the values not yet taken: order[k] on
+        const std::size_t limit = 256 - 256 % range;
+        std::size_t pick = limit;
+        while (pick >= limit) {
+            if (used == pool.size()) {
+                pool.assign(64, 0);
+                used = 0;
+                if (auto s = random(pool); !s) return fail("failed to generate x-coordinates: " + s.error().text);
+            }
+            pick = pool[used++];
+        }
+        std::swap(order[k], order[k + pick % range]);
+    }
+    return std::vector<std::uint8_t>(order.begin(), order.begin() + parts);
 }
 
 Status checkCounts(int parts, int threshold) {
@@ -80,7 +89,9 @@ Result<Splitter> Splitter::create(int parts, int threshold, RandomSource random)
     Splitter sp;
     sp.parts_ = parts;
     sp.threshold_ = threshold;
-    sp.xs_ = drawXCoordinates(parts);
+    auto xs = drawXCoordinates(parts, random);
+    if (!xs) return fail(xs.error());
+    sp.xs_ = std::move(*xs);
     sp.random_ = std::move(random);
     return sp;
 }

@@ -60,8 +60,10 @@ Result<SecureBytes> Combine(const std::vector<Buffer>& parts) {
 Status checkParts(std::span<const std::uint64_t> lengths, std::span<const std::uint8_t> lastBytes);
 
 // Splits one secret, chunk by chunk, into `parts` shares. The x-coordinates
-// are drawn once, at creation; each chunk of the secret gives the matching
-// chunk of every share (the x-coordinate byte is not part of the chunks).
+// are drawn once, at creation, from the random source (creating fails with
+// "failed to generate x-coordinates: ..." when it does); each chunk of the
+// secret gives the matching chunk of every share (the x-coordinate byte is
+// not part of the chunks).
 class Splitter {
 public:
     static Result<Splitter> create(int parts, int threshold, RandomSource random = secureSource());

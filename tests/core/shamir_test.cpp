@@ -90,10 +90,20 @@ TEST(Sharing, SplitValidatesInOrder) {
     }
 }
 
+// The x-coordinates are drawn first, then the coefficients: a source that
+// fails at either gives no shares, and says which.
 TEST(Sharing, AFailingRandomSourceGivesNoShares) {
-    auto r = Split(Bytes(10, 1), 3, 2, [](ByteSpan) -> Status { return fail("entropy pool is empty"); });
-    ASSERT_FALSE(r);
-    EXPECT_EQ(r.error().text, "failed to generate polynomial: entropy pool is empty");
+    for (const auto& [failing, error] : {std::pair{1, "failed to generate x-coordinates: entropy pool is empty"},
+                                         std::pair{2, "failed to generate polynomial: entropy pool is empty"}}) {
+        int requests = 0;
+        auto r = Split(Bytes(10, 1), 3, 2, [&, failing = failing](ByteSpan b) -> Status {
+            if (++requests == failing) return fail("entropy pool is empty");
+            std::ranges::fill(b, std::uint8_t{7});
+            return {};
+        });
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error().text, error);
+    }
 }
 
 TEST(Sharing, CombineValidatesInOrder) {

@@ -1,7 +1,7 @@
 // The default share set's format, frozen: each committed set under
 // tests/golden/sets is what today's SPLIT makes of its case with a seeded
-// random source (names and bytes, up to the x-coordinates, which
-// set_difference.h explains), and today's COMBINE restores each committed set
+// random source (every name and every byte), and today's COMBINE restores
+// each committed set
 // to its original. README.md beside this file tells how the sets were made
 // and how to make them again after a deliberate change of the format.
 #include "golden_sets.h"
@@ -50,7 +50,7 @@ void remakeIn(const Case& c, const fs::path& in) {
 }
 
 // The seam fixes every draw and their order: two splits of one case agree
-// in every byte (up to the x-coordinates), so a difference from the
+// in every byte, so a difference from the
 // committed set is the format's, not chance's.
 TEST(GoldenSets, TwoRemakesAgree) {
     for (const Case& c : golden::cases()) {

@@ -212,10 +212,11 @@ TEST(Split, AFailureEndsTheRunWithOneEntryAndLosesNothing) {
     }
 }
 
-// The random source fails at its n-th request: the key, the nonce, the
-// coefficients of a chunk (the file has three chunks, and the tag has its own
-// draw), the key record's fill, the key record's coefficients. Whichever
-// thread draws a chunk's coefficients, the count of requests is the same.
+// The random source fails at its n-th request: the key, the nonce, the file
+// shares' x-coordinates, the coefficients of a chunk (the file has three
+// chunks, and the tag has its own draw), the key record's fill, the key
+// shares' x-coordinates, the key record's coefficients. Whichever thread
+// draws a chunk's coefficients, the count of requests is the same.
 TEST(Split, AFailingRandomSourceIsReportedAtItsStepAndNothingIsPlacedAfterIt) {
     const std::string name = "random.bin";
     const Bytes original = test_support::pseudoRandomBytes(2 * kChunkSize + 100, 77);
@@ -228,11 +229,13 @@ TEST(Split, AFailingRandomSourceIsReportedAtItsStepAndNothingIsPlacedAfterIt) {
     } cases[] = {
         {1, 6, "\tCannot get random values  " + noEntropy, {}},
         {2, 8, "\tCannot get random values  " + noEntropy, {}},
-        {3, 13, "\nSplit error  failed to generate polynomial: " + noEntropy, {}},
-        {5, 13, "\nSplit error  failed to generate polynomial: " + noEntropy, {}},
+        {3, 13, "\nSplit error  failed to generate x-coordinates: " + noEntropy, {}},
+        {4, 13, "\nSplit error  failed to generate polynomial: " + noEntropy, {}},
         {6, 13, "\nSplit error  failed to generate polynomial: " + noEntropy, {}},
-        {7, 19, "\tCannot get random values  " + noEntropy, {"F1", "F2", "F3"}},
-        {8, 20, "\tSplit failure:  failed to generate polynomial: " + noEntropy, {"F1", "F2", "F3"}},
+        {7, 13, "\nSplit error  failed to generate polynomial: " + noEntropy, {}},
+        {8, 19, "\tCannot get random values  " + noEntropy, {"F1", "F2", "F3"}},
+        {9, 20, "\tSplit failure:  failed to generate x-coordinates: " + noEntropy, {"F1", "F2", "F3"}},
+        {10, 20, "\tSplit failure:  failed to generate polynomial: " + noEntropy, {"F1", "F2", "F3"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "request " << c.failingRequest);
@@ -273,9 +276,9 @@ TEST(SplitPass, EitherThreadMayDrawTheCoefficients) {
         const ShareSet set = ShareSet::ofFile("p.bin");
         for (int n = 1; n <= fixture::kShares; ++n) fs::create_directory(set.folder(n));
         {
-            // Which thread makes each request to the random source: the key
-            // and the nonce come first, then one request per chunk and one
-            // for the tag.
+            // Which thread makes each request to the random source: the key,
+            // the nonce and the x-coordinates come first, then one request
+            // per chunk and one for the tag.
             std::vector<bool> onReader;
             const std::thread::id reader = std::this_thread::get_id();
             FaultGuard watch([&](Op op, std::string_view) -> std::optional<Error> {
@@ -286,8 +289,8 @@ TEST(SplitPass, EitherThreadMayDrawTheCoefficients) {
             ASSERT_TRUE(file);
             FileSource source(*file, "p.bin");
             split_pass::Outcome o = split_pass::run(source, set, 0644, draws);
-            ASSERT_EQ(onReader.size(), 2u + 4u + 1u);
-            for (std::size_t i = 2; i < onReader.size() - 1; ++i)
+            ASSERT_EQ(onReader.size(), 3u + 4u + 1u);
+            for (std::size_t i = 3; i < onReader.size() - 1; ++i)
                 EXPECT_EQ(onReader[i], draws == CoefficientDraws::OnReader) << "request " << i + 1;
             ASSERT_FALSE(o.readError || o.cryptoFailed() || o.decryptError || o.splitError);
             EXPECT_TRUE(o.decryptedMatches && o.combinedMatches);
@@ -306,7 +309,7 @@ TEST(SplitPass, EitherThreadMayDrawTheCoefficients) {
         for (int n = 1; n <= fixture::kShares; ++n) fs::remove(set.filePath(n));
         int requests = 0;
         FaultGuard guard([&](Op op, std::string_view) -> std::optional<Error> {
-            if (op == Op::Random && ++requests == 4) return Error{"no entropy"};
+            if (op == Op::Random && ++requests == 5) return Error{"no entropy"};
             return std::nullopt;
         });
         auto file = platform::File::openRead("p.bin");
