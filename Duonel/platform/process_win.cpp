@@ -34,6 +34,7 @@ CalendarTime localTime() {
 namespace {
 
 std::atomic<bool> stopRequested{false};
+std::atomic<int> stopSignal{0};
 // Set with the flag, so that a pause waiting on it wakes at once; the
 // front-end's stop event is waited on beside it.
 HANDLE wakeEvent = nullptr;
@@ -55,13 +56,17 @@ HANDLE parseHandle(const std::string& text) {
     return v != 0 && GetHandleInformation(h, &flags) ? h : nullptr;
 }
 
-void requestStop() {
+// A stop asked for by a console event (Ctrl+C: 2, anything else: 15), or
+// by the front-end's event.
+void requestStop(int signal = 15) {
+    int none = 0;
+    stopSignal.compare_exchange_strong(none, signal);
     stopRequested.store(true);
     if (wakeEvent) SetEvent(wakeEvent);
 }
 
 BOOL WINAPI onConsoleEvent(DWORD type) {
-    requestStop();
+    requestStop(type == CTRL_C_EVENT ? 2 : 15);
     // The system ends the process as soon as this returns from a close,
     // logoff or shutdown: wait, so that the run can remove its temporary
     // files and end itself (which ends this thread too).
@@ -71,7 +76,7 @@ BOOL WINAPI onConsoleEvent(DWORD type) {
 
 }  // namespace
 
-void watchInterruptions(const std::string& stopChannel) {
+void watchInterruptions(const std::string& stopChannel, bool) {
     if (!wakeEvent) wakeEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     stopEvent = parseHandle(stopChannel);
     SetConsoleCtrlHandler(onConsoleEvent, TRUE);
@@ -110,6 +115,7 @@ bool interrupted() {
 
 void setInterrupted(bool stop) {
     stopRequested.store(stop);
+    stopSignal.store(0);
     if (wakeEvent) {
         if (stop)
             SetEvent(wakeEvent);
@@ -166,5 +172,9 @@ void writeStdout(std::string_view data) {
 }
 
 void exitProcess(int code) { ExitProcess(static_cast<UINT>(code)); }
+
+int interruptionSignal() { return stopRequested.load() ? stopSignal.load() : 0; }
+
+void endAsInterrupted(int signal) { ExitProcess(static_cast<UINT>(128 + signal)); }
 
 }  // namespace platform
