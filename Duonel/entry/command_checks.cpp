@@ -20,6 +20,7 @@ using Refusal = std::optional<std::string>;
 
 // The file to protect: there, and a file. Its size, for the progress line.
 Refusal checkFile(const CommandLine& line, Checked& checked) {
+    if (platform::isFolder(line.request.name)) return "a folder, not a file";
     auto file = platform::File::openRead(line.request.name);
     if (!file) return file.error().text;
     if (auto size = file->size()) checked.fileBytes = *size;

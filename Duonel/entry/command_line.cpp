@@ -95,9 +95,13 @@ CommandLine answer(CommandLine::Kind kind, std::string text) {
     return line;
 }
 
+// "duonel: restore: WHAT", as every line the command writes on standard
+// error begins, and where its help is.
 CommandLine usageError(const std::string& command, const std::string& what) {
-    const std::string who = command.empty() ? kTool : kTool + " " + command;
-    return answer(CommandLine::Kind::UsageError, who + ": " + what + "\nTry '" + who + " --help' for more information.\n");
+    const std::string in = command.empty() ? "" : command + ": ";
+    const std::string help = command.empty() ? kTool : kTool + " " + command;
+    return answer(CommandLine::Kind::UsageError,
+                  kTool + ": " + in + what + "\nTry '" + help + " --help' for more information.\n");
 }
 
 // What was wrong, in words that name it: an argument CLI11 could not place
