@@ -117,10 +117,16 @@ std::string whatWasWrong(const CLI::ParseError& e, const std::string& command, c
     if (!what.empty() && what.back() == '\n') what.pop_back();
     if ((command == "protect" || command == "update") && what.starts_with("--to:"))
         return "--to takes three folders, one for each share folder, once";
-    // CLI11's words for an option given twice that takes one value.
+    // CLI11's words for an option given twice that takes one value, and for
+    // one given without its value.
     if (const std::size_t colon = what.find(": At Most 1 required but received "); colon != std::string::npos)
         return what.substr(0, colon) + " is given more than once; it takes one " +
                (what.starts_with("--name") ? "name" : "folder");
+    if (const std::size_t colon = what.find(": 1 required "); colon != std::string::npos && what.ends_with(" missing")) {
+        const std::size_t type = colon + std::string_view(": 1 required ").size();
+        return what.substr(0, colon) + " takes a " + what.substr(type, what.size() - type - std::string_view(" missing").size()) +
+               " after it";
+    }
     if (what.size() > 1 && std::islower(static_cast<unsigned char>(what[1])))
         what[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(what[0])));
     return what;
