@@ -28,7 +28,8 @@ const std::string kName = "report.pdf";
 // What the front-end makes of one run of the tool: what its lines say about
 // the shares, its last word, and the steps the status line went through.
 struct Seen {
-    keelwin::ShareReport report;
+    // The sets here are of the default shape, as every set made so far.
+    keelwin::ShareReport report{share_set::kDefaultShape};
     std::u16string lastMessage;
     std::vector<std::u16string> steps;  // the status line's words, each change
     std::vector<keelwin::StopLeaves> leaves;  // what a stop would leave, each change
@@ -97,7 +98,7 @@ TEST_P(Contract, TheFrontEndReadsWhatTheToolFound) {
     ASSERT_EQ(check.exitCode, c.checkExit) << dump(check);
     const Seen seen = seenBy(check);
     ASSERT_TRUE(seen.report.HasVerdicts()) << dump(check);
-    for (int n = 1; n <= share_set::kShares; ++n) {
+    for (int n = 1; n <= share_set::kDefaultShape.shares; ++n) {
         EXPECT_EQ(seen.report.Key(n).state, stateOf(c.states[n - 1])) << "key share " << n;
         EXPECT_EQ(seen.report.File(n).state, stateOf(c.states[n + 2])) << "file share " << n;
         EXPECT_EQ(seen.report.Key(n).path, u16(keyPath(n, kName)));
@@ -125,7 +126,7 @@ TEST_P(Contract, TheFrontEndReadsWhatTheToolFound) {
     if (c.asksForAnother) {
         // The box that ends a restore the user gave no further folder for
         // says how to put the share folders together.
-        const std::u16string text = keelwin::FailureText(restored.lastMessage, u16(folder(1, kName)));
+        const std::u16string text = keelwin::FailureText(share_set::kDefaultShape, restored.lastMessage, u16(folder(1, kName)));
         EXPECT_NE(text.find(u"Put at least two of the share folders Vesk1_report_pdf, Vesk2_report_pdf, "
                             u"Vesk3_report_pdf side by side"),
                   std::u16string::npos);
@@ -149,7 +150,8 @@ TEST(Contract, TheStepsOfAProtectionAndItsFolders) {
     EXPECT_EQ(seen.steps, kStepsOfAProtection);
     EXPECT_EQ(seen.leaves, (std::vector<keelwin::StopLeaves>{keelwin::StopLeaves::FoldersRemoved,
                                                              keelwin::StopLeaves::SharesUnchecked}));
-    for (int n = 1; n <= share_set::kShares; ++n) EXPECT_EQ(seen.report.FoldersMade()[n - 1], u16(folder(n, kName)));
+    for (int n = 1; n <= share_set::kDefaultShape.shares; ++n)
+        EXPECT_EQ(seen.report.FoldersMade()[n - 1], u16(folder(n, kName)));
     const keelwin::RunEnd end = keelwin::ProtectEnd(0, seen.report, seen.lastMessage, u"report.pdf", u"D:\\", {});
     EXPECT_NE(end.box.body.find(u"D:\\Vesk1_report_pdf\nD:\\Vesk2_report_pdf\nD:\\Vesk3_report_pdf\n"),
               std::u16string::npos);
