@@ -26,7 +26,7 @@ bool ReadPair(std::u16string_view message, const char* sentence, int (&pair)[2])
 // which begins the verification.
 bool BeginsVerification(std::u16string_view message) {
     const auto values = MatchSentence(message, messages::kVerificationShareRead);
-    return values && (*values)[0] == u"Key" && ShareNumberOf((*values)[1]) == 1;
+    return values && IsSentence((*values)[0], messages::kKindWords[0]) && ShareNumberOf((*values)[1]) == 1;
 }
 
 std::u16string PairWords(const int (&pair)[2]) { return words::Numeral(pair[0]) + u" and " + words::Numeral(pair[1]); }

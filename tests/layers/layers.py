@@ -39,9 +39,8 @@ FRONT_END = {
 }
 # The share tool's headers the front-end may include: its sentences,
 # operations and variables, the set's shape and the naming rule; all
-# portable, headers that include only the standard library. (The share
-# count stays readable until the front-end takes the shape.)
-TOOL = ("messages/", "shareset/shape.h", "shareset/names.h", "shareset/share_count.h")
+# portable, headers that include only the standard library.
+TOOL = ("messages/", "shareset/shape.h", "shareset/names.h")
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 # A system header of the C kind (<windows.h>, <unistd.h>): the portable
