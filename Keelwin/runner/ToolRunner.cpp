@@ -279,6 +279,8 @@ std::vector<std::u16string> ProtectionFoldersThere(const Job& job) {
     return there;
 }
 
+// The ending a replacement gives a share folder's name while it swaps the
+// set (".new", ".ready", ".old"), as Win32 takes it.
 std::wstring MarkEnding(share_set::Mark mark) { return share_set::names::markEnding<wchar_t>(mark); }
 
 // Where a share folder of an earlier protection stands at this path, if it
