@@ -5,14 +5,13 @@
 #include "framework/WideText.h"
 #include "KeelwinDlg.h"
 #include "logic/LaunchArguments.h"
+#include "logic/Places.h"
 #include "logic/RunnerLogic.h"
-#include "logic/ThreePlaces.h"
-#include "shareset/share_count.h"
+#include "shareset/shape.h"
 #include "views/PlacesWindow.h"
 
 #include <commctrl.h>
 
-#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,11 +33,12 @@ public:
     keelwin::LaunchArguments m_launch;
 };
 
-// The places of a protection to three places, as the user confirms them in
-// the places window: its rows start with the folders given with /to, then
-// the folder beside the file. Nothing when the user cancelled. Asked only
-// for a file: a folder is restored or checked as without places, and a path
-// that is not there is reported by the run.
+// The places of a protection to places of the user's choice, one for each
+// share folder of the set's shape, as the user confirms them in the places
+// window: its rows start with the folders given with /to, then the folder
+// beside the file. Nothing when the user cancelled. Asked only for a file: a
+// folder is restored or checked as without places, and a path that is not
+// there is reported by the run.
 std::optional<std::vector<std::wstring>> ConfirmPlaces(const keelwin::Launch& launch) {
     const std::wstring target(launch.target.begin(), launch.target.end());
     const DWORD attributes = GetFileAttributesW(target.c_str());
@@ -49,11 +49,11 @@ std::optional<std::vector<std::wstring>> ConfirmPlaces(const keelwin::Launch& la
     const std::wstring beside = FullFolderPath(where.changeFolder ? ToWide(where.folder) : L".");
     std::vector<std::u16string> given;
     for (const std::u16string& folder : launch.toFolders) given.push_back(ToU16(FullFolderPath(ToWide(folder))));
-    const std::array<std::u16string, share_set::kShares> rows = keelwin::StartingPlaces(given, ToU16(beside));
-    const std::optional<Places> chosen =
-        AskForPlaces(nullptr, ToWide(where.name), {ToWide(rows[0]), ToWide(rows[1]), ToWide(rows[2])});
-    if (!chosen) return std::nullopt;
-    return std::vector<std::wstring>(chosen->begin(), chosen->end());
+    // The default shape is the only one a protection makes so far.
+    const share_set::Shape shape = share_set::kDefaultShape;
+    std::vector<std::wstring> rows;
+    for (const std::u16string& row : keelwin::StartingPlaces(shape, given, ToU16(beside))) rows.push_back(ToWide(row));
+    return AskForPlaces(nullptr, ToWide(where.name), shape, rows);
 }
 
 }  // namespace
@@ -91,8 +91,8 @@ BOOL CKeelwinApp::InitInstance() {
     // are shell objects of this thread.
     const win::ComApartment apartment;
 
-    // A protection to three places runs only once the user has confirmed
-    // them; cancelled, nothing runs and the program ends.
+    // A protection to places of the user's choice runs only once the user
+    // has confirmed them; cancelled, nothing runs and the program ends.
     const std::optional<std::vector<std::wstring>> places = ConfirmPlaces(cmdInfo.m_launch.Result());
     if (!places) return FALSE;
 

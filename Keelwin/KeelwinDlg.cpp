@@ -4,8 +4,10 @@
 #include "framework/Application.h"
 #include "logic/ProgressBar.h"
 #include "logic/RunnerTexts.h"
+#include "runner/DialogControls.h"
 #include "runner/RunnerLink.h"
 #include "runner/ToolRunner.h"
+#include "shareset/shape.h"
 
 #include <commctrl.h>
 #include <uxtheme.h>
@@ -147,7 +149,7 @@ BOOL CKeelwinDlg::OnInitDialog() {
         // the log box, which shows the whole of it. Nothing runs, so there
         // is nothing to cancel.
         m_pStatusLine->SetWindowText(ToWide(keelwin::kUsageHint).c_str());
-        m_pLogBox->SetWindowText(ToWide(keelwin::UsageHintInLines()).c_str());
+        m_pLogBox->SetWindowText(ToWide(keelwin::UsageHintInLines(share_set::kDefaultShape)).c_str());
         GetDlgItem(IDCANCEL)->SetWindowText(L"Close");
         ::ShowWindow(GetDlgItem(IDC_PAUSE)->GetSafeHwnd(), SW_HIDE);
         ShowDetails(true);
@@ -173,11 +175,14 @@ BOOL CKeelwinDlg::OnInitDialog() {
     // The runner gets copies of what it needs, on the heap, and owns them
     // once its thread runs: this object may go at any time after that.
     m_pRunnerLink = std::make_shared<RunnerLink>();
-    auto pInputs = std::make_unique<RunnerInputs>(
-        RunnerInputs{GetSafeHwnd(), m_pStatusLine->GetSafeHwnd(), GetDlgItem(IDC_TIME_LINE)->GetSafeHwnd(),
-                     GetDlgItem(IDC_HINT_LINE)->GetSafeHwnd(), GetDlgItem(IDCANCEL)->GetSafeHwnd(),
-                     GetDlgItem(IDC_PAUSE)->GetSafeHwnd(), m_strTargetPath,
-                     m_operation, m_shareFolders, m_pRunnerLink, m_places, m_bRestoreTo});
+    const DialogControls controls{GetSafeHwnd(),
+                                  m_pStatusLine->GetSafeHwnd(),
+                                  GetDlgItem(IDC_TIME_LINE)->GetSafeHwnd(),
+                                  GetDlgItem(IDC_HINT_LINE)->GetSafeHwnd(),
+                                  GetDlgItem(IDCANCEL)->GetSafeHwnd(),
+                                  GetDlgItem(IDC_PAUSE)->GetSafeHwnd()};
+    auto pInputs = std::make_unique<RunnerInputs>(RunnerInputs{controls, m_strTargetPath, m_operation, m_shareFolders,
+                                                               m_pRunnerLink, m_places, m_bRestoreTo});
     m_hWorkerThread.reset(CreateThread(nullptr, 0x100000, ToolRunnerThread, pInputs.get(), 0, nullptr));
     if (m_hWorkerThread) pInputs.release();
     return TRUE;

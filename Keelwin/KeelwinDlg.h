@@ -34,8 +34,8 @@ public:
     std::optional<messages::Operation> m_operation;
     // The folders after /with: where the tool also looks for shares.
     std::vector<std::wstring> m_shareFolders;
-    // The three places the user confirmed for a protection (full paths);
-    // empty for a protection beside the file.
+    // The places the user confirmed for a protection, one for each share
+    // folder (full paths); empty for a protection beside the file.
     std::vector<std::wstring> m_places;
     // /restore-to: the restore asks where to write the file.
     bool m_bRestoreTo = false;

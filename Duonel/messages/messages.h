@@ -88,6 +88,28 @@ inline constexpr const char* kRepairCannotRevoke =
     "\tA repair cannot revoke a share: the share it replaced still restores the file with any one of the others. "
     "If that share may be in someone else's hands, protect the file again (a new key) and delete the old shares";
 
+// A repair of a set whose share folders are kept apart would have put a
+// rebuilt share folder where another share folder of the set is: the number
+// of the share folder to rebuild, the folder it would have gone into, the
+// number of the share folder there. Nothing was written; a place for it is
+// named with VESKREPAIRTO (repair --to).
+inline constexpr const char* kRepairNeedsPlace =
+    "\tShare Folder %d would be rebuilt in %s beside Share Folder %d, which keeps two share folders of the set in "
+    "one place. Nothing was written; name the place for share folder %d";
+
+// A split found share folders of its file in the way that hold no set that
+// restores it (a protection that did not finish): the file's name and the
+// folders. UPDATE protects the file again in their place.
+inline constexpr const char* kUnfinishedProtection =
+    "\tShare folders of a protection of %s that did not finish are in the way: %s";
+
+// A check or a repair found the set's share folders under a replacement's
+// marked names (an update that did not finish): the file's name.
+inline constexpr const char* kUpdateInterrupted = "\tAn update of %s did not finish";
+
+// Another run of the tool is working on this set: the file's name.
+inline constexpr const char* kSetBusy = "\tAnother run is working on the shares of %s";
+
 // The run was asked to stop and did: what it reports is not a verdict.
 inline constexpr const char* kStopped = "\tStopped: interrupted";
 

@@ -26,6 +26,10 @@ inline constexpr Variable kFileListVariable = TESSARON_VARIABLE("VESKFILELIST");
 inline constexpr Variable kShareFoldersVariable = TESSARON_VARIABLE("VESKSHAREFOLDERS");
 // The folder that receives a restored file.
 inline constexpr Variable kRestoreToVariable = TESSARON_VARIABLE("VESKRESTORETO");
+// The folders that receive the share folders a repair rebuilds, where the
+// set's share folders are kept apart, joined as VESKSHAREFOLDERS is: one for
+// each share folder rebuilt, in the order of their numbers.
+inline constexpr Variable kRepairToVariable = TESSARON_VARIABLE("VESKREPAIRTO");
 // The front-end's channels: how far the run has got, a stop it asks for, a
 // pause it holds the run in (platform/process.h).
 inline constexpr Variable kProgressVariable = TESSARON_VARIABLE("VESKPROGRESS");

@@ -1,6 +1,6 @@
 #pragma once
 // SHA-256 of several streams that arrive in step, chunk by chunk, hashing
-// each group of byte-identical streams once. The pairs of an intact share
+// each set of byte-identical streams once. The groups of an intact share
 // set combine to the same encrypted file, so the verification hashes one
 // stream where it would otherwise hash three.
 //

@@ -6,7 +6,7 @@
 //
 // A worker does computation (hashing, ciphers, field arithmetic, the random
 // source), or the reads or the writes of one share: one worker a share (the
-// pair pass's readers, the split's writers), so that each file is read or
+// group pass's readers, the split's writers), so that each file is read or
 // written in order, as from a single thread.
 //
 // When the system will not start another thread (a limit on processes or on

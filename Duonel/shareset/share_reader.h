@@ -30,7 +30,7 @@ struct KeyShare {
 // Reads a key share; a file too large to be one is refused unread.
 Result<KeyShare> readKeyShare(const std::string& path, platform::Source source = platform::Source::Cache);
 // Opens a file share and reads its size and its x-coordinate. A share whose
-// x-coordinate cannot be read is still opened: the pairs that need it fail
+// x-coordinate cannot be read is still opened: the groups that need it fail
 // with the reason.
 Result<FileShare> openFileShare(const std::string& path, platform::Source source = platform::Source::Cache);
 

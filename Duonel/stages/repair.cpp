@@ -422,7 +422,7 @@ bool Repair::place(Rebuild& r) {
 RepairResult Repair::run() {
     auto& log = tlog::tool();
     if (!plan()) return RepairResult::Lost;
-    // The share made ahead is the one to place when its pair was judged good
+    // The share made ahead is the one to place when its group was judged good
     // and it is the only file share to rebuild; otherwise it goes now, before
     // the room on its disk is counted.
     const auto fileJobs = std::ranges::count_if(jobs_, [](const Rebuild& r) { return r.kind == 1; });

@@ -18,7 +18,7 @@
 
 enum class ShareState {
     Intact,      // passes with every other intact share of its kind
-    Damaged,     // passes with none, while a pair without it passes
+    Damaged,     // passes in no group, while a group without it passes
     Duplicate,   // holds a good share's x-coordinate and is not needed, or does not pass (a copy, a link, a
                  // damaged copy): counted as damaged
     Missing,     // nothing is there

@@ -66,7 +66,7 @@ bool reportPass(const split_pass::Outcome& o, FileInfo& info, int shares) {
     return true;
 }
 
-// A split to three places that fails says first where it failed and what it
+// A split to places of their own that fails says first where it failed and what it
 // wrote stays in which place (a share written is never removed), so that a
 // user who sees one of the places need not search the others; the failure's
 // own entry, with the system's words, comes last, as in every failure. A

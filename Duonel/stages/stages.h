@@ -56,14 +56,14 @@ CheckResult CheckShares(const std::string& FolderName, const std::vector<std::st
                         std::string_view advice = kRestoreAndProtectAgain);
 
 // What a repair came to: shares rebuilt and every combination verified;
-// nothing to repair (nothing written); no key pair and file pair that
+// nothing to repair (nothing written); no key group and file group that
 // restore (nothing written); a write failed (21: what was placed is whole);
 // the verification after the repair failed (22). A stop ends it with the
 // outcome of the step it was in.
 enum class RepairResult { Repaired, NothingToRepair, Lost, WriteFailed, VerifyFailed };
 // REPAIR: judges every share as CHECK does and rebuilds each key share and
-// file share that is missing, damaged or a copy of another from the two good
-// shares of its kind, then verifies every key pair with every file pair.
+// file share that is missing, damaged or a copy of another from a group of
+// good shares of its kind (two, for two of three), then verifies every key group with every file group.
 RepairResult RepairShares(const std::string& FolderName, const std::vector<std::string>& furtherFolders = {});
 
 // UPDATE: the file protected again in place of its earlier share set. The

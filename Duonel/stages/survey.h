@@ -35,7 +35,7 @@ struct Survey {
     std::vector<std::optional<SecureBytes>> keyShares;
     std::vector<unsigned> keyPermissions;
     std::uint64_t fileShareSize = 0;  // of the file shares read
-    // The survey's pass over the file pair made the share its caller asked
+    // The survey's pass over the file group made the share its caller asked
     // for (RebuildPlanner).
     bool rebuiltOnTheWay = false;
 
@@ -48,10 +48,10 @@ struct SurveyResult {
     std::optional<Survey> survey;  // Done
 };
 
-// A file share that the caller (a repair) would rebuild from a pair of the
+// A file share that the caller (a repair) would rebuild from a group of the
 // file shares found, asked for once the shares are open and before anything
-// is combined: made in the survey's own pass over that pair, so that the
-// pair is read once for its verdict and for the rebuilding. Whether the
+// is combined: made in the survey's own pass over that group, so that the
+// group is read once for its verdict and for the rebuilding. Whether the
 // share is used is the caller's to decide from the judgements.
 using RebuildPlanner =
     std::function<std::optional<group_pass::RebuildJob>(const share_set::ShareSet&, const shares::Found&)>;

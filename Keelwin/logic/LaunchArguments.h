@@ -1,7 +1,7 @@
 #pragma once
 // What the command line asks of the front-end: the target, whether to check
 // or repair a share set rather than restore it, further share folders to look
-// in, whether a file is protected to three places of the user's choice, and
+// in, whether a file is protected to places of the user's choice, and
 // whether a restore asks where to put the file.
 // Kept apart from the Win32 parser so that it can be tested on any platform.
 #include <string>

@@ -6,7 +6,6 @@
 #include "logic/ToolSentences.h"
 #include "logic/WorkingFolder.h"
 #include "messages/messages.h"
-#include "shareset/share_count.h"
 
 #include <algorithm>
 
@@ -27,7 +26,8 @@ std::u16string FolderPart(std::u16string_view path) {
     return folder;
 }
 
-std::u16string Number(int n) { return std::u16string(1, static_cast<char16_t>(u'0' + n)); }
+using words::Count;
+using words::Numeral;
 
 bool Holds(const SharePair& pair, int n) { return pair[0] == n || pair[1] == n; }
 
@@ -55,19 +55,19 @@ std::u16string Lines(std::u16string_view workingFolder, const std::vector<std::u
 // share folder; empty when nothing.
 std::u16string RestoreProblems(const ShareReport& report, std::u16string_view workingFolder) {
     std::u16string text;
-    for (int n = 1; n <= share_set::kShares; ++n) {
+    for (int n = 1; n <= report.Shape().shares; ++n) {
         const RestoreNote key = report.Note(0, n), file = report.Note(1, n);
         if (key.state == RestoreNote::Fine && file.state == RestoreNote::Fine) continue;
         const auto said = [](RestoreNote::State state) {
             return state == RestoreNote::NotRead ? u" is missing or cannot be read: " : u" is damaged: ";
         };
         if (key.state == file.state) {
-            text += u"\nShare folder " + Number(n) + said(key.state) + ShownPath(workingFolder, FolderPart(key.path));
+            text += u"\nShare folder " + Numeral(n) + said(key.state) + ShownPath(workingFolder, FolderPart(key.path));
             continue;
         }
         for (const auto& [note, kind] : {std::pair{key, u"key"}, std::pair{file, u"file"}}) {
             if (note.state == RestoreNote::Fine) continue;
-            text += u"\nThe " + std::u16string(kind) + u" share of share folder " + Number(n) + said(note.state) +
+            text += u"\nThe " + std::u16string(kind) + u" share of share folder " + Numeral(n) + said(note.state) +
                     ShownPath(workingFolder, note.path);
         }
     }
@@ -82,32 +82,36 @@ std::u16string UsedShares(const ShareReport& report, std::u16string_view working
     const SharePair& key = report.KeyPairThatPassed();
     const SharePair& file = report.FilePairThatPassed();
     std::vector<int> used;
-    for (int n = 1; n <= share_set::kShares; ++n)
-        if (Holds(key, n) || Holds(file, n)) used.push_back(n);
+    std::vector<std::u16string> numbers;
+    for (int n = 1; n <= report.Shape().shares; ++n)
+        if (Holds(key, n) || Holds(file, n)) {
+            used.push_back(n);
+            numbers.push_back(Numeral(n));
+        }
     std::u16string text = u"Restored from share folders ";
-    for (std::size_t i = 0; i < used.size(); ++i) {
-        if (i != 0) text += i + 1 == used.size() ? u" and " : u", ";
-        text += Number(used[i]);
-    }
+    text += words::Listed(numbers, u"and");
     text += u":";
     for (const int n : used) {
         const std::u16string& path = Holds(key, n) ? report.ReadPath(0, n) : report.ReadPath(1, n);
-        if (!path.empty()) text += u"\n" + ShownPath(workingFolder, FolderPart(path));
+        if (path.empty()) continue;
+        text += u'\n';
+        text += ShownPath(workingFolder, FolderPart(path));
     }
     return text;
 }
 
 }  // namespace
 
-std::u16string FailureText(std::u16string_view lastMessage, std::u16string_view shareFolder) {
+std::u16string FailureText(const share_set::Shape& shape, std::u16string_view lastMessage,
+                           std::u16string_view shareFolder) {
     if (lastMessage.empty()) return u"The share tool gave no reason.";
     std::u16string text = u"The share tool said: ";
     text += lastMessage;
     const bool tooFew =
         IsSentence(lastMessage, messages::kTooFewShares);
     // The folders of the set the restore was started from.
-    if (const auto folders = SetFoldersOf(shareFolder); tooFew && folders) {
-        text += u"\nPut at least two of the share folders ";
+    if (const auto folders = SetFoldersOf(shape, shareFolder); tooFew && folders) {
+        text += u"\nPut at least " + Count(shape.threshold) + u" of the share folders ";
         for (const std::u16string& folder : *folders) {
             text += folder;
             text += &folder != &folders->back() ? u", " : u" ";
@@ -127,22 +131,22 @@ CheckOutcome CheckOutcomeText(unsigned long exitCode, const ShareReport& report,
     const bool known = exitCode == 0 || exitCode == 23 || exitCode == 24;
     if (!known || !report.HasVerdicts())
         return {Severity::Error, u"The shares of " + std::u16string(fileName) + u" could not be checked.\n" +
-                                     FailureText(lastMessage, u"")};
+                                     FailureText(report.Shape(), lastMessage, u"")};
     std::u16string text(fileName);
     if (exitCode == 0)
         return {Severity::Information,
-                words::AllIntact(fileName) + u"\nAny two of them restore it. The check wrote nothing."};
+                words::AllIntact(report.Shape(), fileName) + u"\nAny " + Count(report.Shape().threshold) +
+                    u" of them restore it. The check wrote nothing."};
     text = exitCode == 24 ? words::StillRestorable(fileName)
                           : std::u16string(fileName) + u" cannot be restored from these share folders";
     bool missing = false;
-    for (int n = 1; n <= share_set::kShares; ++n) {
+    for (int n = 1; n <= report.Shape().shares; ++n) {
         const ShareVerdict& key = report.Key(n);
         const ShareVerdict& file = report.File(n);
         const ShareState state = FolderState(key.state, file.state);
         if (state == ShareState::Intact) continue;
         missing = missing || state == ShareState::Missing;
-        text += u"\nShare folder ";
-        text += static_cast<char16_t>(u'0' + n);
+        text += u"\nShare folder " + Numeral(n);
         // The share that is not intact (both are in one folder unless the
         // shares were looked for in further folders).
         const ShareVerdict& atFault = key.state == state ? key : file.state == state ? file
@@ -157,8 +161,7 @@ CheckOutcome CheckOutcomeText(unsigned long exitCode, const ShareReport& report,
             text += u"): ";
             break;
         case ShareState::Duplicate:
-            text += u" holds a copy of share folder ";
-            text += static_cast<char16_t>(u'0' + atFault.duplicateOf);
+            text += u" holds a copy of share folder " + Numeral(atFault.duplicateOf);
             text += key.state == file.state ? u"'s shares"
                     : &atFault == &key      ? u"'s key share"
                                             : u"'s file share";
@@ -174,7 +177,8 @@ CheckOutcome CheckOutcomeText(unsigned long exitCode, const ShareReport& report,
             text += u"\nA share folder kept elsewhere, on another drive for example, can be checked with the others: "
                     u"Tessaron.exe /check <share folder> /with <its folder>";
     } else {
-        text += u"\nLook for other copies of the share folders: any two intact ones restore the file.";
+        text += u"\nLook for other copies of the share folders: any " + Count(report.Shape().threshold) +
+                u" intact ones restore the file.";
     }
     return {exitCode == 24 ? Severity::Warning : Severity::Error, text};
 }
@@ -187,8 +191,8 @@ std::u16string ShownPath(std::u16string_view workingFolder, std::u16string_view 
 
 namespace {
 
-// No one folder holds share folders in three places: the box's choice opens
-// each place, once.
+// No one folder holds share folders in several places: the box's choice
+// opens each place, once.
 void OpensEachPlace(Box& box, const std::vector<std::u16string>& places) {
     for (const std::u16string& place : places) {
         if (box.openFolder.empty()) box.openFolder = place;
@@ -199,7 +203,8 @@ void OpensEachPlace(Box& box, const std::vector<std::u16string>& places) {
 
 // What to do after a failed protection, by what the system's words in the
 // tool's sentence tell; empty when they tell nothing that helps.
-std::u16string AdviceAfterProtection(unsigned long exitCode, std::u16string_view said, std::u16string_view fileName) {
+std::u16string AdviceAfterProtection(const share_set::Shape& shape, unsigned long exitCode, std::u16string_view said,
+                                     std::u16string_view fileName) {
     const std::u16string name(fileName);
     const bool denied = said.find(u"denied") != std::u16string_view::npos;
     const bool tooLong = said.find(u"too long") != std::u16string_view::npos;
@@ -211,7 +216,8 @@ std::u16string AdviceAfterProtection(unsigned long exitCode, std::u16string_view
                u" a shorter name, or move it to a folder with a shorter path.";
     if (reading) return u"Close any program that may be changing " + name + u", then protect it again.";
     if (exitCode == 20 || exitCode == 21)
-        return u"Check that the drive is connected and has room for three times the size of " + name + u", or " +
+        return u"Check that the drive is connected and has room for " + Count(shape.shares) + u" times the size of " +
+               name + u", or " +
                elsewhere + u".";
     if (exitCode == 1 || exitCode == 22)
         return u"Protect " + name + u" again; if it fails again, the drive or the computer's memory may be faulty.";
@@ -225,7 +231,8 @@ std::u16string ToolSaid(std::u16string_view said) {
 
 // What a failed protection's box says after its first line: what failed,
 // the tool's last word, and the share folders left behind, if any.
-RunEnd ProtectFailure(unsigned long exitCode, std::u16string_view lastMessage, std::u16string_view fileName,
+RunEnd ProtectFailure(const share_set::Shape& shape, unsigned long exitCode, std::u16string_view lastMessage,
+                      std::u16string_view fileName,
                       std::u16string_view workingFolder, std::u16string_view notMadeIn,
                       const std::vector<std::u16string>& foldersLeft) {
     const std::u16string name(fileName);
@@ -237,7 +244,7 @@ RunEnd ProtectFailure(unsigned long exitCode, std::u16string_view lastMessage, s
     case 22: body = u"A pair of its shares did not give it back, so they cannot be trusted."; break;
     default: break;
     }
-    if (const std::u16string advice = AdviceAfterProtection(exitCode, lastMessage, fileName); !advice.empty())
+    if (const std::u16string advice = AdviceAfterProtection(shape, exitCode, lastMessage, fileName); !advice.empty())
         body += u"\n" + advice;
     if (foldersLeft.empty())
         body += u"\nNo share folder was left behind, and " + name + u" is unchanged.";
@@ -268,10 +275,11 @@ struct RestoreTold {
 RestoreTold RestoreFailure(const ShareReport& report, std::u16string_view lastMessage, std::u16string_view name,
                               std::u16string_view shareFolder, std::u16string_view workingFolder) {
     if (!report.ToldOfShares()) return {};
-    const auto names = SetFoldersOf(shareFolder);
+    const share_set::Shape& shape = report.Shape();
+    const auto names = SetFoldersOf(shape, shareFolder);
     std::u16string text;
     std::vector<int> found, lost;
-    for (int n = 1; n <= share_set::kShares; ++n) {
+    for (int n = 1; n <= shape.shares; ++n) {
         const std::u16string& key = report.ReadPath(0, n);
         const std::u16string& file = report.ReadPath(1, n);
         // A kind the tool never came to (it stops once too few key shares
@@ -287,38 +295,45 @@ RestoreTold RestoreFailure(const ShareReport& report, std::u16string_view lastMe
         switch (state) {
         case Found::Both:
             found.push_back(n);
-            text += u"\nShare folder " + Number(n) + u" was found" + where;
+            text += u"\nShare folder " + Numeral(n) + u" was found" + where;
             break;
         case Found::Neither:
             lost.push_back(n);
-            text += u"\nShare folder " + Number(n) + u" was not found" + where;
+            text += u"\nShare folder " + Numeral(n) + u" was not found" + where;
             break;
         case Found::Part:
             lost.push_back(n);
-            text += u"\nShare folder " + Number(n) + u" was found, but its " + (keyLost ? u"key" : u"file") +
+            text += u"\nShare folder " + Numeral(n) + u" was found, but its " + (keyLost ? u"key" : u"file") +
                     u" share could not be read" + where;
             break;
         }
     }
     const std::u16string nameText(name);
-    if (found.size() < 2)
-        text += u"\nTwo share folders are needed to restore " + nameText + u", and fewer were found whole.";
-    else if (found.size() == 2)
-        text += u"\nShare folders " + Number(found[0]) + u" and " + Number(found[1]) + u" do not give back " +
-                nameText + u" together: a share in one of them is damaged.";
-    else
-        text += u"\nNo two of the three share folders give back " + nameText + u": at least two of them are damaged.";
-    if (!lost.empty()) {
-        text += u"\nFind ";
-        for (std::size_t i = 0; i < lost.size(); ++i) {
-            if (i != 0) text += i + 1 == lost.size() ? u" or " : u", ";
-            text += u"share folder " + Number(lost[i]);
-            if (names) text += u" (" + (*names)[static_cast<std::size_t>(lost[i] - 1)] + u")";
-        }
-        text += u", on another drive or in a backup for example, and choose Find another share folder\u2026: any two "
-                u"intact share folders restore " + nameText + u".";
+    const int foundCount = static_cast<int>(found.size());
+    if (foundCount < shape.threshold) {
+        text += u"\n" + Count(shape.threshold, true) + u" share folders are needed to restore " + nameText +
+                u", and fewer were found whole.";
+    } else if (foundCount == shape.threshold) {
+        std::vector<std::u16string> numbers;
+        for (const int n : found) numbers.push_back(Numeral(n));
+        text += u"\nShare folders " + words::Listed(numbers, u"and") + u" do not give back " + nameText +
+                u" together: a share in one of them is damaged.";
     } else {
-        text += u"\nLook for other copies of the share folders: any two intact ones restore " + nameText + u".";
+        // With fewer damaged, as many intact ones as restore it would be left.
+        text += u"\nNo " + Count(shape.threshold) + u" of the " + Count(foundCount) + u" share folders give back " +
+                nameText + u": at least " + Count(foundCount - shape.threshold + 1) + u" of them are damaged.";
+    }
+    if (!lost.empty()) {
+        std::vector<std::u16string> named;
+        for (const int n : lost)
+            named.push_back(u"share folder " + Numeral(n) +
+                            (names ? u" (" + (*names)[static_cast<std::size_t>(n - 1)] + u")" : std::u16string()));
+        text += u"\nFind " + words::Listed(named, u"or") +
+                u", on another drive or in a backup for example, and choose Find another share folder\u2026: any " +
+                Count(shape.threshold) + u" intact share folders restore " + nameText + u".";
+    } else {
+        text += u"\nLook for other copies of the share folders: any " + Count(shape.threshold) +
+                u" intact ones restore " + nameText + u".";
     }
     if (!lastMessage.empty()) text += u"\nDetails: the share tool said: " + std::u16string(lastMessage);
     return {text.substr(1), !lost.empty()};
@@ -332,20 +347,21 @@ RunEnd ProtectEnd(unsigned long exitCode, const ShareReport& report, std::u16str
     const std::u16string name(fileName);
     if (exitCode == 0) {
         // The folders as the tool named them; they are the set's own names.
-        const std::array<std::u16string, share_set::kShares> expected = ShareFolderNames(fileName);
+        const share_set::Shape& shape = report.Shape();
+        const std::vector<std::u16string> expected = ShareFolderNames(shape, fileName);
         std::vector<std::u16string> folders;
-        for (int n = 0; n < share_set::kShares; ++n)
+        for (std::size_t n = 0; n < expected.size(); ++n)
             folders.push_back(report.FoldersMade()[n].empty() ? expected[n] : report.FoldersMade()[n]);
         Box box{Severity::Information, name + u" is protected",
-                u"It is encrypted and split into three share folders, and every pair of them was checked to restore "
-                u"it:" +
-                    Lines(workingFolder, folders) +
-                    u"\nMove them now to three different places, such as two USB drives and a cloud folder: kept side "
-                    u"by side, one lost drive loses them all.",
+                u"It is encrypted and split into " + Count(shape.shares) +
+                    u" share folders, and every pair of them was checked to restore it:" +
+                    Lines(workingFolder, folders) + u"\nMove them now to " + Count(shape.shares) +
+                    u" different places, such as two USB drives and a cloud folder: kept side by side, one lost drive "
+                    u"loses them all.",
                 std::u16string(workingFolder)};
         return {Outcome::Success, box.heading, box};
     }
-    return ProtectFailure(exitCode, lastMessage, fileName, workingFolder, workingFolder, foldersLeft);
+    return ProtectFailure(report.Shape(), exitCode, lastMessage, fileName, workingFolder, workingFolder, foldersLeft);
 }
 
 RunEnd ProtectToPlacesEnd(unsigned long exitCode, const ShareReport& report, std::u16string_view lastMessage,
@@ -354,44 +370,50 @@ RunEnd ProtectToPlacesEnd(unsigned long exitCode, const ShareReport& report, std
     const std::u16string name(fileName);
     if (exitCode == 0) {
         // The folders as the tool named them, where it placed them.
-        const std::array<std::u16string, share_set::kShares> expected = ShareFolderNames(fileName);
+        const share_set::Shape& shape = report.Shape();
+        const std::vector<std::u16string> expected = ShareFolderNames(shape, fileName);
         std::vector<std::u16string> folders;
-        for (int n = 0; n < share_set::kShares; ++n)
+        for (std::size_t n = 0; n < expected.size(); ++n)
             folders.push_back(!report.FoldersMade()[n].empty() ? report.FoldersMade()[n]
-                              : n < static_cast<int>(places.size()) ? PathInFolder(places[n], expected[n])
-                                                                    : expected[n]);
+                              : n < places.size()                ? PathInFolder(places[n], expected[n])
+                                                                 : expected[n]);
+        // Fewer than restore it tell nothing of the file.
+        const int fewer = shape.threshold - 1;
         Box box{Severity::Information, name + u" is protected",
-                u"It is encrypted and split into three share folders, one in each place chosen, and every pair of "
-                u"them was checked to restore it:" +
-                    Lines(workingFolder, folders) +
-                    u"\nKeep them in these places, apart: any two of them restore " + name +
-                    u", and one alone tells nothing of it.",
+                u"It is encrypted and split into " + Count(shape.shares) +
+                    u" share folders, one in each place chosen, and every pair of them was checked to restore it:" +
+                    Lines(workingFolder, folders) + u"\nKeep them in these places, apart: any " +
+                    Count(shape.threshold) + u" of them restore " + name + u", and " + Count(fewer) +
+                    (fewer == 1 ? u" alone tells" : u" alone tell") + u" nothing of it.",
                 {}};
         OpensEachPlace(box, places);
         return {Outcome::Success, box.heading, box};
     }
-    return ProtectFailure(exitCode, lastMessage, fileName, workingFolder, u"the places chosen", foldersLeft);
+    return ProtectFailure(report.Shape(), exitCode, lastMessage, fileName, workingFolder, u"the places chosen",
+                          foldersLeft);
 }
 
-RunEnd UpdateEnd(unsigned long exitCode, const ShareReport&, std::u16string_view lastMessage,
+RunEnd UpdateEnd(unsigned long exitCode, const ShareReport& report, std::u16string_view lastMessage,
                  std::u16string_view fileName, std::u16string_view workingFolder,
                  const std::vector<std::u16string>& places, bool replacementLeft) {
     const std::u16string name(fileName);
     if (exitCode == 0) {
         // The share folders keep their names and places; the tool made the
         // new set under marked names, so its own lines do not name them.
-        const std::array<std::u16string, share_set::kShares> names = ShareFolderNames(fileName);
+        const share_set::Shape& shape = report.Shape();
+        const std::vector<std::u16string> names = ShareFolderNames(shape, fileName);
         std::vector<std::u16string> folders;
-        for (int n = 0; n < share_set::kShares; ++n)
-            folders.push_back(static_cast<std::size_t>(n) < places.size() ? PathInFolder(places[n], names[n]) : names[n]);
+        for (std::size_t n = 0; n < names.size(); ++n)
+            folders.push_back(n < places.size() ? PathInFolder(places[n], names[n]) : names[n]);
         const std::u16string words = name + u" is protected again";
         Box box{Severity::Information, words,
-                u"Its three share folders now hold " + name +
+                u"Its " + Count(shape.shares) + u" share folders now hold " + name +
                     u" as it is now, and every pair of them was checked to restore it:" + Lines(workingFolder, folders) +
                     u"\nThe earlier shares are gone: these share folders no longer restore the earlier version." +
-                    (places.empty() ? u"\nMove them to three different places, as before: kept side by side, one lost "
-                                      u"drive loses them all."
-                                    : u"\nKeep them in these places, apart, as before."),
+                    (places.empty() ? u"\nMove them to " + Count(shape.shares) +
+                                          u" different places, as before: kept side by side, one lost drive loses them "
+                                          u"all."
+                                    : std::u16string(u"\nKeep them in these places, apart, as before.")),
                 places.empty() ? std::u16string(workingFolder) : std::u16string()};
         OpensEachPlace(box, places);
         return {Outcome::Success, words, box};
@@ -415,7 +437,8 @@ RunEnd UpdateEnd(unsigned long exitCode, const ShareReport&, std::u16string_view
     default: break;
     }
     if (exitCode != 20)
-        if (const std::u16string advice = AdviceAfterProtection(exitCode, lastMessage, fileName); !advice.empty())
+        if (const std::u16string advice = AdviceAfterProtection(report.Shape(), exitCode, lastMessage, fileName);
+            !advice.empty())
             body += u"\n" + advice;
     body += u"\n" + ToolSaid(lastMessage);
     const std::u16string words = u"The protection of " + name + u" could not be replaced";
@@ -445,7 +468,8 @@ RunEnd RestoreEnd(unsigned long exitCode, const ShareReport& report, std::u16str
     }
     const std::u16string words = std::u16string(fileName) + u" could not be restored";
     const RestoreTold told = RestoreFailure(report, lastMessage, fileName, shareFolder, workingFolder);
-    Box box{Severity::Error, words, told.text.empty() ? FailureText(lastMessage, shareFolder) : told.text, {}};
+    Box box{Severity::Error, words,
+            told.text.empty() ? FailureText(report.Shape(), lastMessage, shareFolder) : told.text, {}};
     // Another share folder is the way forward when one of the set was not
     // found whole: the picker is offered.
     box.offersAnotherShare = told.notFound;
@@ -463,7 +487,7 @@ RunEnd CheckEnd(unsigned long exitCode, const ShareReport& report, std::u16strin
                         !IsSentence(lastMessage, messages::kStopped);
     if (!judged) return {outcome.severity == Severity::Warning ? Outcome::Warning : Outcome::Failure,
                          u"The shares of " + name + u" could not be checked", box};
-    if (exitCode == 0) return {Outcome::Success, words::AllIntact(name), box};
+    if (exitCode == 0) return {Outcome::Success, words::AllIntact(report.Shape(), name), box};
     if (exitCode == 24) {
         // Restorable is what a repair needs: it is offered in the same box.
         box.body += u"\nOr choose Repair: it rebuilds the shares that are not intact from the intact ones, without "
@@ -478,9 +502,10 @@ RunEnd RepairEnd(unsigned long exitCode, const ShareReport& report, std::u16stri
                  std::u16string_view fileName, std::u16string_view shareFolder, std::u16string_view workingFolder,
                  const std::vector<KeptFile>& kept) {
     const std::u16string name(fileName);
+    const share_set::Shape& shape = report.Shape();
     if (exitCode == 0 && report.NothingToRepair()) {
-        Box box{Severity::Information, words::AllIntact(name), u"There was nothing to repair, and nothing was written.",
-                {}};
+        Box box{Severity::Information, words::AllIntact(shape, name),
+                u"There was nothing to repair, and nothing was written.", {}};
         return {Outcome::Success, box.heading, box};
     }
     if (exitCode == 0 && !report.Rebuilt().empty()) {
@@ -488,7 +513,7 @@ RunEnd RepairEnd(unsigned long exitCode, const ShareReport& report, std::u16stri
             u"These shares were rebuilt from the intact ones, and every pair of shares was checked to restore " + name +
             u":";
         std::u16string openFolder;
-        for (int n = 1; n <= share_set::kShares; ++n) {
+        for (int n = 1; n <= shape.shares; ++n) {
             const RebuiltShare* made[2] = {nullptr, nullptr};
             for (const RebuiltShare& share : report.Rebuilt())
                 if (share.number == n) made[share.kind] = &share;
@@ -497,45 +522,49 @@ RunEnd RepairEnd(unsigned long exitCode, const ShareReport& report, std::u16stri
             const std::u16string folder = ShownPath(workingFolder, FolderPart(any.path));
             if (openFolder.empty()) openFolder = FolderPart(folder);
             if (made[0] != nullptr && made[1] != nullptr)
-                body += u"\nShare folder " + Number(n) + u" (its key share and its file share): " + folder;
+                body += u"\nShare folder " + Numeral(n) + u" (its key share and its file share): " + folder;
             else
                 body += u"\nThe " + std::u16string(made[0] != nullptr ? u"key" : u"file") + u" share of share folder " +
-                        Number(n) + u": " + ShownPath(workingFolder, any.path);
+                        Numeral(n) + u": " + ShownPath(workingFolder, any.path);
         }
-        body += u"\nMove each share folder named here back to its own place, apart from the other two (a share "
-                u"folder that was lost is made again beside the one the repair started from).";
+        body += u"\nMove each share folder named here back to its own place, apart from the other " +
+                Count(shape.shares - 1) +
+                u" (a share folder that was lost is made again beside the one the repair started from).";
         if (!kept.empty()) {
             body += kept.size() == 1 ? u"\nThe share it replaced is kept beside it, renamed, in case it belongs to "
                                        u"another protection:"
                                      : u"\nThe shares they replaced are kept beside them, renamed, in case one "
                                        u"belongs to another protection:";
             for (const KeptFile& file : kept) body += u"\n" + file.path + u" (" + SizeText(file.bytes) + u")";
-            body += u"\nOnce " + std::u16string(words::kCheckVerb) + u" says that all three share folders are "
-                    u"intact, " + (kept.size() == 1 ? u"it" : u"they") + u" may be deleted.";
+            body += u"\nOnce " + std::u16string(words::kCheckVerb) + u" says that all " + Count(shape.shares) +
+                    u" share folders are intact, " + (kept.size() == 1 ? u"it" : u"they") + u" may be deleted.";
         }
         body += u"\nA repair cannot revoke a share: a share that was lost or replaced still restores " + name +
-                u" with any one of the others. If it may be in someone else's hands, protect " + name +
+                u" with any " + Count(shape.threshold - 1) +
+                u" of the others. If it may be in someone else's hands, protect " + name +
                 u" again (a new key) and delete the old share folders.";
         Box box{Severity::Information, u"The shares of " + name + u" are repaired", body, openFolder};
         return {Outcome::Success, box.heading, box};
     }
     if (exitCode == 0) {
-        Box box{Severity::Information, u"The shares of " + name + u" are repaired", FailureText(lastMessage, u""), {}};
+        Box box{Severity::Information, u"The shares of " + name + u" are repaired",
+                FailureText(shape, lastMessage, u""), {}};
         return {Outcome::Success, box.heading, box};
     }
     std::u16string body;
     switch (exitCode) {
     case 23:
-        body = u"Fewer than two intact shares of a kind were found, so nothing can be rebuilt, and nothing was "
-               u"written.\n";
+        body = u"Fewer than " + Count(shape.threshold) +
+               u" intact shares of a kind were found, so nothing can be rebuilt, and nothing was written.\n";
         break;
     case 21: body = u"A rebuilt share could not be written; no share was left half-written.\n"; break;
     case 22: body = u"The repaired shares did not pass the check of every pair.\n"; break;
     default: break;
     }
-    body += FailureText(lastMessage, shareFolder);
+    body += FailureText(shape, lastMessage, shareFolder);
     if (exitCode == 23)
-        body += u"\nLook for other copies of the share folders: any two intact ones restore the file.";
+        body += u"\nLook for other copies of the share folders: any " + Count(shape.threshold) +
+                u" intact ones restore the file.";
     if (exitCode == 22) body += u"\nCheck with Tessaron tells which shares are intact now.";
     const std::u16string words = name + (exitCode == 23 ? u" cannot be repaired" : u" could not be repaired");
     return {Outcome::Failure, words, Box{Severity::Error, words, body, {}}};

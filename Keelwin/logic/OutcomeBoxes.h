@@ -16,10 +16,11 @@ namespace keelwin {
 
 // What the box after a failed run says below its heading: the tool's last
 // message, as the tool's own word ("The share tool said: ..."). When that
-// message says that fewer than two shares were found, the advice follows how
-// to put two of the share folders together, named after the folder the
-// restore was started from.
-std::u16string FailureText(std::u16string_view lastMessage, std::u16string_view shareFolder);
+// message says that fewer shares were found than restore the file, the
+// advice follows how to put that many of the share folders together, named
+// after the folder the restore was started from.
+std::u16string FailureText(const share_set::Shape& shape, std::u16string_view lastMessage,
+                           std::u16string_view shareFolder);
 
 struct RunEnd {
     Outcome outcome;
@@ -45,8 +46,9 @@ RunEnd RestoreEnd(unsigned long exitCode, const ShareReport& report, std::u16str
                   std::u16string_view restoredIn = {});
 
 // After an update, which protected the file again in place of its earlier
-// share folders: places are the three places of a protection to three
-// places (full paths), empty beside the file. replacementLeft: after a
+// share folders: places are the places of a protection to places of the
+// user's choice (full paths), one for each share folder; empty beside the
+// file. replacementLeft: after a
 // failed run, whether share folders under marked names are still there (a
 // replacement that the next update or restore finishes); without them the
 // earlier share folders are as they were.
@@ -54,8 +56,8 @@ RunEnd UpdateEnd(unsigned long exitCode, const ShareReport& report, std::u16stri
                  std::u16string_view fileName, std::u16string_view workingFolder,
                  const std::vector<std::u16string>& places, bool replacementLeft);
 
-// After a protection to three places: places are the three folders (full
-// paths) that share folders 1, 2 and 3 were to be made in. foldersLeft: the
+// After a protection to places of the user's choice: places are the folders
+// (full paths) that share folders 1, 2, ... were to be made in. foldersLeft: the
 // share folders there after a failed run, by their full paths.
 RunEnd ProtectToPlacesEnd(unsigned long exitCode, const ShareReport& report, std::u16string_view lastMessage,
                           std::u16string_view fileName, std::u16string_view workingFolder,

@@ -1,8 +1,8 @@
 #include "logic/RunPhase.h"
 
+#include "logic/Glossary.h"
 #include "logic/ToolSentences.h"
 #include "messages/messages.h"
-#include "shareset/share_count.h"
 
 #include <utility>
 
@@ -10,17 +10,12 @@ namespace keelwin {
 
 namespace {
 
-// A share number, 1 to kShares, else 0.
-int ShareNumber(const std::u16string& digits) {
-    return digits.size() == 1 && digits[0] >= u'1' && digits[0] < u'1' + share_set::kShares ? digits[0] - u'0' : 0;
-}
-
 // The two numbers of a pair sentence, when the message is that sentence,
 // the lower first (the tool names some pairs the other way round).
 bool ReadPair(std::u16string_view message, const char* sentence, int (&pair)[2]) {
     const auto values = MatchSentence(message, sentence);
     if (!values) return false;
-    const int a = ShareNumber((*values)[0]), b = ShareNumber((*values)[1]);
+    const int a = ShareNumberOf((*values)[0]), b = ShareNumberOf((*values)[1]);
     if (a == 0 || b == 0) return false;
     pair[0] = a < b ? a : b;
     pair[1] = a < b ? b : a;
@@ -31,12 +26,10 @@ bool ReadPair(std::u16string_view message, const char* sentence, int (&pair)[2])
 // which begins the verification.
 bool BeginsVerification(std::u16string_view message) {
     const auto values = MatchSentence(message, messages::kVerificationShareRead);
-    return values && (*values)[0] == u"Key" && ShareNumber((*values)[1]) == 1;
+    return values && IsSentence((*values)[0], messages::kKindWords[0]) && ShareNumberOf((*values)[1]) == 1;
 }
 
-std::u16string Number(int n) { return std::u16string(1, static_cast<char16_t>(u'0' + n)); }
-
-std::u16string PairWords(const int (&pair)[2]) { return Number(pair[0]) + u" and " + Number(pair[1]); }
+std::u16string PairWords(const int (&pair)[2]) { return words::Numeral(pair[0]) + u" and " + words::Numeral(pair[1]); }
 
 }  // namespace
 

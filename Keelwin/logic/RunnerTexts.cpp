@@ -1,11 +1,10 @@
 #include "logic/RunnerTexts.h"
 #include "logic/Glossary.h"
 #include "logic/ShareNames.h"
-#include "shareset/share_count.h"
 
 namespace keelwin {
 
-std::u16string UsageHintInLines() {
+std::u16string UsageHintInLines(const share_set::Shape& shape) {
     std::u16string text(kUsageHint);
     const std::size_t comma = text.find(u", ");
     if (comma != std::u16string::npos) text.replace(comma, 2, u",\r\n");
@@ -19,7 +18,9 @@ std::u16string UsageHintInLines() {
             u"Tessaron.exe /repair <share folder> [/with <folder>]...\r\n"
             u"Tessaron.exe /places <file> [/to <folder>]...\r\n"
             u"/with: the folder of another share (on another drive, say)\r\n"
-            u"/to: the place of a share folder (up to three, in order)";
+            u"/to: the place of a share folder (up to ";
+    text += words::Count(shape.shares);
+    text += u", in order)";
     return text;
 }
 
@@ -75,10 +76,12 @@ std::u16string CancelHint(StopLeaves leaves, std::u16string_view fileName) {
     return {};
 }
 
-std::u16string AnotherShareRequest(std::u16string_view fileName) {
-    std::u16string text = u"Only one share of ";
+std::u16string AnotherShareRequest(const share_set::Shape& shape, std::u16string_view fileName) {
+    const int found = shape.threshold - 1;
+    std::u16string text = u"Only " + words::Count(found) + (found == 1 ? u" share of " : u" shares of ");
     text += fileName;
-    text += u" was found here. Choose the folder of another share (for example on another drive).";
+    text += found == 1 ? u" was" : u" were";
+    text += u" found here. Choose the folder of another share (for example on another drive).";
     return text;
 }
 
@@ -86,16 +89,12 @@ std::u16string PickerTitle(std::u16string_view fileName) {
     return u"Choose the folder of another share of " + std::u16string(fileName);
 }
 
-Box NoShareThere(std::u16string_view folder, std::u16string_view fileName, std::u16string_view shareFolderName) {
+Box NoShareThere(const share_set::Shape& shape, std::u16string_view folder, std::u16string_view fileName,
+                 std::u16string_view shareFolderName) {
     std::u16string text(folder);
-    if (const auto folders = SetFoldersOf(shareFolderName)) {
-        text += u"\nChoose one of its share folders (";
-        for (int n = 1; n <= share_set::kShares; ++n) {
-            text += (*folders)[n - 1];
-            text += n < share_set::kShares - 1 ? u", " : n == share_set::kShares - 1 ? u" or " : u"";
-        }
-        text += u"), or the folder that holds one.";
-    }
+    if (const auto folders = SetFoldersOf(shape, shareFolderName))
+        text += u"\nChoose one of its share folders (" + words::Listed(*folders, u"or") +
+                u"), or the folder that holds one.";
     return Box{Severity::Warning, u"This folder holds no share of " + std::u16string(fileName), text, {}};
 }
 
@@ -112,12 +111,12 @@ Box ReplaceQuestion(std::u16string_view fileName, std::u16string_view changed, s
     return box;
 }
 
-Box ReplaceProtectionQuestion(std::u16string_view fileName, std::u16string_view made,
+Box ReplaceProtectionQuestion(const share_set::Shape& shape, std::u16string_view fileName, std::u16string_view made,
                               const std::vector<std::u16string>& folders) {
     const std::u16string name(fileName);
     Box box{Severity::Warning, u"Replace the earlier protection of " + name + u" with the file as it is now?", {}, {}};
     box.body = (made.empty() ? u"It was protected before" : u"It was protected on " + std::u16string(made)) +
-               u", and its three share folders are still there:";
+               u", and its " + words::Count(shape.shares) + u" share folders are still there:";
     for (const std::u16string& folder : folders) box.body += u"\n" + folder;
     box.body += u"\nThe new shares take their place only once every pair of them has been checked; from then on "
                 u"these share folders restore " + name + u" as it is now, no longer the earlier version.";
@@ -126,16 +125,18 @@ Box ReplaceProtectionQuestion(std::u16string_view fileName, std::u16string_view 
     return box;
 }
 
-Box EarlierProtectionBox(std::u16string_view fileName, const std::vector<std::u16string>& folders) {
+Box EarlierProtectionBox(const share_set::Shape& shape, std::u16string_view fileName,
+                         const std::vector<std::u16string>& folders) {
     const std::u16string name(fileName);
     Box box{Severity::Warning, name + u" was protected here before", {}, {}};
     box.body = folders.size() == 1 ? u"A share folder of the earlier protection is still there:"
                                    : u"Share folders of the earlier protection are still there:";
     for (const std::u16string& folder : folders) box.body += u"\n" + folder;
     // The earlier protection is replaced as a whole or not at all: with a
-    // share folder elsewhere, its three places must be named.
+    // share folder elsewhere, all its places must be named.
     box.body += u"\nTo replace the earlier protection with the file as it is now, choose " +
-                std::u16string(words::kPlacesVerb) + u" and choose the three places that hold its share folders. " +
+                std::u16string(words::kPlacesVerb) + u" and choose the " + words::Count(shape.shares) +
+                u" places that hold its share folders. " +
                 u"To protect " + name + u" anew instead, delete " + (folders.size() == 1 ? u"it" : u"them") +
                 u" or move " + (folders.size() == 1 ? u"it" : u"them") + u" elsewhere first, then choose " +
                 std::u16string(words::kProtectVerb) +

@@ -7,6 +7,7 @@
 #include "logic/Box.h"
 #include "logic/StopLeaves.h"
 #include "messages/operations.h"
+#include "shareset/shape.h"
 
 #include <string>
 #include <string_view>
@@ -22,8 +23,9 @@ inline constexpr std::u16string_view kUsageHint =
     u"Right-click a file and choose Protect with Tessaron, or a Vesk folder and choose Restore with Tessaron";
 // The same in the log box, whose lines do not wrap: broken after its comma,
 // so that the whole of it is in view (the status line cuts it off), then
-// the checking verb and the command line's forms.
-std::u16string UsageHintInLines();
+// the checking verb and the command line's forms (as many /to as the
+// shape's share folders).
+std::u16string UsageHintInLines(const share_set::Shape& shape);
 
 // Asked when the dialog is closed while the tool works on the named file:
 // whether to stop, and what stopping now leaves behind.
@@ -34,8 +36,8 @@ std::u16string StopQuestion(messages::Operation operation, std::u16string_view f
 std::u16string CancelHint(StopLeaves leaves, std::u16string_view fileName);
 
 // Said (and shown above the folder picker) when a restore or a check found
-// fewer than two shares of the named file.
-std::u16string AnotherShareRequest(std::u16string_view fileName);
+// fewer shares of the named file than restore it (one fewer, as a rule).
+std::u16string AnotherShareRequest(const share_set::Shape& shape, std::u16string_view fileName);
 
 // The folder picker's title when it asks for another share of the named file.
 std::u16string PickerTitle(std::u16string_view fileName);
@@ -43,7 +45,8 @@ std::u16string PickerTitle(std::u16string_view fileName);
 // The box shown when the folder chosen in the picker holds no share of the
 // set the run was started from (its share folder's name given), before the
 // picker opens again: a heading, the folder, and what to choose instead.
-Box NoShareThere(std::u16string_view folder, std::u16string_view fileName, std::u16string_view shareFolderName);
+Box NoShareThere(const share_set::Shape& shape, std::u16string_view folder, std::u16string_view fileName,
+                 std::u16string_view shareFolderName);
 
 // Asked before a restore that would replace an existing file; changed is
 // the file's last change as the user's settings write date and time. With
@@ -53,18 +56,19 @@ Box NoShareThere(std::u16string_view folder, std::u16string_view fileName, std::
 // file, or cancel.
 Box ReplaceQuestion(std::u16string_view fileName, std::u16string_view changed, std::u16string_view folder = {});
 
-// Asked before a protection whose three share folders of an earlier
-// protection are all there (folders: by their full paths; made: when that
+// Asked before a protection whose share folders of an earlier protection
+// are all there (folders: by their full paths; made: when that
 // protection was made, as the user's settings write date and time, or empty
 // when it cannot be told): Replace replaces it by the file as it is now;
 // Cancel, the default, runs nothing.
-Box ReplaceProtectionQuestion(std::u16string_view fileName, std::u16string_view made,
+Box ReplaceProtectionQuestion(const share_set::Shape& shape, std::u16string_view fileName, std::u16string_view made,
                               const std::vector<std::u16string>& folders);
 
 // Shown instead of starting a protection when some, not all, share folders
 // of an earlier protection of the file are there (folders: each by its full
 // path): it names every one, and what to do. The box opens the first one's
 // folder.
-Box EarlierProtectionBox(std::u16string_view fileName, const std::vector<std::u16string>& folders);
+Box EarlierProtectionBox(const share_set::Shape& shape, std::u16string_view fileName,
+                         const std::vector<std::u16string>& folders);
 
 }  // namespace keelwin

@@ -1,11 +1,12 @@
 #pragma once
 // What the share tool's lines tell about the shares of one run, as the
 // front-end needs it afterwards: whether a restore or a check ended because
-// fewer than two shares were found (then the user is asked for the folder of
-// another share), the verdict of a check on each share, the share folders a
-// split made, and which shares a restore used, could not read or found
-// damaged.
-#include "shareset/share_count.h"
+// fewer shares were found than restore the file (then the user is asked for
+// the folder of another share), the verdict of a check on each share, the
+// share folders a split made, and which shares a restore used, could not
+// read or found damaged. The report holds one place for each share of the
+// set's shape; a line that names a share beyond it names no share.
+#include "shareset/shape.h"
 
 #include <array>
 #include <string>
@@ -47,23 +48,29 @@ using SharePair = std::array<int, 2>;
 
 class ShareReport {
 public:
+    explicit ShareReport(const share_set::Shape& shape);
+
+    // The shape of the set the run works on.
+    const share_set::Shape& Shape() const { return shape_; }
+
     // One message of the tool (a line without its header).
     void Take(std::u16string_view message);
     // What the log grew by (LineRelay): messages, each ended by "\r\n".
     void TakeLog(std::u16string_view grown);
 
-    // Whether the run's read entries say that fewer than two key shares, or
-    // fewer than two file shares, could be read.
-    bool FewerThanTwoFound() const;
+    // Whether the run's read entries say that fewer key shares, or fewer file
+    // shares, could be read than restore the file.
+    bool TooFewFound() const;
 
-    // A check's verdicts on key share n and file share n (1 to kShares).
+    // A check's verdicts on key share n and file share n (1 to the shape's
+    // shares).
     const ShareVerdict& Key(int n) const { return keys_[n - 1]; }
     const ShareVerdict& File(int n) const { return files_[n - 1]; }
     bool HasVerdicts() const;
 
     // The share folders a split made, by number, as the tool named them
     // (empty for one it did not make).
-    const std::array<std::u16string, share_set::kShares>& FoldersMade() const { return foldersMade_; }
+    const std::vector<std::u16string>& FoldersMade() const { return foldersMade_; }
     // The file a restore wrote, as the tool named it; empty until it did.
     const std::u16string& Restored() const { return restored_; }
 
@@ -101,14 +108,28 @@ private:
     };
 
     // What one sentence of the tool's does to the report, and the table of
-    // them that Take reads (ShareReport.cpp).
+    // them that Take reads (ShareReport.cpp), made of the rules of each part
+    // of a run's log in turn.
     struct Rule;
     static const std::vector<Rule>& Rules();
+    static std::vector<Rule> ShareRules();
+    static std::vector<Rule> LastWordRules();
+    static std::vector<Rule> PairRules();
+    static std::vector<Rule> VerdictRules();
 
-    std::array<ShareVerdict, share_set::kShares> keys_, files_;
+    // A share's number in a sentence's values, 1 to the shape's shares; 0 for
+    // no share of the set.
+    int NumberOf(const std::u16string& digits) const;
+    // The two share numbers of a pair sentence's values, the lower first (the
+    // tool names some pairs the other way round); {0, x} when one is no
+    // share's.
+    SharePair PairOf(const std::vector<std::u16string>& values) const;
+
+    share_set::Shape shape_;
+    std::vector<ShareVerdict> keys_, files_;
     std::array<int, 2> notRead_{};  // key shares, file shares
-    std::array<std::array<std::u16string, share_set::kShares>, 2> readPaths_, notReadPaths_;
-    std::array<std::u16string, share_set::kShares> foldersMade_;
+    std::array<std::vector<std::u16string>, 2> readPaths_, notReadPaths_;
+    std::vector<std::u16string> foldersMade_;
     std::u16string restored_;
     std::vector<KeyAttempt> attempts_;
     SharePair passedKey_{}, passedFile_{};

@@ -1,4 +1,5 @@
 #include "logic/ToolSentences.h"
+#include "shareset/shape.h"
 
 namespace keelwin {
 
@@ -34,6 +35,17 @@ bool Fits(std::u16string_view message, std::size_t m, std::string_view format, s
 }
 
 }  // namespace
+
+int ShareNumberOf(std::u16string_view digits) {
+    if (digits.empty() || digits.front() == u'0') return 0;
+    int n = 0;
+    for (const char16_t c : digits) {
+        if (!IsDigit(c)) return 0;
+        n = n * 10 + (c - u'0');
+        if (n > share_set::kMaxShares) return 0;
+    }
+    return n;
+}
 
 std::optional<std::vector<std::u16string>> MatchSentence(std::u16string_view message, std::string_view format) {
     if (format.starts_with('\t')) format.remove_prefix(1);

@@ -22,4 +22,8 @@ inline bool IsSentence(std::u16string_view message, std::string_view format) {
     return MatchSentence(message, format).has_value();
 }
 
+// A share's number as a sentence's %d gives it: 1 to share_set::kMaxShares,
+// in decimal digits as the tool writes them (no leading zero); else 0.
+int ShareNumberOf(std::u16string_view digits);
+
 }  // namespace keelwin

@@ -15,14 +15,14 @@
 #define IDC_DETAILS 1007
 #define IDC_PAUSE 1008
 
-// The places window: its text, and each row's folder and Browse button.
+// The places window: its text, then each row's label, folder and Browse
+// button. Row n's ids are its control's base plus n, n = 1 to 255 (the most
+// share folders a set has), so that no two ranges meet. The template holds
+// row 1; the others are made when the window opens.
 #define IDC_PLACES_INTRO 1010
-#define IDC_PLACE1 1011
-#define IDC_PLACE2 1012
-#define IDC_PLACE3 1013
-#define IDC_BROWSE1 1021
-#define IDC_BROWSE2 1022
-#define IDC_BROWSE3 1023
+#define IDC_PLACE_LABEL_BASE 1100
+#define IDC_PLACE_FOLDER_BASE 1400
+#define IDC_PLACE_BROWSE_BASE 1700
 
 // The system menu's About item. System commands of the application must lie
 // below 0xF000 and keep the low four bits free for the system.

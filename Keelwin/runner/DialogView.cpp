@@ -2,7 +2,6 @@
 
 #include "framework/WideText.h"
 #include "runner/RunnerLink.h"
-#include "runner/ToolRunner.h"
 #include "views/Boxes.h"
 #include "views/FolderPicker.h"
 
@@ -14,14 +13,14 @@ std::uint64_t Now() { return GetTickCount64(); }
 
 }  // namespace
 
-DialogView::DialogView(const RunnerInputs& in)
-    : dialog_(in.dialog),
-      statusLine_(in.statusLine),
-      timeLine_(in.timeLine),
-      hintLine_(in.hintLine),
-      button_(in.closeButton),
-      pauseButton_(in.pauseButton),
-      link_(in.link) {
+DialogView::DialogView(const DialogControls& controls, std::shared_ptr<RunnerLink> link)
+    : dialog_(controls.dialog),
+      statusLine_(controls.statusLine),
+      timeLine_(controls.timeLine),
+      hintLine_(controls.hintLine),
+      button_(controls.closeButton),
+      pauseButton_(controls.pauseButton),
+      link_(std::move(link)) {
     applied_.title = keelwin::kProductName;
     applied_.running = true;
 }

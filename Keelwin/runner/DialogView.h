@@ -5,6 +5,7 @@
 #include "logic/OutcomeBoxes.h"
 #include "logic/RunDisplay.h"
 #include "logic/RunnerTexts.h"
+#include "runner/DialogControls.h"
 #include "views/Boxes.h"
 
 #include <windows.h>
@@ -16,7 +17,6 @@
 #include <string>
 
 class RunnerLink;
-struct RunnerInputs;
 
 // The runner's hand on the dialog, shared by its threads: the one that
 // relays the tool's output, the one that reads its progress, and the clock.
@@ -26,7 +26,7 @@ struct RunnerInputs;
 // it; the dialog's thread never takes it.
 class DialogView {
 public:
-    explicit DialogView(const RunnerInputs& in);
+    DialogView(const DialogControls& controls, std::shared_ptr<RunnerLink> link);
 
     // A run of the operation on the named file is about to begin (again,
     // after the folder picker): the title says so, and the bar and the clock

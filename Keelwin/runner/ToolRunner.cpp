@@ -19,11 +19,10 @@
 #include "runner/Ticker.h"
 #include "runner/ToolLocation.h"
 #include "runner/ToolProcess.h"
-#include "shareset/share_count.h"
+#include "shareset/names.h"
+#include "shareset/shape.h"
 #include "views/ErrorBox.h"
 
-
-#include <array>
 #include <cstdint>
 #include <expected>
 #include <memory>
@@ -126,16 +125,18 @@ std::uint64_t SizeForRate(messages::Operation operation, const std::wstring& wor
                           const std::u16string& name) {
     if (messages::rowOf(operation).target == messages::Target::File) return SizeOf(InFolder(workingFolder, name));
     for (const std::u16string& file : DiskView(workingFolder).filesIn(name))
-        if (file.starts_with(u"F")) return SizeOf(InFolder(workingFolder, name + u"\\" + file));
+        if (keelwin::KindOfShareFile(file) == share_set::Kind::File)
+            return SizeOf(InFolder(workingFolder, name + u"\\" + file));
     return 0;
 }
 
 // The file a run is about: the one a protection protects, or the one a
 // restore or a check of the named share folder would write (for a folder
 // that is no share folder, its own name: the tool then says what is wrong).
-std::u16string AboutName(messages::Operation operation, const std::wstring& workingFolder, const std::u16string& name) {
+std::u16string AboutName(const share_set::Shape& shape, messages::Operation operation,
+                         const std::wstring& workingFolder, const std::u16string& name) {
     if (messages::rowOf(operation).target == messages::Target::File) return name;
-    return keelwin::RestoredFileName(name, DiskView(workingFolder)).value_or(name);
+    return keelwin::RestoredFileName(shape, name, DiskView(workingFolder)).value_or(name);
 }
 
 // A time of the file system as the user's settings write a short date and a
@@ -170,9 +171,9 @@ std::wstring ProtectedWhen(const std::vector<std::wstring>& shareFolders) {
         const win::FindHandle search(FindFirstFileW((folder + L"\\*").c_str(), &found));
         if (!search) continue;
         do {
-            const std::wstring_view name(found.cFileName);
-            if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
-                !(name.starts_with(L"F") || name.starts_with(L"S")) || name.find(L".replaced") != std::wstring_view::npos)
+            const std::u16string name = ToU16(found.cFileName);
+            if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || !keelwin::KindOfShareFile(name) ||
+                name.find(share_set::names::replacedEnding<char16_t>(1)) != std::u16string::npos)
                 continue;
             const ULONGLONG t = (static_cast<ULONGLONG>(found.ftLastWriteTime.dwHighDateTime) << 32) |
                                 found.ftLastWriteTime.dwLowDateTime;
@@ -190,6 +191,9 @@ std::wstring ProtectedWhen(const std::vector<std::wstring>& shareFolders) {
 struct Job {
     // A check's box may offer a repair, which then runs in its place.
     messages::Operation operation;
+    // The shape of the set the run makes or works on: the default, the one
+    // shape there is so far.
+    share_set::Shape shape = share_set::kDefaultShape;
     // The tool works in the folder that holds the target (a full path),
     // under the target's name there.
     keelwin::TargetLocation where;
@@ -197,8 +201,8 @@ struct Job {
     // The file the run is about, and the size its rate is measured by.
     std::u16string about;
     std::uint64_t sizeForRate = 0;
-    // A protection to three places: the folders share folders 1, 2 and 3
-    // are made in; else empty.
+    // A protection to places of the user's choice: the folders share
+    // folders 1, 2, ... are made in; else empty.
     std::vector<std::wstring> places;
     // Further folders to look for shares in, full paths; the folder picker
     // adds to them.
@@ -216,7 +220,7 @@ std::expected<Job, DWORD> DecideJob(const RunnerInputs& in) {
     const DWORD attributes = GetFileAttributesW(in.targetPath.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = GetLastError();
-        return std::unexpected(ReportProblem(in.dialog, keelwin::TargetProblem(error), in.targetPath,
+        return std::unexpected(ReportProblem(in.controls.dialog, keelwin::TargetProblem(error), in.targetPath,
                                              L"GetFileAttributes", error));
     }
     Job job;
@@ -237,7 +241,7 @@ std::expected<void, DWORD> SettleFolder(HWND owner, Job& job) {
     const WorkingFolder folder = FindWorkingFolder(owner, job.where);
     if (folder.path.empty()) return std::unexpected(folder.error);
     job.folder = folder.path;
-    job.about = AboutName(job.operation, job.folder, job.where.name);
+    job.about = AboutName(job.shape, job.operation, job.folder, job.where.name);
     job.sizeForRate = SizeForRate(job.operation, job.folder, job.where.name);
     // A folder named with /with is taken as the picker takes one: a folder
     // that holds share folders of the set counts as each of them. One that
@@ -246,7 +250,7 @@ std::expected<void, DWORD> SettleFolder(HWND owner, Job& job) {
         std::vector<std::u16string> folders;
         for (const std::u16string& given : job.shareFolders) {
             const std::vector<std::u16string> found =
-                keelwin::FoldersWithSharesOf(given, job.where.name, job.about, ChosenView());
+                keelwin::FoldersWithSharesOf(job.shape, given, job.where.name, job.about, ChosenView());
             if (found.empty()) folders.push_back(given);
             else folders.insert(folders.end(), found.begin(), found.end());
         }
@@ -255,10 +259,10 @@ std::expected<void, DWORD> SettleFolder(HWND owner, Job& job) {
     return {};
 }
 
-// Where a protection's three share folders go (full paths): beside the
-// file, or share folder n in place n.
+// Where a protection's share folders go (full paths): beside the file, or
+// share folder n in place n.
 std::vector<std::wstring> ProtectionFolderPaths(const Job& job) {
-    const std::array<std::u16string, share_set::kShares> names = keelwin::ShareFolderNames(job.where.name);
+    const std::vector<std::u16string> names = keelwin::ShareFolderNames(job.shape, job.where.name);
     std::vector<std::wstring> paths;
     for (std::size_t n = 0; n < names.size(); ++n)
         paths.push_back(InFolder(n < job.places.size() ? job.places[n] : job.folder, names[n]));
@@ -275,14 +279,16 @@ std::vector<std::u16string> ProtectionFoldersThere(const Job& job) {
     return there;
 }
 
-// The endings an update gives share folders while it replaces them.
-constexpr const wchar_t* kReplacementMarks[] = {L".new", L".ready", L".old"};
+// The ending a replacement gives a share folder's name while it swaps the
+// set (".new", ".ready", ".old"), as Win32 takes it.
+std::wstring MarkEnding(share_set::Mark mark) { return share_set::names::markEnding<wchar_t>(mark); }
 
 // Where a share folder of an earlier protection stands at this path, if it
 // does: under its own name, or under a mark of a replacement that was
 // interrupted once it was proven (the next update finishes that first).
 std::optional<std::wstring> EarlierFolderAt(const std::wstring& path) {
-    for (const wchar_t* ending : {L"", L".ready", L".old"})
+    for (const std::wstring& ending :
+         {std::wstring(), MarkEnding(share_set::Mark::Ready), MarkEnding(share_set::Mark::Old)})
         if (Exists(path + ending)) return path + ending;
     return std::nullopt;
 }
@@ -290,15 +296,15 @@ std::optional<std::wstring> EarlierFolderAt(const std::wstring& path) {
 // Whether an update left share folders under marked names.
 bool ReplacementLeft(const Job& job) {
     for (const std::wstring& path : ProtectionFolderPaths(job))
-        for (const wchar_t* mark : kReplacementMarks)
-            if (Exists(path + mark)) return true;
+        for (const share_set::Mark mark : {share_set::Mark::New, share_set::Mark::Ready, share_set::Mark::Old})
+            if (Exists(path + MarkEnding(mark))) return true;
     return false;
 }
 
 enum class Checked { Start, DoNotStart };
 
-// A protection over an earlier one: with all three of its share folders
-// there, the user is asked whether to replace it, and Replace makes the run
+// A protection over an earlier one: with all of its share folders there,
+// the user is asked whether to replace it, and Replace makes the run
 // an update; with only some there it cannot be replaced from here, and nothing
 // starts (the box says why and what to do).
 Checked CheckEarlierProtection(DialogView& view, Job& job) {
@@ -308,11 +314,11 @@ Checked CheckEarlierProtection(DialogView& view, Job& job) {
     std::vector<std::u16string> there;
     for (const std::wstring& folder : found) there.push_back(ToU16(folder));
     if (there.empty()) return Checked::Start;
-    if (there.size() < share_set::kShares) {
-        view.ShowBox(keelwin::EarlierProtectionBox(job.about, there));
+    if (there.size() < static_cast<std::size_t>(job.shape.shares)) {
+        view.ShowBox(keelwin::EarlierProtectionBox(job.shape, job.about, there));
         return Checked::DoNotStart;
     }
-    if (view.ShowBox(keelwin::ReplaceProtectionQuestion(job.about, ToU16(ProtectedWhen(found)), there)) !=
+    if (view.ShowBox(keelwin::ReplaceProtectionQuestion(job.shape, job.about, ToU16(ProtectedWhen(found)), there)) !=
         BoxChoice::Replace)
         return Checked::DoNotStart;
     job.operation = messages::Operation::Update;
@@ -369,7 +375,7 @@ Checked CheckBeforeStart(DialogView& view, Job& job, bool askRestoreFolder) {
     // never writes the file; a folder that is no share folder writes nothing
     // either (the tool says so itself).
     if (job.operation != messages::Operation::Combine ||
-        !keelwin::RestoredFileName(job.where.name, DiskView(job.folder)))
+        !keelwin::RestoredFileName(job.shape, job.where.name, DiskView(job.folder)))
         return Checked::Start;
     if (ChooseRestoreFolder(view, job, askRestoreFolder) == Checked::DoNotStart) return Checked::DoNotStart;
     // A file there already is replaced only when the user says so; restored
@@ -388,8 +394,11 @@ Checked CheckBeforeStart(DialogView& view, Job& job, bool askRestoreFolder) {
     }
 }
 
-// One run of the share tool, from its start to its end.
+// One run of the share tool, from its start to its end, on a set of that
+// shape.
 struct ToolRun {
+    explicit ToolRun(const share_set::Shape& shape) : report(shape) {}
+
     enum class End {
         Ended,    // the tool ended by itself: exitCode, relay and report tell how
         Stopped,  // the user stopped it: the dialog is to close
@@ -409,8 +418,9 @@ struct Launch {
     std::vector<keelwin::VariableChange> variables;
 };
 
-ToolRun RunOnce(const RunnerInputs& in, const std::shared_ptr<DialogView>& view, const Launch& launch) {
-    ToolRun run;
+ToolRun RunOnce(const RunnerInputs& in, const std::shared_ptr<DialogView>& view, const Launch& launch,
+                const share_set::Shape& shape) {
+    ToolRun run(shape);
     const auto failed = [&run](DWORD error) {
         run.end = ToolRun::End::Failed;
         run.error = error;
@@ -418,7 +428,8 @@ ToolRun RunOnce(const RunnerInputs& in, const std::shared_ptr<DialogView>& view,
     };
 
     ToolProcess tool;
-    if (const DWORD error = tool.Prepare(launch.variables, in.link->StopEvent(), in.link->GoEvent(), in.dialog))
+    if (const DWORD error =
+            tool.Prepare(launch.variables, in.link->StopEvent(), in.link->GoEvent(), in.controls.dialog))
         return failed(error);
 
     keelwin::RunControl& control = in.link->Control();
@@ -430,8 +441,8 @@ ToolRun RunOnce(const RunnerInputs& in, const std::shared_ptr<DialogView>& view,
     if (!tool.Start(launch.toolPath, launch.folder)) {
         const DWORD error = GetLastError();
         control.EndRun();
-        return failed(ReportProblem(in.dialog, keelwin::Problem::ToolNotStarted, launch.toolPath, L"CreateProcess",
-                                    error));
+        return failed(ReportProblem(in.controls.dialog, keelwin::Problem::ToolNotStarted, launch.toolPath,
+                                    L"CreateProcess", error));
     }
     view->ShowStart();
     // Without the thread the bar keeps its marquee.
@@ -472,14 +483,14 @@ ToolRun RunOnce(const RunnerInputs& in, const std::shared_ptr<DialogView>& view,
 // Asks for the folder of another share until the one chosen holds a share
 // of the set, or share folders of it; the folders the tool is to look in,
 // or nothing when the user cancelled.
-std::optional<std::vector<std::u16string>> PickShareFolders(DialogView& view, const std::wstring& workingFolder,
-                                                            const std::u16string& name, const std::u16string& about) {
+std::optional<std::vector<std::u16string>> PickShareFolders(DialogView& view, const Job& job) {
     for (;;) {
-        const std::optional<std::wstring> picked = view.PickFolder(keelwin::PickerTitle(about), workingFolder);
+        const std::optional<std::wstring> picked = view.PickFolder(keelwin::PickerTitle(job.about), job.folder);
         if (!picked) return std::nullopt;
-        std::vector<std::u16string> folders = keelwin::FoldersWithSharesOf(ToU16(*picked), name, about, ChosenView());
+        std::vector<std::u16string> folders =
+            keelwin::FoldersWithSharesOf(job.shape, ToU16(*picked), job.where.name, job.about, ChosenView());
         if (!folders.empty()) return folders;
-        view.ShowBox(keelwin::NoShareThere(ToU16(*picked), about, name));
+        view.ShowBox(keelwin::NoShareThere(job.shape, ToU16(*picked), job.about, job.where.name));
     }
 }
 
@@ -491,8 +502,8 @@ std::vector<std::u16string> PlacesOf(const Job& job) {
 }
 
 // What the tool is started with. A restore, a check and a repair look for
-// shares in the further folders; a protection to three places makes its
-// share folders in the places; a restore into a chosen folder names it.
+// shares in the further folders; a protection to places of the user's
+// choice makes its share folders in the places; a restore into a chosen folder names it.
 // The front-end alone decides which folders the tool gets, whatever its own
 // environment holds.
 Launch LaunchFor(const std::wstring& toolPath, const Job& job) {
@@ -518,7 +529,7 @@ std::vector<keelwin::KeptFile> KeptBeside(const keelwin::ShareReport& report, co
         const std::wstring rebuilt = ToWide(keelwin::ShownPath(folder, share.path));
         std::wstring found;
         for (int n = 1; n < 1000; ++n) {
-            const std::wstring aside = rebuilt + (n == 1 ? L".replaced" : L".replaced-" + std::to_wstring(n));
+            const std::wstring aside = rebuilt + share_set::names::replacedEnding<wchar_t>(n);
             if (!IsFile(aside)) break;
             found = aside;
         }
@@ -579,8 +590,8 @@ Asked AskForAnotherShare(DialogView& view, const ToolRun& run, Job& job, int& as
         !keelwin::ShouldAskForAnotherShare(run.exitCode != 0, run.report, asked))
         return Asked::Nothing;
     ++asked;
-    if (!view.ShowWaiting(keelwin::AnotherShareRequest(job.about))) return Asked::Gone;
-    const auto picked = PickShareFolders(view, job.folder, job.where.name, job.about);
+    if (!view.ShowWaiting(keelwin::AnotherShareRequest(job.shape, job.about))) return Asked::Gone;
+    const auto picked = PickShareFolders(view, job);
     if (!picked) return Asked::Nothing;
     job.shareFolders.insert(job.shareFolders.end(), picked->begin(), picked->end());
     return Asked::Picked;
@@ -599,7 +610,7 @@ DWORD CannotBegin(DialogView& view, DWORD error) {
 DWORD RunUntilTheEnd(const RunnerInputs& in, const std::shared_ptr<DialogView>& view, const std::wstring& toolPath,
                      Job& job) {
     for (int asked = 0;;) {
-        const ToolRun run = RunOnce(in, view, LaunchFor(toolPath, job));
+        const ToolRun run = RunOnce(in, view, LaunchFor(toolPath, job), job.shape);
         if (run.end == ToolRun::End::Failed) return CannotBegin(*view, run.error);
         if (run.end == ToolRun::End::Gone) return 0;
         // A stop that came when the work was done changes nothing: the
@@ -621,7 +632,7 @@ DWORD RunUntilTheEnd(const RunnerInputs& in, const std::shared_ptr<DialogView>& 
         const BoxChoice choice = view->ShowBox(end.box);
         if (choice == BoxChoice::FindAnotherShare) {
             ++asked;
-            const auto picked = PickShareFolders(*view, job.folder, job.where.name, job.about);
+            const auto picked = PickShareFolders(*view, job);
             if (!picked) return 0;
             job.shareFolders.insert(job.shareFolders.end(), picked->begin(), picked->end());
             if (!view->ShowRun(job.operation, job.about, job.sizeForRate)) return 0;
@@ -634,13 +645,14 @@ DWORD RunUntilTheEnd(const RunnerInputs& in, const std::shared_ptr<DialogView>& 
 }
 
 DWORD RunTool(const RunnerInputs& in) {
-    auto view = std::make_shared<DialogView>(in);
+    auto view = std::make_shared<DialogView>(in.controls, in.link);
     std::expected<Job, DWORD> job = DecideJob(in);
     if (!job) return CannotBegin(*view, job.error());
-    if (const auto settled = SettleFolder(in.dialog, *job); !settled) return CannotBegin(*view, settled.error());
+    if (const auto settled = SettleFolder(in.controls.dialog, *job); !settled)
+        return CannotBegin(*view, settled.error());
     if (!view->ShowRun(job->operation, job->about, job->sizeForRate)) return 0;
 
-    const ToolLocation tool = FindShareTool(in.dialog);
+    const ToolLocation tool = FindShareTool(in.controls.dialog);
     if (tool.toolPath.empty()) return CannotBegin(*view, tool.error);
     // The folder dialog is one of the shell's: the questions before the run
     // may open it, and so may a run that finds too few shares.

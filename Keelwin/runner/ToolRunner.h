@@ -4,8 +4,10 @@
 // and reports the outcome. A restore or a check that finds too few shares
 // asks for the folder of another share and runs again with it. This file
 // holds the run itself: what is checked before the tool starts, the runs
-// with the folders picked, the outcome.
+// with the folders picked, the outcome. It shows them through its view of
+// the dialog (DialogView), which knows nothing of the runner.
 #include "messages/operations.h"
+#include "runner/DialogControls.h"
 
 #include <windows.h>
 
@@ -20,12 +22,8 @@ class RunnerLink;
 // the runner and hands over a copy on the heap, which the runner owns: the
 // dialog object may go at any time after that.
 struct RunnerInputs {
-    HWND dialog;  // owns the runner's boxes; gets the messages below
-    HWND statusLine;
-    HWND timeLine;
-    HWND hintLine;
-    HWND closeButton;  // Cancel while the tool works, else Close
-    HWND pauseButton;  // Pause, or Resume while the user has paused the run
+    // The dialog's window and the controls the run changes.
+    DialogControls controls;
     std::wstring targetPath;
     // What is done to the target; none: decided from the target (a folder
     // is restored, a file protected). A check may go on to a repair.
@@ -33,30 +31,14 @@ struct RunnerInputs {
     std::vector<std::wstring> shareFolders;  // further folders to look for shares in
     // The runner changes the controls only inside its gate.
     std::shared_ptr<RunnerLink> link;
-    // A protection to three places: the folders (full paths) that share
-    // folders 1, 2 and 3 are made in; empty for a protection beside the file.
+    // A protection to places of the user's choice: the folders (full paths)
+    // that share folders 1, 2, ... are made in; empty for a protection
+    // beside the file.
     std::vector<std::wstring> places;
     // /restore-to: a restore asks where to write the file (the folder
     // dialog) instead of writing it beside the share folder.
     bool askRestoreFolder = false;
 };
-
-// Sent by the runner to the dialog, inside the gate: add the text that
-// lParam points to (const wchar_t*, zero-terminated) at the end of the log.
-constexpr UINT WM_RUNNER_APPEND_LOG = WM_APP + 1;
-// Posted by the runner to the dialog when the run is over and there is no
-// outcome to show: the user chose not to replace a file, or had the tool
-// stopped, or the run could not begin and its box has been read. The dialog
-// closes.
-constexpr UINT WM_RUNNER_FINISHED = WM_APP + 2;
-// Sent by the runner to the dialog, inside the gate, when the tool has done
-// its work or has ended: the question whether to stop, if open, closes (as
-// if answered No), since it no longer asks about anything.
-constexpr UINT WM_RUNNER_CLOSE_QUESTION = WM_APP + 4;
-// Sent by the runner to the dialog, inside the gate: show the bar's state
-// that lParam points to (const keelwin::BarState*) in the progress bar and
-// on the taskbar button.
-constexpr UINT WM_RUNNER_SHOW_BAR = WM_APP + 3;
 
 // The thread's start routine; pParam is a RunnerInputs made with new, which
 // the thread deletes. Returns 0 after a run that reached its outcome (or

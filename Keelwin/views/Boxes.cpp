@@ -6,6 +6,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -72,90 +73,111 @@ HRESULT CALLBACK OnTaskDialog(HWND box, UINT notification, WPARAM, LPARAM, LONG_
     return S_OK;
 }
 
+// The task dialog's buttons for the box's choices, in the order they are
+// offered; the first is a question's default.
+std::vector<TASKDIALOG_BUTTON> ChoiceButtons(const keelwin::Box& box) {
+    std::vector<TASKDIALOG_BUTTON> buttons;
+    if (!box.offersDocuments.empty()) buttons.push_back({kRestoreToDocuments, L"Restore to Documents"});
+    if (box.offersRestoreTo) buttons.push_back({kRestoreTo, L"Restore to\u2026"});
+    if (box.offersRestoreHere) buttons.push_back({kRestoreHere, L"Restore here anyway"});
+    if (box.offersReplace) buttons.push_back({kReplace, L"Replace"});
+    if (box.offersAnotherShare) buttons.push_back({kFindAnotherShare, L"Find another share folder\u2026"});
+    if (box.offersRepair) buttons.push_back({kRepair, L"Repair"});
+    if (!box.openFolder.empty())
+        buttons.push_back({kOpenFolder, box.moreFolders.empty() ? L"Open folder" : L"Open folders"});
+    return buttons;
+}
+
+BoxChoice ChoiceOf(int pressed) {
+    switch (pressed) {
+    case kOpenFolder: return BoxChoice::OpenFolder;
+    case kRepair: return BoxChoice::Repair;
+    case kFindAnotherShare: return BoxChoice::FindAnotherShare;
+    case kRestoreToDocuments: return BoxChoice::RestoreToDocuments;
+    case kRestoreTo: return BoxChoice::RestoreTo;
+    case kRestoreHere: return BoxChoice::RestoreHere;
+    case kReplace: return BoxChoice::Replace;
+    default: return BoxChoice::Ok;
+    }
+}
+
+// The box as a task dialog: its heading, its text, a button a choice; the
+// choice made, or nothing when the task dialog could not be shown.
+std::optional<BoxChoice> AskInTaskDialog(TaskDialogIndirectCall taskDialog, HWND owner, const keelwin::Box& box) {
+    const std::wstring caption = ToWide(keelwin::kBoxCaption);
+    const std::wstring heading = ToWide(box.heading), body = ToWide(box.body);
+    const std::vector<TASKDIALOG_BUTTON> buttons = ChoiceButtons(box);
+    TASKDIALOGCONFIG config{};
+    config.cbSize = sizeof config;
+    config.hwndParent = owner;
+    // Esc and the close button answer as OK (a question's Cancel) does;
+    // the box sits over the dialog it belongs to.
+    const bool question = keelwin::IsQuestion(box);
+    config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_POSITION_RELATIVE_TO_WINDOW;
+    config.dwCommonButtons = question ? TDCBF_CANCEL_BUTTON : TDCBF_OK_BUTTON;
+    config.pszWindowTitle = caption.c_str();
+    config.pszMainIcon = TaskIcon(box.severity);
+    config.pszMainInstruction = heading.c_str();
+    config.pszContent = body.empty() ? nullptr : body.c_str();
+    if (!buttons.empty()) {
+        config.pButtons = buttons.data();
+        config.cButtons = static_cast<UINT>(buttons.size());
+    }
+    // A question's first choice is the safe one, unless every choice
+    // changes something.
+    config.nDefaultButton = !question              ? IDOK
+                            : box.cancelByDefault ? IDCANCEL
+                                                  : buttons.front().nButtonID;
+    config.pfCallback = OnTaskDialog;
+    config.lpCallbackData = reinterpret_cast<LONG_PTR>(owner);
+    int pressed = 0;
+    if (FAILED(taskDialog(&config, &pressed, nullptr, nullptr))) return std::nullopt;
+    return ChoiceOf(pressed);
+}
+
+// Without the task dialog the choices before a restore are a question:
+// Yes takes the first offered, No the second.
+BoxChoice AskInMessageBox(HWND owner, const keelwin::Box& box) {
+    std::vector<std::pair<BoxChoice, const wchar_t*>> offered;
+    if (!box.offersDocuments.empty()) offered.emplace_back(BoxChoice::RestoreToDocuments, L"restores it to Documents");
+    if (box.offersRestoreTo) offered.emplace_back(BoxChoice::RestoreTo, L"lets you choose a folder");
+    if (box.offersRestoreHere) offered.emplace_back(BoxChoice::RestoreHere, L"restores it here anyway");
+    if (box.offersReplace) offered.emplace_back(BoxChoice::Replace, L"replaces it");
+    std::wstring text = ToWide(keelwin::TextOf(box)) + L"\n\nYes " + offered[0].second;
+    if (offered.size() > 1) text += std::wstring(L", No ") + offered[1].second;
+    text += L".";
+    const UINT defaultButton = !box.cancelByDefault ? MB_DEFBUTTON1 : offered.size() > 1 ? MB_DEFBUTTON3 : MB_DEFBUTTON2;
+    const int answer = MessageBoxW(owner, text.c_str(), ToWide(keelwin::kBoxCaption).c_str(),
+                                   (offered.size() > 1 ? MB_YESNOCANCEL : MB_OKCANCEL) | BoxIcon(box.severity) |
+                                       defaultButton);
+    if (answer == IDYES || answer == IDOK) return offered[0].first;
+    if (answer == IDNO && offered.size() > 1) return offered[1].first;
+    return BoxChoice::Ok;
+}
+
+// Without the task dialog a box that offers one thing to do (another share
+// folder, a repair) asks whether to do it now; any other box tells.
+BoxChoice TellInMessageBox(HWND owner, const keelwin::Box& box) {
+    const std::wstring caption = ToWide(keelwin::kBoxCaption);
+    std::wstring text = ToWide(keelwin::TextOf(box));
+    const auto offer = [&](const wchar_t* question, BoxChoice choice) {
+        text += question;
+        return MessageBoxW(owner, text.c_str(), caption.c_str(), MB_YESNO | BoxIcon(box.severity)) == IDYES
+                   ? choice
+                   : BoxChoice::Ok;
+    };
+    if (box.offersAnotherShare) return offer(L"\n\nFind another share folder now?", BoxChoice::FindAnotherShare);
+    if (box.offersRepair) return offer(L"\n\nRepair the share set now?", BoxChoice::Repair);
+    MessageBoxW(owner, text.c_str(), caption.c_str(), MB_OK | BoxIcon(box.severity));
+    return BoxChoice::Ok;
+}
+
 }  // namespace
 
 BoxChoice ShowBox(HWND owner, const keelwin::Box& box) {
-    const std::wstring caption = ToWide(keelwin::kBoxCaption);
-    if (const TaskDialogIndirectCall taskDialog = FindTaskDialog()) {
-        const std::wstring heading = ToWide(box.heading), body = ToWide(box.body);
-        TASKDIALOG_BUTTON buttons[7];
-        UINT count = 0;
-        if (!box.offersDocuments.empty()) buttons[count++] = {kRestoreToDocuments, L"Restore to Documents"};
-        if (box.offersRestoreTo) buttons[count++] = {kRestoreTo, L"Restore to\u2026"};
-        if (box.offersRestoreHere) buttons[count++] = {kRestoreHere, L"Restore here anyway"};
-        if (box.offersReplace) buttons[count++] = {kReplace, L"Replace"};
-        if (box.offersAnotherShare) buttons[count++] = {kFindAnotherShare, L"Find another share folder\u2026"};
-        if (box.offersRepair) buttons[count++] = {kRepair, L"Repair"};
-        if (!box.openFolder.empty())
-            buttons[count++] = {kOpenFolder, box.moreFolders.empty() ? L"Open folder" : L"Open folders"};
-        TASKDIALOGCONFIG config{};
-        config.cbSize = sizeof config;
-        config.hwndParent = owner;
-        // Esc and the close button answer as OK (a question's Cancel) does;
-        // the box sits over the dialog it belongs to.
-        const bool question = keelwin::IsQuestion(box);
-        config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_POSITION_RELATIVE_TO_WINDOW;
-        config.dwCommonButtons = question ? TDCBF_CANCEL_BUTTON : TDCBF_OK_BUTTON;
-        config.pszWindowTitle = caption.c_str();
-        config.pszMainIcon = TaskIcon(box.severity);
-        config.pszMainInstruction = heading.c_str();
-        config.pszContent = body.empty() ? nullptr : body.c_str();
-        if (count != 0) {
-            config.pButtons = buttons;
-            config.cButtons = count;
-        }
-        // A question's first choice is the safe one, unless every choice
-        // changes something.
-        config.nDefaultButton = !question              ? IDOK
-                                : box.cancelByDefault ? IDCANCEL
-                                                      : static_cast<int>(buttons[0].nButtonID);
-        config.pfCallback = OnTaskDialog;
-        config.lpCallbackData = reinterpret_cast<LONG_PTR>(owner);
-        int pressed = 0;
-        if (SUCCEEDED(taskDialog(&config, &pressed, nullptr, nullptr)))
-            return pressed == kOpenFolder           ? BoxChoice::OpenFolder
-                   : pressed == kRepair             ? BoxChoice::Repair
-                   : pressed == kFindAnotherShare   ? BoxChoice::FindAnotherShare
-                   : pressed == kRestoreToDocuments ? BoxChoice::RestoreToDocuments
-                   : pressed == kRestoreTo          ? BoxChoice::RestoreTo
-                   : pressed == kRestoreHere        ? BoxChoice::RestoreHere
-                   : pressed == kReplace            ? BoxChoice::Replace
-                                                    : BoxChoice::Ok;
-    }
-    // Without the task dialog a repair or another share folder is offered as
-    // a question, and so are the choices before a restore: Yes takes the
-    // first offered, No the second.
-    if (keelwin::IsQuestion(box)) {
-        std::vector<std::pair<BoxChoice, const wchar_t*>> offered;
-        if (!box.offersDocuments.empty()) offered.emplace_back(BoxChoice::RestoreToDocuments, L"restores it to Documents");
-        if (box.offersRestoreTo) offered.emplace_back(BoxChoice::RestoreTo, L"lets you choose a folder");
-        if (box.offersRestoreHere) offered.emplace_back(BoxChoice::RestoreHere, L"restores it here anyway");
-        if (box.offersReplace) offered.emplace_back(BoxChoice::Replace, L"replaces it");
-        std::wstring text = ToWide(keelwin::TextOf(box)) + L"\n\nYes " + offered[0].second;
-        if (offered.size() > 1) text += std::wstring(L", No ") + offered[1].second;
-        text += L".";
-        const UINT defaultButton = !box.cancelByDefault ? MB_DEFBUTTON1 : offered.size() > 1 ? MB_DEFBUTTON3 : MB_DEFBUTTON2;
-        const int answer = MessageBoxW(owner, text.c_str(), caption.c_str(),
-                                       (offered.size() > 1 ? MB_YESNOCANCEL : MB_OKCANCEL) | BoxIcon(box.severity) |
-                                           defaultButton);
-        if (answer == IDYES || answer == IDOK) return offered[0].first;
-        if (answer == IDNO && offered.size() > 1) return offered[1].first;
-        return BoxChoice::Ok;
-    }
-    if (box.offersAnotherShare) {
-        const std::wstring text = ToWide(keelwin::TextOf(box)) + L"\n\nFind another share folder now?";
-        return MessageBoxW(owner, text.c_str(), caption.c_str(), MB_YESNO | BoxIcon(box.severity)) == IDYES
-                   ? BoxChoice::FindAnotherShare
-                   : BoxChoice::Ok;
-    }
-    if (box.offersRepair) {
-        const std::wstring text = ToWide(keelwin::TextOf(box)) + L"\n\nRepair the share set now?";
-        return MessageBoxW(owner, text.c_str(), caption.c_str(), MB_YESNO | BoxIcon(box.severity)) == IDYES
-                   ? BoxChoice::Repair
-                   : BoxChoice::Ok;
-    }
-    MessageBoxW(owner, ToWide(keelwin::TextOf(box)).c_str(), caption.c_str(), MB_OK | BoxIcon(box.severity));
-    return BoxChoice::Ok;
+    if (const TaskDialogIndirectCall taskDialog = FindTaskDialog())
+        if (const std::optional<BoxChoice> choice = AskInTaskDialog(taskDialog, owner, box)) return *choice;
+    return keelwin::IsQuestion(box) ? AskInMessageBox(owner, box) : TellInMessageBox(owner, box);
 }
 
 bool OpenFolder(const std::wstring& folder) {

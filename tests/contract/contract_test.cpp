@@ -28,7 +28,8 @@ const std::string kName = "report.pdf";
 // What the front-end makes of one run of the tool: what its lines say about
 // the shares, its last word, and the steps the status line went through.
 struct Seen {
-    keelwin::ShareReport report;
+    // The sets here are of the default shape, as every set made so far.
+    keelwin::ShareReport report{share_set::kDefaultShape};
     std::u16string lastMessage;
     std::vector<std::u16string> steps;  // the status line's words, each change
     std::vector<keelwin::StopLeaves> leaves;  // what a stop would leave, each change
@@ -125,7 +126,7 @@ TEST_P(Contract, TheFrontEndReadsWhatTheToolFound) {
     if (c.asksForAnother) {
         // The box that ends a restore the user gave no further folder for
         // says how to put the share folders together.
-        const std::u16string text = keelwin::FailureText(restored.lastMessage, u16(folder(1, kName)));
+        const std::u16string text = keelwin::FailureText(share_set::kDefaultShape, restored.lastMessage, u16(folder(1, kName)));
         EXPECT_NE(text.find(u"Put at least two of the share folders Vesk1_report_pdf, Vesk2_report_pdf, "
                             u"Vesk3_report_pdf side by side"),
                   std::u16string::npos);

@@ -19,14 +19,7 @@ namespace {
 
 using test_support::VectorCase;
 
-std::vector<VectorCase> casesOf(const std::string& kind) {
-    static const std::vector<VectorCase> table =
-        test_support::readVectors(test_support::sourcePath("tests/core/vectors/shamir.txt"));
-    std::vector<VectorCase> out;
-    std::copy_if(table.begin(), table.end(), std::back_inserter(out), [&](const VectorCase& c) { return c.kind == kind; });
-    EXPECT_FALSE(out.empty()) << "the table has no " << kind << " case";
-    return out;
-}
+std::vector<VectorCase> casesOf(const std::string& kind) { return test_support::casesOf("tests/core/vectors/shamir.txt", kind); }
 
 std::vector<Bytes> sharesFrom(const VectorCase& c, std::size_t first) {
     std::vector<Bytes> out;

@@ -18,14 +18,7 @@ namespace {
 
 using test_support::VectorCase;
 
-std::vector<VectorCase> casesOf(const std::string& kind) {
-    static const std::vector<VectorCase> table =
-        test_support::readVectors(test_support::sourcePath("tests/field/vectors/gf256.txt"));
-    std::vector<VectorCase> out;
-    std::copy_if(table.begin(), table.end(), std::back_inserter(out), [&](const VectorCase& c) { return c.kind == kind; });
-    EXPECT_FALSE(out.empty()) << "the table has no " << kind << " case";
-    return out;
-}
+std::vector<VectorCase> casesOf(const std::string& kind) { return test_support::casesOf("tests/field/vectors/gf256.txt", kind); }
 
 TEST(FieldVectors, ProductsAndQuotients) {
     for (const VectorCase& c : casesOf("mul"))

@@ -30,14 +30,6 @@ private:
     int left_ = 0;
 };
 
-class RandomViewGuard {
-public:
-    explicit RandomViewGuard(platform::RandomView v) { platform::setRandomView(std::move(v)); }
-    ~RandomViewGuard() { platform::setRandomView({}); }
-    RandomViewGuard(const RandomViewGuard&) = delete;
-    RandomViewGuard& operator=(const RandomViewGuard&) = delete;
-};
-
 Bytes text(std::string_view s) { return Bytes(s.begin(), s.end()); }
 
 }  // namespace
@@ -60,7 +52,7 @@ const std::vector<Case>& cases() {
 void remake(const Case& c) {
     test_support::writeFile(test_support::u8path(c.fileName), c.content);
     auto draws = std::make_shared<SeededDraws>(c.drawSeed);
-    RandomViewGuard seeded([draws](std::span<std::uint8_t> data) { draws->fill(data); });
+    test_support::RandomGuard seeded([draws](std::span<std::uint8_t> data) { draws->fill(data); });
     test_support::FaultGuard oneThread(test_support::failOn(platform::Op::StartThread, ""));
     const fixture::ToolRun r = fixture::runTool("SPLIT", c.fileName);
     ASSERT_EQ(r.exitCode, 0) << fixture::dump(r);

@@ -18,8 +18,9 @@ using keelwin::Severity;
 
 const std::u16string kFolder = u"C:\\Users\\ann\\Documents";
 
-keelwin::ShareReport reportOf(const std::vector<std::u16string>& messages) {
-    keelwin::ShareReport report;
+keelwin::ShareReport reportOf(const std::vector<std::u16string>& messages,
+                              const share_set::Shape& shape = share_set::kDefaultShape) {
+    keelwin::ShareReport report(shape);
     for (const std::u16string& m : messages) report.Take(m);
     return report;
 }
@@ -69,7 +70,7 @@ class FailedProtectionTest : public ::testing::TestWithParam<FailedProtection> {
 TEST_P(FailedProtectionTest, SaysWhichStepFailedInWhichFolderAndWhatIsLeft) {
     const FailedProtection& c = GetParam();
     const keelwin::RunEnd end =
-        keelwin::ProtectEnd(c.exitCode, keelwin::ShareReport(), c.lastMessage, u"report.pdf", kFolder, c.foldersLeft);
+        keelwin::ProtectEnd(c.exitCode, reportOf({}), c.lastMessage, u"report.pdf", kFolder, c.foldersLeft);
     EXPECT_EQ(end.outcome, Outcome::Failure);
     EXPECT_EQ(end.words, u"report.pdf could not be protected");
     EXPECT_EQ(end.box.severity, Severity::Error);
@@ -316,7 +317,7 @@ TEST(OutcomeBoxes, ARestoreNamesTheFileTheToolWroteAndAFailureGivesTheToolsWord)
     EXPECT_TRUE(restored.box.body.starts_with(u"D:\\my_notes.txt\n"));
 
     const keelwin::RunEnd failed = keelwin::RestoreEnd(
-        23, keelwin::ShareReport(), u"At Least Two Key Shares are required to re-generate original file", u"notes.txt",
+        23, reportOf({}), u"At Least Two Key Shares are required to re-generate original file", u"notes.txt",
         u"Vesk2_notes_txt", kFolder);
     EXPECT_EQ(failed.outcome, Outcome::Failure);
     EXPECT_EQ(failed.words, u"notes.txt could not be restored");

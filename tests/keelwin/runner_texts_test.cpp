@@ -11,6 +11,8 @@
 
 namespace {
 
+using share_set::kDefaultShape;
+
 TEST(RunnerTexts, Questions) {
     using messages::Operation;
     using keelwin::StopLeaves;
@@ -32,8 +34,11 @@ TEST(RunnerTexts, Questions) {
     EXPECT_EQ(keelwin::StopQuestion(Operation::Repair, u"report.pdf", StopLeaves::RepairUnchecked),
               u"Tessaron is still repairing the shares of report.pdf. Stop\u00a0it?\nThe rebuilt shares are placed, but "
               u"not every pair of shares is checked yet: they stay, unchecked.");
-    EXPECT_EQ(keelwin::AnotherShareRequest(u"report.pdf"),
+    EXPECT_EQ(keelwin::AnotherShareRequest(kDefaultShape, u"report.pdf"),
               u"Only one share of report.pdf was found here. Choose the folder of another share (for example on "
+              u"another drive).");
+    EXPECT_EQ(keelwin::AnotherShareRequest({5, 3}, u"report.pdf"),
+              u"Only two shares of report.pdf were found here. Choose the folder of another share (for example on "
               u"another drive).");
     EXPECT_EQ(keelwin::StopQuestion(Operation::Update, u"report.pdf", StopLeaves::NewSetRemoved),
               u"Tessaron is still updating the protection of report.pdf. Stop\u00a0it?\nThe new share folders made so "
@@ -51,7 +56,7 @@ TEST(RunnerTexts, Questions) {
     // All three share folders of an earlier protection: when it was made,
     // where they are, what a replacement does, and the question last.
     const keelwin::Box again = keelwin::ReplaceProtectionQuestion(
-        u"report.pdf", u"11/02/2026 17:05",
+        kDefaultShape, u"report.pdf", u"11/02/2026 17:05",
         {u"C:\\data\\Vesk1_report_pdf", u"E:\\Vesk2_report_pdf", u"F:\\keep\\Vesk3_report_pdf"});
     EXPECT_EQ(keelwin::TextOf(again),
               u"Replace the earlier protection of report.pdf with the file as it is now?\nIt was protected on "
@@ -61,12 +66,12 @@ TEST(RunnerTexts, Questions) {
               u"longer the earlier version.");
     // Every choice but Cancel changes the shares: Cancel is the default.
     EXPECT_TRUE(again.offersReplace && again.cancelByDefault && !again.offersRestoreTo);
-    EXPECT_TRUE(keelwin::ReplaceProtectionQuestion(u"a.pdf", u"", {u"D:\\Vesk1_a_pdf"})
+    EXPECT_TRUE(keelwin::ReplaceProtectionQuestion(kDefaultShape, u"a.pdf", u"", {u"D:\\Vesk1_a_pdf"})
                     .body.starts_with(u"It was protected before, and its three share folders are still there:\n"));
     // The share folders of an earlier protection: a heading, every one of
     // them by its full path, what to do, and their folder to open.
     const keelwin::Box earlier = keelwin::EarlierProtectionBox(
-        u"report.pdf", {u"C:\\data\\Vesk1_report_pdf", u"C:\\data\\Vesk3_report_pdf"});
+        kDefaultShape, u"report.pdf", {u"C:\\data\\Vesk1_report_pdf", u"C:\\data\\Vesk3_report_pdf"});
     EXPECT_EQ(earlier.heading, u"report.pdf was protected here before");
     EXPECT_EQ(earlier.body,
               u"Share folders of the earlier protection are still there:\nC:\\data\\Vesk1_report_pdf\n"
@@ -77,7 +82,7 @@ TEST(RunnerTexts, Questions) {
               u"do not restore it.)");
     EXPECT_EQ(earlier.severity, keelwin::Severity::Warning);
     EXPECT_EQ(earlier.openFolder, u"C:\\data");
-    const keelwin::Box one = keelwin::EarlierProtectionBox(u"a.pdf", {u"D:\\Vesk2_a_pdf"});
+    const keelwin::Box one = keelwin::EarlierProtectionBox(kDefaultShape, u"a.pdf", {u"D:\\Vesk2_a_pdf"});
     EXPECT_TRUE(one.body.starts_with(u"A share folder of the earlier protection is still there:\nD:\\Vesk2_a_pdf\n"
                                      u"To replace the earlier protection"));
     EXPECT_NE(one.body.find(u"To protect a.pdf anew instead, delete it or move it elsewhere first"), std::u16string::npos);
@@ -102,12 +107,12 @@ TEST(RunnerTexts, CancelSaysWhatItLeavesBehind) {
 
 TEST(RunnerTexts, ThePickersWords) {
     EXPECT_EQ(keelwin::PickerTitle(u"report.pdf"), u"Choose the folder of another share of report.pdf");
-    EXPECT_EQ(keelwin::TextOf(keelwin::NoShareThere(u"E:\\old", u"report.pdf", u"Vesk2_report_pdf")),
+    EXPECT_EQ(keelwin::TextOf(keelwin::NoShareThere(kDefaultShape, u"E:\\old", u"report.pdf", u"Vesk2_report_pdf")),
               u"This folder holds no share of report.pdf\nE:\\old\nChoose one of its share folders (Vesk1_report_pdf, "
               u"Vesk2_report_pdf or Vesk3_report_pdf), or the folder that holds one.");
     // The set's folders keep the part after the first "_" of the folder the
     // run was started from.
-    EXPECT_EQ(keelwin::NoShareThere(u"E:\\", u"my_notes.txt", u"Vesk1_my_notes_txt").body,
+    EXPECT_EQ(keelwin::NoShareThere(kDefaultShape, u"E:\\", u"my_notes.txt", u"Vesk1_my_notes_txt").body,
               u"E:\\\nChoose one of its share folders (Vesk1_my_notes_txt, Vesk2_my_notes_txt or Vesk3_my_notes_txt), "
               u"or the folder that holds one.");
 }
@@ -120,7 +125,7 @@ struct FailureCase {
 class FailureTextTest : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(FailureTextTest, GivesTheToolsWordAndWhatToDo) {
-    EXPECT_EQ(keelwin::FailureText(GetParam().lastMessage, GetParam().shareFolder), GetParam().text) << GetParam().what;
+    EXPECT_EQ(keelwin::FailureText(kDefaultShape, GetParam().lastMessage, GetParam().shareFolder), GetParam().text) << GetParam().what;
 }
 
 const std::u16string kTooFewKeys = u"At Least Two Key Shares are required to re-generate original file";
@@ -158,7 +163,7 @@ class CheckOutcomeTest : public ::testing::TestWithParam<CheckCase> {};
 
 TEST_P(CheckOutcomeTest, NamesTheShareFoldersThatAreNotIntactAndWhatToDo) {
     const CheckCase& c = GetParam();
-    keelwin::ShareReport report;
+    keelwin::ShareReport report(kDefaultShape);
     for (const std::u16string& m : c.messages) report.Take(m);
     const keelwin::CheckOutcome got =
         keelwin::CheckOutcomeText(c.exitCode, report, u"report.pdf", c.messages.empty() ? u"" : c.messages.back());

@@ -13,13 +13,36 @@ namespace {
 
 using keelwin::RestoredFileName;
 using keelwin::ShareFolderNames;
+using share_set::kDefaultShape;
+using Names = std::vector<std::u16string>;
 
 TEST(ShareFolderNames, TurnEveryDotIntoAnUnderscore) {
-    using Names = std::array<std::u16string, 3>;
-    EXPECT_EQ(ShareFolderNames(u"report.pdf"), (Names{u"Vesk1_report_pdf", u"Vesk2_report_pdf", u"Vesk3_report_pdf"}));
-    EXPECT_EQ(ShareFolderNames(u"a.b.c"), (Names{u"Vesk1_a_b_c", u"Vesk2_a_b_c", u"Vesk3_a_b_c"}));
-    EXPECT_EQ(ShareFolderNames(u"my_notes"), (Names{u"Vesk1_my_notes", u"Vesk2_my_notes", u"Vesk3_my_notes"}));
-    EXPECT_EQ(ShareFolderNames(u"Gr\u00f6\u00dfe.pdf")[1], u"Vesk2_Gr\u00f6\u00dfe_pdf");
+    EXPECT_EQ(ShareFolderNames(kDefaultShape, u"report.pdf"),
+              (Names{u"Vesk1_report_pdf", u"Vesk2_report_pdf", u"Vesk3_report_pdf"}));
+    EXPECT_EQ(ShareFolderNames(kDefaultShape, u"a.b.c"), (Names{u"Vesk1_a_b_c", u"Vesk2_a_b_c", u"Vesk3_a_b_c"}));
+    EXPECT_EQ(ShareFolderNames(kDefaultShape, u"my_notes"),
+              (Names{u"Vesk1_my_notes", u"Vesk2_my_notes", u"Vesk3_my_notes"}));
+    EXPECT_EQ(ShareFolderNames(kDefaultShape, u"Gr\u00f6\u00dfe.pdf")[1], u"Vesk2_Gr\u00f6\u00dfe_pdf");
+    // One folder for each share of the shape, numbered in full.
+    const Names twelve = ShareFolderNames({12, 3}, u"report.pdf");
+    ASSERT_EQ(twelve.size(), 12u);
+    EXPECT_EQ(twelve[11], u"Vesk12_report_pdf");
+}
+
+TEST(SetFoldersOf, TakesThePartAfterTheFirstUnderscoreOfAShareFolder) {
+    EXPECT_EQ(keelwin::SetFoldersOf(kDefaultShape, u"Vesk2_my_notes_txt"),
+              (Names{u"Vesk1_my_notes_txt", u"Vesk2_my_notes_txt", u"Vesk3_my_notes_txt"}));
+    EXPECT_EQ(keelwin::SetFoldersOf(kDefaultShape, u"Vesk_a"), (Names{u"Vesk1_a", u"Vesk2_a", u"Vesk3_a"}));
+    // What the tool refuses as a share folder names no set.
+    EXPECT_EQ(keelwin::SetFoldersOf(kDefaultShape, u"Backup_report_pdf"), std::nullopt);
+    EXPECT_EQ(keelwin::SetFoldersOf(kDefaultShape, u"Vesk2"), std::nullopt);
+}
+
+TEST(KindOfShareFile, TellsShareFilesByTheirKindsLetter) {
+    EXPECT_EQ(keelwin::KindOfShareFile(u"F210_report.pdf"), share_set::Kind::File);
+    EXPECT_EQ(keelwin::KindOfShareFile(u"S1210_report.pdf"), share_set::Kind::Key);
+    EXPECT_EQ(keelwin::KindOfShareFile(u"report.pdf"), std::nullopt);
+    EXPECT_EQ(keelwin::KindOfShareFile(u"f210_report.pdf"), std::nullopt);
 }
 
 // A working folder: its share folders and the files in each.
@@ -44,13 +67,14 @@ struct RestoreCase {
     std::u16string folder;
     Disk disk;
     std::optional<std::u16string> restored;
+    share_set::Shape shape = kDefaultShape;
 };
 
 class RestoredFileNameTest : public ::testing::TestWithParam<RestoreCase> {};
 
 TEST_P(RestoredFileNameTest, NamesTheFileTheToolWillWrite) {
     const RestoreCase& c = GetParam();
-    EXPECT_EQ(RestoredFileName(c.folder, viewOf(c.disk)), c.restored) << c.what;
+    EXPECT_EQ(RestoredFileName(c.shape, c.folder, viewOf(c.disk)), c.restored) << c.what;
 }
 
 const Disk kReportSet = {{u"Vesk1_report_pdf", {u"F110_report.pdf", u"S110_report.pdf"}},
@@ -87,7 +111,12 @@ INSTANTIATE_TEST_SUITE_P(
                     {{u"Vesk1_my_notes", {u"S110_other.txt", u"notes.txt"}}},
                     u"my.notes"},
         RestoreCase{"not a share folder: no Vesk", u"vesk2_report_pdf", kReportSet, std::nullopt},
-        RestoreCase{"not a share folder: no _", u"Vesk2", kReportSet, std::nullopt}));
+        RestoreCase{"not a share folder: no _", u"Vesk2", kReportSet, std::nullopt},
+        RestoreCase{"share folder 12 of a larger set",
+                    u"Vesk1_my_notes_txt",
+                    {{u"Vesk12_my_notes_txt", {u"F1210_my_notes.txt"}}},
+                    u"my_notes.txt",
+                    {12, 3}}));
 
 // A folder chosen in the picker, as the user may choose it: the share
 // folder itself, a folder of another name holding share files, the folder
@@ -107,7 +136,7 @@ TEST(FoldersWithSharesOf, TakesAShareFolderOrTheFolderThatHoldsShareFolders) {
     const keelwin::ShareFolderView view = viewOf(disk);
     using Folders = std::vector<std::u16string>;
     const auto found = [&](std::u16string_view chosen) {
-        return keelwin::FoldersWithSharesOf(chosen, u"Vesk1_report_pdf", u"report.pdf", view);
+        return keelwin::FoldersWithSharesOf(kDefaultShape, chosen, u"Vesk1_report_pdf", u"report.pdf", view);
     };
     EXPECT_EQ(found(u"E:\\Vesk2_report_pdf"), Folders{u"E:\\Vesk2_report_pdf"});
     EXPECT_EQ(found(u"E:\\old backup"), Folders{u"E:\\old backup"});
@@ -120,7 +149,8 @@ TEST(FoldersWithSharesOf, TakesAShareFolderOrTheFolderThatHoldsShareFolders) {
     // The set's folders keep the part after the first "_" of the folder the
     // run started from; the share files carry the file's own name.
     const Disk notes = {{u"D:\\x\\Vesk3_my_notes_txt", {u"F310_my_notes.txt"}}};
-    EXPECT_EQ(keelwin::FoldersWithSharesOf(u"D:\\x", u"Vesk1_my_notes_txt", u"my_notes.txt", viewOf(notes)),
+    EXPECT_EQ(keelwin::FoldersWithSharesOf(kDefaultShape, u"D:\\x", u"Vesk1_my_notes_txt", u"my_notes.txt",
+                                           viewOf(notes)),
               Folders{u"D:\\x\\Vesk3_my_notes_txt"});
 }
 

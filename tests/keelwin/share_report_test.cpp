@@ -1,6 +1,7 @@
 // What the front-end learns from the share tool's lines about the shares of
 // a run: too few found (then it asks for another share folder), and a
-// check's verdict on each share.
+// check's verdict on each share, for the default set's three shares and a
+// set of more.
 #include "logic/ShareReport.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +14,9 @@ namespace {
 using keelwin::ShareReport;
 using keelwin::ShareState;
 
-ShareReport reportOf(const std::vector<std::u16string>& messages) {
-    ShareReport report;
+ShareReport reportOf(const std::vector<std::u16string>& messages,
+                     const share_set::Shape& shape = share_set::kDefaultShape) {
+    ShareReport report(shape);
     for (const std::u16string& m : messages) report.Take(m);
     return report;
 }
@@ -22,17 +24,18 @@ ShareReport reportOf(const std::vector<std::u16string>& messages) {
 struct FoundCase {
     const char* what;
     std::vector<std::u16string> messages;
-    bool fewerThanTwo;
+    bool tooFew;
+    share_set::Shape shape = share_set::kDefaultShape;
 };
 
-class FewerThanTwoTest : public ::testing::TestWithParam<FoundCase> {};
+class TooFewTest : public ::testing::TestWithParam<FoundCase> {};
 
-TEST_P(FewerThanTwoTest, CountsTheSharesThatCouldNotBeRead) {
-    EXPECT_EQ(reportOf(GetParam().messages).FewerThanTwoFound(), GetParam().fewerThanTwo) << GetParam().what;
+TEST_P(TooFewTest, CountsTheSharesThatCouldNotBeRead) {
+    EXPECT_EQ(reportOf(GetParam().messages, GetParam().shape).TooFewFound(), GetParam().tooFew) << GetParam().what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Reads, FewerThanTwoTest,
+    Reads, TooFewTest,
     ::testing::Values(
         FoundCase{"a restore with one key share",
                   {u"Could not read Key Share 1 from disk: Vesk1_a_pdf/S110_a.pdf",
@@ -56,7 +59,44 @@ INSTANTIATE_TEST_SUITE_P(
         FoundCase{"words that only look alike",
                   {u"Could not read Key Share 4 from disk: x", u"Could not read Key Share 1 from the net: x",
                    u"Could not read Key Share 2 from disk: Vesk2_a_pdf/S210_a.pdf"},
-                  false}));
+                  false},
+        FoundCase{"three of twelve needing ten: the set can spare two",
+                  {u"Could not read File Share 11 from disk: a", u"Could not read File Share 2 from disk: b",
+                   u"Could not read File Share 12 from disk: c"},
+                  true,
+                  {12, 10}},
+        FoundCase{"two of twelve needing ten",
+                  {u"Could not read File Share 11 from disk: a", u"Could not read File Share 12 from disk: c",
+                   u"Could not read File Share 13 from disk: no such share"},
+                  false,
+                  {12, 10}}));
+
+// A share's number is read whole, as the tool writes it, up to the shares of
+// the set's shape; anything else names no share.
+TEST(ShareReport, ReadsShareNumbersOfAnyLength) {
+    const share_set::Shape twelve{12, 3};
+    const ShareReport report = reportOf({u"Read Key Share 12 from disk successfully: Vesk12_a_pdf/S1210_a.pdf",
+                                         u"Read File Share 10 from disk successfully: Vesk10_a_pdf/F1010_a.pdf",
+                                         u"Read File Share 13 from disk successfully: no such share",
+                                         u"Read File Share 01 from disk successfully: not as the tool writes 1",
+                                         u"Created Share Folder 11 successfully: Vesk11_a_pdf",
+                                         u"Key Share 10 duplicates Key Share 12 (the same x-coordinate): x"},
+                                        twelve);
+    EXPECT_EQ(report.ReadPath(0, 12), u"Vesk12_a_pdf/S1210_a.pdf");
+    EXPECT_EQ(report.ReadPath(1, 10), u"Vesk10_a_pdf/F1010_a.pdf");
+    EXPECT_EQ(report.ReadPath(1, 1), u"");
+    EXPECT_EQ(report.FoldersMade().size(), 12u);
+    EXPECT_EQ(report.FoldersMade()[10], u"Vesk11_a_pdf");
+    EXPECT_EQ(report.Key(10).state, ShareState::Duplicate);
+    EXPECT_EQ(report.Key(10).duplicateOf, 12);
+    // The default set has no share 10.
+    EXPECT_FALSE(reportOf({u"Read Key Share 10 from disk successfully: x"}).ToldOfShares());
+    // Past the most a set can have, and far past it.
+    EXPECT_FALSE(reportOf({u"Read Key Share 256 from disk successfully: x",
+                           u"Read Key Share 99999999999999999999 from disk successfully: x"},
+                          {share_set::kMaxShares, 2})
+                     .ToldOfShares());
+}
 
 TEST(ShareReport, ReadsTheVerdictOnEveryShare) {
     const ShareReport report = reportOf({
@@ -110,7 +150,7 @@ TEST(ShareReport, ReadsWhatTheToolMadeAndThePairsThatPassed) {
     const ShareReport split = reportOf({u"Created Share Folder 1 successfully: Vesk1_my_notes_txt",
                                         u"Created Share Folder 3 successfully: Vesk3_my_notes_txt",
                                         u"Created Share Folder 4 successfully: Vesk4_my_notes_txt"});
-    EXPECT_EQ(split.FoldersMade(), (std::array<std::u16string, 3>{u"Vesk1_my_notes_txt", u"", u"Vesk3_my_notes_txt"}));
+    EXPECT_EQ(split.FoldersMade(), (std::vector<std::u16string>{u"Vesk1_my_notes_txt", u"", u"Vesk3_my_notes_txt"}));
     EXPECT_TRUE(split.Restored().empty());
 
     // The tool names pair 1-3 with its higher number first.

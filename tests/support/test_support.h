@@ -105,6 +105,15 @@ public:
     DeviceGuard(const DeviceGuard&) = delete;
     DeviceGuard& operator=(const DeviceGuard&) = delete;
 };
+// A random source that gives the bytes the view makes of each draw, for one
+// scope.
+class RandomGuard {
+public:
+    explicit RandomGuard(platform::RandomView v) { platform::setRandomView(std::move(v)); }
+    ~RandomGuard() { platform::setRandomView({}); }
+    RandomGuard(const RandomGuard&) = delete;
+    RandomGuard& operator=(const RandomGuard&) = delete;
+};
 // A device that lost the writes to `path` from byte `from` on: they read as
 // zeros.
 platform::DeviceView losesWrites(std::string path, std::uint64_t from);

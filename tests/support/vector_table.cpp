@@ -1,8 +1,12 @@
 #include "vector_table.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <sstream>
 
 namespace test_support {
@@ -68,6 +72,17 @@ std::vector<VectorCase> readVectors(const std::filesystem::path& path) {
         for (std::string w; words >> w;) c.fields.push_back(w);
         out.push_back(std::move(c));
     }
+    return out;
+}
+
+std::vector<VectorCase> casesOf(const std::string& table, const std::string& kind) {
+    static std::map<std::string, std::vector<VectorCase>> read;
+    auto it = read.find(table);
+    if (it == read.end()) it = read.emplace(table, readVectors(sourcePath(table))).first;
+    std::vector<VectorCase> out;
+    std::copy_if(it->second.begin(), it->second.end(), std::back_inserter(out),
+                 [&](const VectorCase& c) { return c.kind == kind; });
+    EXPECT_FALSE(out.empty()) << "the table has no " << kind << " case";
     return out;
 }
 

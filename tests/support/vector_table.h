@@ -29,5 +29,8 @@ struct VectorCase {
 // Every case of the table at `path`; a table that cannot be read fails the
 // test and gives none.
 std::vector<VectorCase> readVectors(const std::filesystem::path& path);
+// The cases of one kind in the table at `table` (a path in the source
+// tree), read once; a kind with no case fails the test.
+std::vector<VectorCase> casesOf(const std::string& table, const std::string& kind);
 
 }  // namespace test_support

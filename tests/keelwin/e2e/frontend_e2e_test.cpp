@@ -1767,12 +1767,36 @@ TEST_F(FrontEnd, ProtectsToThreePlacesOneOnAnotherDrive) {
                                folder);
     HWND places = probe::waitForWindow(app.id(), L"Protect report.pdf to three places" + kTitleEnd, 60s);
     ASSERT_NE(places, nullptr) << "no places window";
-    const int rows[] = {1011, 1012, 1013}, browse[] = {1021, 1022, 1023};
+    // Row n's label, folder and Browse button (res/resource.h: each kind's
+    // base id plus n), made when the window opens: one below the other, in
+    // this order for Tab, and the buttons and the window's foot below them.
+    const auto label = [](int n) { return 1100 + n; };
+    const auto row = [](int n) { return 1400 + n; };
+    const auto browse = [](int n) { return 1700 + n; };
+    const auto rectOf = [&](int id) {
+        RECT r{};
+        GetWindowRect(GetDlgItem(places, id), &r);
+        return r;
+    };
     const fs::path given[] = {first, second, third};
-    for (int n = 0; n < 3; ++n) {
-        EXPECT_EQ(probe::controlText(places, rows[n]), given[n].wstring()) << "row " << n + 1;
-        EXPECT_EQ(probe::controlText(places, browse[n]), L"Browse\u2026");
+    for (int n = 1; n <= 3; ++n) {
+        EXPECT_EQ(probe::controlText(places, label(n)), L"Place &" + std::to_wstring(n) + L":");
+        EXPECT_EQ(probe::controlText(places, row(n)), given[n - 1].wstring()) << "row " << n;
+        EXPECT_EQ(probe::controlText(places, browse(n)), L"Browse\u2026");
+        EXPECT_EQ(GetNextDlgTabItem(places, GetDlgItem(places, row(n)), FALSE), GetDlgItem(places, browse(n)));
+        if (n > 1) {
+            EXPECT_GT(rectOf(row(n)).top, rectOf(browse(n - 1)).bottom) << "row " << n << " is not below row " << n - 1;
+            EXPECT_EQ(GetNextDlgTabItem(places, GetDlgItem(places, browse(n - 1)), FALSE), GetDlgItem(places, row(n)));
+        }
     }
+    EXPECT_EQ(GetDlgItem(places, row(4)), nullptr) << "a fourth row";
+    EXPECT_EQ(GetNextDlgTabItem(places, GetDlgItem(places, browse(3)), FALSE), GetDlgItem(places, IDOK));
+    RECT client{};
+    GetClientRect(places, &client);
+    MapWindowPoints(places, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    EXPECT_GT(rectOf(IDOK).top, rectOf(browse(3)).bottom);
+    EXPECT_LT(rectOf(IDOK).bottom, client.bottom);
+    EXPECT_EQ(rectOf(IDCANCEL).top, rectOf(IDOK).top);
     EXPECT_TRUE(probe::childShareTools(app.id()).empty());
 
     const std::wstring sameDrive =
