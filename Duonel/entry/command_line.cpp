@@ -55,6 +55,7 @@ struct Parsed {
     std::vector<std::string> places;  // protect --to, update --to
     std::vector<std::string> with;    // --with
     std::string restoreTo;            // restore --to
+    std::vector<std::string> repairTo;  // repair --to
     bool replace = false;
     bool noPause = false;
     bool version = false;
@@ -147,6 +148,7 @@ void declareCommands(CLI::App& app, Parsed& p, bool nameAfterDashes) {
     check->add_option("--with", p.with)->allow_extra_args(false)->type_name("FOLDER");
     CLI::App* repair = command("repair", "SHARE-FOLDER");
     repair->add_option("--with", p.with)->allow_extra_args(false)->type_name("FOLDER");
+    repair->add_option("--to", p.repairTo)->allow_extra_args(false)->type_name("FOLDER");
     CLI::App* update = command("update", "FILE");
     update->add_option("--to", p.places)->expected(3)->type_name("FOLDER");
 }
@@ -227,6 +229,7 @@ CommandLine buildRequest(const Parsed& p, const std::string& shellFolder, const 
     for (const std::string& folder : p.places.empty() ? p.with : p.places)
         request.furtherFolders.push_back(fromShell(folder));
     request.restoreTo = fromShell(p.restoreTo);
+    for (const std::string& folder : p.repairTo) request.repairTo.push_back(fromShell(folder));
     return line;
 }
 
