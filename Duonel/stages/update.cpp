@@ -130,9 +130,7 @@ bool clearTheWay(Slot& s, const std::vector<Slot>& slots, const std::string& Fil
                    {s.n, s.folder, aside});
     } else {
         s.earlier = false;
-        log.printf("\tThe place of the new Share Folder %d held shares that are not of the new set: they are kept "
-                   "as %s",
-                   {s.n, aside});
+        log.printf("\tAnother folder stood where the new Share Folder %d goes: it is kept as %s", {s.n, aside});
     }
     return true;
 }

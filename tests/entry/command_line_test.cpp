@@ -28,6 +28,7 @@ TEST(CommandLine, EachCommandGivesItsRequest) {
         std::vector<std::string> shareFolders{};
         std::string restoreTo{};
         bool noPause = false;
+        std::vector<std::string> repairTo{};
     } cases[] = {
         {{"protect", "report.pdf"}, "SPLIT", "report.pdf", ""},
         {{"protect", "docs/report.pdf"}, "SPLIT", "report.pdf", "docs"},
@@ -59,6 +60,9 @@ TEST(CommandLine, EachCommandGivesItsRequest) {
         {{"check", "--no-pause", "/a/Vesk3_r_pdf"}, "CHECK", "Vesk3_r_pdf", "/a", {}, "", true},
         {{"--no-pause", "repair", "Vesk1_r_pdf"}, "REPAIR", "Vesk1_r_pdf", "", {}, "", true},
         {{"repair", "s/Vesk1_r_pdf", "--with=t"}, "REPAIR", "Vesk1_r_pdf", "s", {"/home/ann/t"}},
+        {{"repair", "u1/Vesk1_r_pdf", "--with", "u2/Vesk2_r_pdf", "--to", "u4"}, "REPAIR", "Vesk1_r_pdf", "u1",
+         {"/home/ann/u2/Vesk2_r_pdf"}, "", false, {"/home/ann/u4"}},
+        {{"repair", "Vesk1_r_pdf", "--to", "/m/d", "--to", "e"}, "REPAIR", "Vesk1_r_pdf", "", {}, "", false, {"/m/d", "e"}},
     };
     for (const Case& c : cases) {
         const std::string shown = ::testing::PrintToString(c.args);
@@ -69,6 +73,7 @@ TEST(CommandLine, EachCommandGivesItsRequest) {
         EXPECT_EQ(line.workingFolder, c.workingFolder) << shown;
         EXPECT_EQ(line.request.furtherFolders, c.shareFolders) << shown;
         EXPECT_EQ(line.request.restoreTo, c.restoreTo) << shown;
+        EXPECT_EQ(line.request.repairTo, c.repairTo) << shown;
         EXPECT_EQ(line.noPause, c.noPause) << shown;
     }
 }
@@ -158,7 +163,7 @@ TEST(CommandLine, HelpAndVersionComeBeforeEverythingElse) {
         const std::string page = parse({command, "--help"}).text;
         EXPECT_NE(page.find(std::string("Example:\n  Duonel ") + command), std::string::npos) << command;
     }
-    for (const char* code : {"0", "1", "2", "20", "21", "22", "23", "24"})
+    for (const char* code : {"0", "1", "2", "20", "21", "22", "23", "24", "25"})
         EXPECT_NE(tool.find(std::string("\n  ") + code + " "), std::string_view::npos) << code;
 }
 
@@ -172,6 +177,7 @@ struct Calls {
                 std::string s = std::string(stage) + "(" + t.folderName;
                 for (const auto& f : t.furtherFolders) s += " +" + f;
                 if (!t.restoreTo.empty()) s += " to " + t.restoreTo;
+                for (const auto& f : t.repairTo) s += " rebuilt in " + f;
                 calls.push_back(s + ")");
             };
         };
@@ -243,6 +249,11 @@ TEST(CommandLine, TheArgumentsRunWhatTheVariablesRun) {
         {{"check", "Vesk1_r_pdf"}, {{"VESKOPERATION", "CHECK"}, {"VESKFILELIST", "Vesk1_r_pdf"}}},
         {{"repair", "Vesk1_r_pdf", "--with", "/m/Vesk2_r_pdf"},
          {{"VESKOPERATION", "REPAIR"}, {"VESKFILELIST", "Vesk1_r_pdf"}, {"VESKSHAREFOLDERS", "/m/Vesk2_r_pdf"}}},
+        {{"repair", "u1/Vesk1_r_pdf", "--with", "u2/Vesk2_r_pdf", "--to", "u4", "--to", "/m/u5"},
+         {{"VESKOPERATION", "REPAIR"},
+          {"VESKFILELIST", "Vesk1_r_pdf"},
+          {"VESKSHAREFOLDERS", "/home/ann/u2/Vesk2_r_pdf"},
+          {"VESKREPAIRTO", "/home/ann/u4:/m/u5"}}},
     };
     for (const Case& c : cases) {
         const std::string shown = ::testing::PrintToString(c.args);
