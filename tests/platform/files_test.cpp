@@ -225,7 +225,9 @@ TEST(DirectWrites, PastTheCacheOrThroughItThePlacedFileHoldsWhatWasWritten) {
 #ifndef _WIN32
             // A refusal at a write is met with the first whole block, and
             // the file written through the cache from there.
-            if (mode.refusal == Op::DirectWriteFails && total >= kBlock) EXPECT_FALSE(file->directWrites());
+            if (mode.refusal == Op::DirectWriteFails && total >= kBlock) {
+                EXPECT_FALSE(file->directWrites());
+            }
 #endif
             ASSERT_TRUE(file->place());
             EXPECT_TRUE(readFile("share.bin") == content);

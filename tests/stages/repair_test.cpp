@@ -263,7 +263,7 @@ TEST(Repair, ASetKeptApartGetsALostFolderOnlyWhereItsPlaceIsNamed) {
         fs::remove(kName);
         fs::remove_all(fs::path("u3") / folder(3, kName));
     };
-    struct Case {
+    struct Named {
         const char* what;
         std::string repairTo;  // VESKREPAIRTO, from u1
         int exitCode;
@@ -281,7 +281,7 @@ TEST(Repair, ASetKeptApartGetsALostFolderOnlyWhereItsPlaceIsNamed) {
         {"a place that is not there", "../gone", 21,
          "\tFolder creation failure:  {system} (Share Folder 3: ../gone/" + folder(3, kName) + ")"},
     };
-    for (const Case& c : cases) {
+    for (const Named& c : cases) {
         SCOPED_TRACE(c.what);
         ScratchDir dir;
         spread();
