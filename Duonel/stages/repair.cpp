@@ -17,8 +17,11 @@
 // its own name with ".replaced" appended, in case it was the share of another
 // protection mistaken for a damaged one. An intact share is never touched.
 // What can be known before writing is checked before writing: that each
-// rebuilt share goes into a folder of its own, and that its disk has room for
-// it beside the share it replaces.
+// rebuilt share goes into a folder of its own, that a share folder made again
+// for a set kept apart goes only where its place is named, and that each
+// disk has room for what goes there beside the share it replaces. An update
+// of the file that did not finish is finished first, so that no share of the
+// earlier set is rebuilt under a share folder's own name.
 #include "crypto/crypto.h"
 #include "core/shamir.h"
 #include "messages/messages.h"
@@ -200,9 +203,14 @@ public:
 
 private:
     bool plan();
-    std::vector<int> foldersToMake() const;
+    // A share folder to make again: its number and where it would be made.
+    struct Remade {
+        int n;
+        std::string folder;
+    };
+    std::vector<Remade> foldersToMake() const;
     bool placeRemadeFolders();
-    bool keptApartFromTheOthers(const std::vector<int>& remade);
+    bool keptApartFromTheOthers(const std::vector<Remade>& remade);
     bool foldersOfTheirOwn();
     bool roomForEach();
     bool makeFolders();
@@ -253,15 +261,18 @@ bool Repair::plan() {
     return true;
 }
 
-// The share folders to make again, by their numbers in order: those of the
-// shares to rebuild whose folder is gone.
-std::vector<int> Repair::foldersToMake() const {
-    std::vector<int> numbers;
-    for (const Rebuild& r : jobs_)
-        if (!platform::exists(share_set::folderOf(pathOf(r))) && std::ranges::find(numbers, r.share + 1) == numbers.end())
-            numbers.push_back(r.share + 1);
-    std::ranges::sort(numbers);
-    return numbers;
+// The share folders to make again, in the order of their numbers: those of
+// the shares to rebuild whose folder is gone.
+std::vector<Repair::Remade> Repair::foldersToMake() const {
+    std::vector<Remade> remade;
+    for (const Rebuild& r : jobs_) {
+        const std::string folder = share_set::folderOf(pathOf(r));
+        if (platform::exists(folder) || std::ranges::any_of(remade, [&](const Remade& m) { return m.n == r.share + 1; }))
+            continue;
+        remade.push_back({r.share + 1, folder});
+    }
+    std::ranges::sort(remade, {}, &Remade::n);
+    return remade;
 }
 
 // Where a share folder that is gone is made again: in the place named for it
@@ -271,11 +282,11 @@ std::vector<int> Repair::foldersToMake() const {
 // must have it named (keptApartFromTheOthers).
 bool Repair::placeRemadeFolders() {
     auto& log = tlog::tool();
-    const std::vector<int> remade = foldersToMake();
+    const std::vector<Remade> remade = foldersToMake();
     if (remade.empty()) return true;
     if (repairTo_.empty()) return keptApartFromTheOthers(remade);
     std::vector<std::string> which;
-    for (int n : remade) which.push_back("Share Folder " + std::to_string(n));
+    for (const Remade& m : remade) which.push_back("Share Folder " + std::to_string(m.n));
     if (repairTo_.size() != remade.size()) {
         const int named = static_cast<int>(repairTo_.size()), gone = static_cast<int>(remade.size());
         log.printf("\t%s %s named for the share folders a repair makes again (%s), but %s share %s gone: %s. Nothing "
@@ -286,7 +297,7 @@ bool Repair::placeRemadeFolders() {
     }
     const std::string suffix = share_set::FileNameNoDots(set_.name());
     for (std::size_t i = 0; i < remade.size(); ++i) {
-        const int n = remade[i];
+        const int n = remade[i].n;
         const std::string folder = share_set::inFolder(repairTo_[i], share_set::folderName(n, suffix));
         const std::string what = "Share Folder " + std::to_string(n) + ": " + folder;
         if (auto s = platform::isFolder(repairTo_[i]); !s) return tellFailedAt("\tFolder creation failure: ", s.error(), what);
@@ -304,7 +315,7 @@ bool Repair::placeRemadeFolders() {
 // folder's file system, unless that place is named for it: that one place
 // would then restore the file alone. Each such folder is told, with the way
 // to name its place; nothing is written.
-bool Repair::keptApartFromTheOthers(const std::vector<int>& remade) {
+bool Repair::keptApartFromTheOthers(const std::vector<Remade>& remade) {
     struct Standing {
         int n;
         platform::FolderPlace parent;
@@ -322,16 +333,16 @@ bool Repair::keptApartFromTheOthers(const std::vector<int>& remade) {
     const bool apart = std::ranges::any_of(found, [&](const Standing& s) { return !(s.parent == found.front().parent); });
     if (!apart) return true;
     bool refused = false;
-    for (int n : remade) {
-        const std::string parent = share_set::folderOf(share_set::folderOf(set_.keyPath(n)));
+    for (const Remade& m : remade) {
+        const std::string parent = share_set::folderOf(m.folder);
         const auto place = platform::folderPlaceOf(parent);
         if (!place) continue;  // making the folder there tells why it cannot be
         const auto beside = std::ranges::find_if(found, [&](const Standing& s) {
-            return s.n != n && (s.parent == *place || s.parent.device == place->device);
+            return s.n != m.n && (s.parent == *place || s.parent.device == place->device);
         });
         if (beside == found.end()) continue;
         const std::string shown = parent == "." ? platform::currentFolder() : parent;
-        tlog::tool().printf(messages::kRepairNeedsPlace, {n, shown.empty() ? parent : shown, beside->n, n});
+        tlog::tool().printf(messages::kRepairNeedsPlace, {m.n, shown.empty() ? parent : shown, beside->n, m.n});
         refused = true;
     }
     return !refused;
