@@ -31,7 +31,15 @@ damaged share, with that share's bytes), nothing marked, nothing temporary.
 A second pass kills that recovery too, at a seeded sample of its own calls,
 judges that state the same way and runs the recovery again.
 
-  crash_replay.py --duonel PATH --work DIR [--jobs N] [--second N] [--seed S] [SCENARIO...]
+Power cuts last: the command's calls, traced once more with their
+descriptors' paths, are replayed on a model of the disk that keeps only
+flushed folder entries and flushed data (PowerCut); every state a cut after
+some call can leave is made on disk and judged and mended as a killed state
+is, and the state after the run's end must already be whole.
+
+  crash_replay.py --duonel PATH --work DIR [--jobs N] [--second N] [--seed S] [--no-power] [WORD...]
+
+WORD picks the scenarios whose names hold it ("update", "three places").
 
 The seed (printed; TESSARON_SEED or --seed gives it back) picks the second
 pass's calls. strace counts an injection's calls per thread: a kill at the
