@@ -8,7 +8,7 @@
 # A test is quick or slow by the patterns below; wine and emulated follow
 # from the build.
 set(TESSARON_SLOW_TESTS
-  "^faults_disk_full" "^faults_synced" "^faults_update_kills" "^faults_ending" "^faults_untrusted" "^faults_bounded_memory" "^duonel_past_4gib" "^installer_" "^duonel_package$"
+  "^faults_disk_full" "^faults_synced" "^faults_update_kills" "^faults_crash_replay" "^faults_ending" "^faults_untrusted" "^faults_bounded_memory" "^duonel_past_4gib" "^installer_" "^duonel_package$"
   "^keelwin_e2e_" "^duonel_e2e_wine$" "^damage_matrix_many$")
 
 function(tessaron_label test)

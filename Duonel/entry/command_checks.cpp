@@ -27,10 +27,20 @@ Refusal checkFile(const CommandLine& line, Checked& checked) {
     return std::nullopt;
 }
 
-// The share folder: there, a folder, and named as share folders are.
+// Whether an update that did not finish left the share folder under one of
+// a replacement's marked names: the stages finish or undo it first.
+bool underAMark(const std::string& folder) {
+    for (const share_set::Mark m : {share_set::Mark::New, share_set::Mark::Ready, share_set::Mark::Old})
+        if (platform::isFolder(platform::withEndingThatFits(folder, share_set::names::markEnding<char>(m), true)))
+            return true;
+    return false;
+}
+
+// The share folder: there (or under a mark of an update that did not
+// finish), a folder, and named as share folders are.
 Refusal checkShareFolder(const CommandLine& line) {
     const std::string& name = line.request.name;
-    if (auto s = platform::isFolder(name); !s) return s.error().text;
+    if (auto s = platform::isFolder(name); !s && !underAMark(name)) return s.error().text;
     const std::optional<std::string> suffix = share_set::folderSuffixOf(name);
     if (!suffix || suffix->empty())
         return "not a share folder: share folders are named " + share_set::folderName(1, "NAME") + ", " +
@@ -41,6 +51,14 @@ Refusal checkShareFolder(const CommandLine& line) {
 Refusal checkFolders(const char* option, const std::vector<std::string>& folders) {
     for (const std::string& folder : folders)
         if (auto s = platform::isFolder(folder); !s) return std::string(option) + " " + folder + ": " + s.error().text;
+    return std::nullopt;
+}
+
+// Further share folders: each there, or under a mark of an update that did
+// not finish, as the named one may be.
+Refusal checkWithFolders(const std::vector<std::string>& folders) {
+    for (const std::string& folder : folders)
+        if (auto s = platform::isFolder(folder); !s && !underAMark(folder)) return "--with " + folder + ": " + s.error().text;
     return std::nullopt;
 }
 
@@ -108,7 +126,7 @@ Refusal checkRestoredName(const CommandLine& line, const std::string& FileName) 
 }
 
 Refusal checkRestore(const CommandLine& line, Checked& checked) {
-    if (auto wrong = checkFolders("--with", line.request.furtherFolders)) return wrong;
+    if (auto wrong = checkWithFolders(line.request.furtherFolders)) return wrong;
     if (!line.request.restoreTo.empty())
         if (auto wrong = checkFolders("--to", {line.request.restoreTo})) return wrong;
     if (line.toStdout && platform::stdoutIsTerminal())
@@ -137,7 +155,7 @@ Checked checkCommand(const CommandLine& line) {
     if (checked.refusal) return checked;
     if (op == messages::Operation::Combine)
         checked.refusal = checkRestore(line, checked);
-    else if (auto wrong = checkFolders("--with", line.request.furtherFolders))
+    else if (auto wrong = checkWithFolders(line.request.furtherFolders))
         checked.refusal = wrong;
     if (!checked.refusal && op != messages::Operation::Combine) {
         if (const std::optional<share_set::ShareSet> set = setFoundQuietly(line)) checked.fileBytes = fileBytesOf(*set);

@@ -57,6 +57,7 @@ struct Parsed {
     std::vector<std::string> with;    // --with
     std::string restoreTo;            // restore --to
     std::vector<std::string> name;    // protect --name, update --name
+    std::vector<std::string> repairTo;  // repair --to
     bool replace = false;
     bool noPause = false;  // the default; still taken from those who type it
     bool pause = false;
@@ -182,6 +183,7 @@ void declareCommands(CLI::App& app, Parsed& p, bool nameAfterDashes) {
     check->add_option("--with", p.with)->allow_extra_args(false)->type_name("FOLDER");
     CLI::App* repair = command("repair", "SHARE-FOLDER");
     repair->add_option("--with", p.with)->allow_extra_args(false)->type_name("FOLDER");
+    repair->add_option("--to", p.repairTo)->allow_extra_args(false)->type_name("FOLDER");
     CLI::App* update = command("update", "FILE");
     update->add_option("--to", p.places)->expected(3)->type_name("FOLDER");
     update->add_flag("--same-place", p.samePlace);
@@ -294,6 +296,7 @@ CommandLine buildRequest(const Parsed& p, const std::string& shellFolder, const 
         line.toStdout = true;
     else
         request.restoreTo = fromShell(p.restoreTo);
+    for (const std::string& folder : p.repairTo) request.repairTo.push_back(fromShell(folder));
     return line;
 }
 

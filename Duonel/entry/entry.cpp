@@ -49,7 +49,7 @@ Stages toolStages() {
             CombineAndVerifySplittedFiles,
             [](const RestoreTarget& t) { return CombineFiles(t.folderName, t.furtherFolders, t.restoreTo); },
             [](const RestoreTarget& t) { return CheckShares(t.folderName, t.furtherFolders); },
-            [](const RestoreTarget& t) { return RepairShares(t.folderName, t.furtherFolders); },
+            [](const RestoreTarget& t) { return RepairShares(t.folderName, t.furtherFolders, t.repairTo); },
             [](const SplitTarget& t) { return ReplacementToMake(t.fileName, t.places); },
             [](const Replacement& r) { return DiscardReplacement(r), true; },
             PutReplacementInPlace};
@@ -85,6 +85,7 @@ int runCheck(const RunContext& ctx, const Request& request) {
     switch (runStage(ctx.stages.CheckShares, target, CheckResult::Lost)) {
     case CheckResult::Intact: return Success;
     case CheckResult::Restorable: return ShareDamaged;
+    case CheckResult::Interrupted: return UpdateInterrupted;
     // A stopped check ends with the stage's code, as every stop does; its
     // last entry, not a verdict, tells a caller what happened.
     case CheckResult::Lost:
@@ -94,7 +95,7 @@ int runCheck(const RunContext& ctx, const Request& request) {
 }
 
 int runRepair(const RunContext& ctx, const Request& request) {
-    const RestoreTarget target{request.name, request.furtherFolders};
+    const RestoreTarget target{request.name, request.furtherFolders, {}, request.repairTo};
     switch (runStage(ctx.stages.RepairShares, target, RepairResult::WriteFailed)) {
     case RepairResult::Repaired:
     case RepairResult::NothingToRepair: return Success;
@@ -175,6 +176,7 @@ std::expected<Request, NoRequest> requestFromVariables(const std::function<std::
     request.operation = row->operation;
     request.furtherFolders = splitList(getEnv(messages::kShareFoldersVariable.name), separator);
     request.restoreTo = getEnv(messages::kRestoreToVariable.name);
+    request.repairTo = splitList(getEnv(messages::kRepairToVariable.name), separator);
     return request;
 }
 

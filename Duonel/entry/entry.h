@@ -33,6 +33,8 @@ struct RestoreTarget {
     std::vector<std::string> furtherFolders;
     // The folder that receives a restored file (empty: the working folder).
     std::string restoreTo = {};
+    // The folders that receive the share folders a repair makes again.
+    std::vector<std::string> repairTo = {};
 };
 using RestoreStage = std::function<bool(const RestoreTarget& target)>;
 using CheckStage = std::function<CheckResult(const RestoreTarget& target)>;
@@ -78,6 +80,9 @@ enum ExitCode : int {
     // CHECK: the file can still be restored, but a share is damaged or
     // missing (a check that finds it cannot be restored ends with 23).
     ShareDamaged = 24,
+    // CHECK: an update of the file did not finish; a repair, a restore or the
+    // next update finishes it.
+    UpdateInterrupted = 25,
 };
 
 // The tool's own stages, for a run of the real tool (tests and benchmarks
@@ -88,8 +93,9 @@ Stages toolStages();
 // or VESKOPERATION's word names no operation (compared exactly).
 enum class NoRequest { MissingInput, UnknownOperation };
 
-// The request that VESKOPERATION, VESKFILELIST, VESKSHAREFOLDERS (split at
-// `separator`, empty entries dropped) and VESKRESTORETO give.
+// The request that VESKOPERATION, VESKFILELIST, VESKSHAREFOLDERS and
+// VESKREPAIRTO (split at `separator`, empty entries dropped) and
+// VESKRESTORETO give.
 std::expected<Request, NoRequest> requestFromVariables(const std::function<std::string(const char* name)>& getEnv,
                                                        char separator);
 

@@ -21,6 +21,9 @@ struct Request {
     std::vector<std::string> furtherFolders;
     // The folder that receives a restored file (empty: the working folder).
     std::string restoreTo;
+    // The folders that receive the share folders a repair makes again, one
+    // for each, in the order of their numbers (empty: beside the others).
+    std::vector<std::string> repairTo;
 
     bool operator==(const Request&) const = default;
 };

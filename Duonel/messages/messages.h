@@ -91,11 +91,11 @@ inline constexpr const char* kRepairCannotRevoke =
 // A repair of a set whose share folders are kept apart would have put a
 // rebuilt share folder where another share folder of the set is: the number
 // of the share folder to rebuild, the folder it would have gone into, the
-// number of the share folder there. Nothing was written; a place for it is
-// named with VESKREPAIRTO (repair --to).
+// number of the share folder there, the number to rebuild again. Nothing was
+// written; a place for it is named with VESKREPAIRTO (repair --to).
 inline constexpr const char* kRepairNeedsPlace =
     "\tShare Folder %d would be rebuilt in %s beside Share Folder %d, which keeps two share folders of the set in "
-    "one place. Nothing was written; name the place for share folder %d";
+    "one place. Nothing was written; name the place for share folder %d (repair --to FOLDER, or VESKREPAIRTO)";
 
 // A split found share folders of its file in the way that hold no set that
 // restores it (a protection that did not finish): the file's name and the

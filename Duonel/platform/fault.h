@@ -22,6 +22,11 @@ namespace platform {
 // opened with Source::Device: the file is then read through the cache, its
 // pages dropped first. DirectWrite is one that refuses writes past its cache
 // for a staged file made with uncache: it is then written through the cache.
+// DirectReadFails and DirectWriteFails are file systems that take the flag
+// when the file is opened and then refuse each read or write past the cache
+// (EINVAL, as some do for alignments other than ours): from the first such
+// refusal on, the file is read or written through the cache (POSIX; on
+// Windows the flag is refused, if at all, when the file is opened).
 enum class Op {
     OpenRead,
     Read,
@@ -34,7 +39,9 @@ enum class Op {
     Random,
     StartThread,
     DirectRead,
-    DirectWrite
+    DirectWrite,
+    DirectReadFails,
+    DirectWriteFails
 };
 using FaultInjector = std::function<std::optional<Error>(Op, std::string_view path)>;
 void setFaultInjector(FaultInjector injector);  // empty function: no faults

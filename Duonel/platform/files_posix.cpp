@@ -307,8 +307,12 @@ Result<std::size_t> preadFully(int fd, std::uint64_t offset, ByteSpan buf, int& 
 
 // A read past the cache: whole blocks (readInBlocks). Fails with EINVAL
 // where the file system wants another alignment.
-Result<std::size_t> readDirect(int fd, std::uint64_t offset, ByteSpan buf, int& err) {
-    return readInBlocks(offset, buf, [fd, &err](std::uint64_t at, ByteSpan into) {
+Result<std::size_t> readDirect(int fd, const std::string& path, std::uint64_t offset, ByteSpan buf, int& err) {
+    return readInBlocks(offset, buf, [fd, &path, &err](std::uint64_t at, ByteSpan into) -> Result<std::size_t> {
+        if (injectedFault(Op::DirectReadFails, path)) {
+            err = EINVAL;
+            return fail(systemErrorText(EINVAL));
+        }
         return preadFully(fd, at, into, err, true);
     });
 }
@@ -316,7 +320,10 @@ Result<std::size_t> readDirect(int fd, std::uint64_t offset, ByteSpan buf, int& 
 }  // namespace
 
 Result<std::size_t> File::read(ByteSpan buf) {
-    if (direct_) {
+    // A file read from the device keeps its own position: its reads go past
+    // the cache at offsets (whole blocks), and may turn to the cache at any
+    // read, where the descriptor's own position never moved.
+    if (device_) {
         auto got = readAt(position_, buf);
         if (got) position_ += *got;
         return got;
@@ -332,8 +339,6 @@ Result<std::size_t> File::read(ByteSpan buf) {
         if (n == 0) break;
         done += static_cast<std::size_t>(n);
     }
-    if (device_) viewFromDevice(path_, position_, buf.first(done));
-    position_ += done;
     return done;
 }
 
@@ -342,7 +347,7 @@ Result<std::size_t> File::readAt(std::uint64_t offset, ByteSpan buf) {
     Result<std::size_t> got = fail("");
     int err = 0;
     if (direct_) {
-        got = readDirect(fd(), offset, buf, err);
+        got = readDirect(fd(), path_, offset, buf, err);
         if (!got && err == EINVAL) {
             // A file system that wants other alignments than ours: its
             // pages were dropped when it was opened, and it is read through
@@ -388,7 +393,13 @@ Status File::stopWritingDirect() {
 // everything after it.
 Status File::writePending() {
     int err = 0;
-    Status s = writeFully(fd(), pending_, err);
+    Status s = {};
+    if (injectedFault(Op::DirectWriteFails, path_)) {
+        err = EINVAL;
+        s = fail(systemErrorText(EINVAL));
+    } else {
+        s = writeFully(fd(), pending_, err);
+    }
     if (!s && err == EINVAL) {
         // A short write can leave the rest unaligned, which is refused the
         // same way.
@@ -404,18 +415,18 @@ Status File::writePending() {
 
 Status File::write(ConstByteSpan data) {
     TESSARON_FAULT(Op::Write, path_);
-    if (directWrite_) {
-        // pending_ holds a block's room since the file was made.
-        while (!data.empty()) {
-            const std::size_t take = std::min(data.size(), kDirectWriteBlock - pending_.size());
-            pending_.insert(pending_.end(), data.begin(), data.begin() + static_cast<std::ptrdiff_t>(take));
-            written_ += take;
-            data = data.subspan(take);
-            if (pending_.size() == kDirectWriteBlock)
-                if (auto s = writePending(); !s) return s;
-        }
-        return {};
+    // pending_ holds a block's room since the file was made. A file system
+    // that refuses a block turns the file to the cache (writePending): the
+    // rest of the bytes go that way, after what was pending.
+    while (directWrite_ && !data.empty()) {
+        const std::size_t take = std::min(data.size(), kDirectWriteBlock - pending_.size());
+        pending_.insert(pending_.end(), data.begin(), data.begin() + static_cast<std::ptrdiff_t>(take));
+        written_ += take;
+        data = data.subspan(take);
+        if (pending_.size() == kDirectWriteBlock)
+            if (auto s = writePending(); !s) return s;
     }
+    if (data.empty()) return {};
     int err = 0;
     if (auto s = writeFully(fd(), data, err); !s) return s;
     // Every file we write is flushed before it is put in place. Asking the

@@ -2,7 +2,9 @@
 // more shares go bad and the file is lost. The survey (survey.h) reads and
 // judges every share; a verdict of intact for all of them (six, for two of
 // three) needs every key group and every file group to pass. CHECK writes
-// nothing.
+// nothing. A set that an update left part way, under its marked names, is
+// neither judged nor called damaged: the check says so and which run
+// finishes it.
 #include "messages/messages.h"
 #include "report/log.h"
 #include "stages/stages.h"
@@ -11,6 +13,13 @@
 CheckResult CheckShares(const std::string& FolderName, const std::vector<std::string>& furtherFolders,
                         std::string_view advice) {
     auto& log = tlog::tool();
+    if (const std::optional<std::string> name = InterruptedReplacement(FolderName, furtherFolders)) {
+        log.printf(messages::kUpdateInterrupted, {*name});
+        log.printf("\tA repair of these shares finishes it (so does the next update or restore of %s); then check "
+                   "them again",
+                   {*name});
+        return CheckResult::Interrupted;
+    }
     const SurveyResult found = SurveyShares(FolderName, furtherFolders);
     if (found.end == SurveyResult::End::Stopped) return CheckResult::Stopped;
     if (found.end == SurveyResult::End::NoSet) return CheckResult::Lost;

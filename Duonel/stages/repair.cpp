@@ -17,13 +17,18 @@
 // its own name with ".replaced" appended, in case it was the share of another
 // protection mistaken for a damaged one. An intact share is never touched.
 // What can be known before writing is checked before writing: that each
-// rebuilt share goes into a folder of its own, and that its disk has room for
-// it beside the share it replaces.
+// rebuilt share goes into a folder of its own, that a share folder made again
+// for a set kept apart goes only where its place is named, and that each
+// disk has room for what goes there beside the share it replaces. An update
+// of the file that did not finish is finished first, so that no share of the
+// earlier set is rebuilt under a share folder's own name.
 #include "crypto/crypto.h"
 #include "core/shamir.h"
 #include "messages/messages.h"
+#include "messages/variables.h"
 #include "passes/rebuild_pass.h"
 #include "passes/staged_file.h"
+#include "platform/console.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "report/log.h"
@@ -191,12 +196,21 @@ std::optional<group_pass::RebuildJob> planAhead(const ShareSet& set, const Found
 
 class Repair {
 public:
-    Repair(const Survey& survey, MadeAhead& ahead) : survey_(survey), set_(survey.set), ahead_(ahead) {}
+    Repair(const Survey& survey, MadeAhead& ahead, const std::vector<std::string>& repairTo)
+        : survey_(survey), set_(survey.set), ahead_(ahead), repairTo_(repairTo) {}
 
     RepairResult run();
 
 private:
     bool plan();
+    // A share folder to make again: its number and where it would be made.
+    struct Remade {
+        int n;
+        std::string folder;
+    };
+    std::vector<Remade> foldersToMake() const;
+    bool placeRemadeFolders();
+    bool keptApartFromTheOthers(const std::vector<Remade>& remade);
     bool foldersOfTheirOwn();
     bool roomForEach();
     bool makeFolders();
@@ -218,8 +232,10 @@ private:
     bool usesAhead(const Rebuild& r) const { return useAhead_ && r.kind == 1 && r.share == ahead_.share; }
 
     const Survey& survey_;
-    const ShareSet& set_;
+    // The set as found, with the share folders made again where they go.
+    ShareSet set_;
     MadeAhead& ahead_;
+    const std::vector<std::string>& repairTo_;
     bool useAhead_ = false;  // the file share made in the survey's pass is the one to place
     std::vector<Rebuild> jobs_;
     std::vector<std::string> madeFolders_;
@@ -243,6 +259,93 @@ bool Repair::plan() {
             if (judged[static_cast<std::size_t>(i)].state != ShareState::Intact) jobs_.push_back({kind, i, source, 0, {}});
     }
     return true;
+}
+
+// The share folders to make again, in the order of their numbers: those of
+// the shares to rebuild whose folder is gone.
+std::vector<Repair::Remade> Repair::foldersToMake() const {
+    std::vector<Remade> remade;
+    for (const Rebuild& r : jobs_) {
+        const std::string folder = share_set::folderOf(pathOf(r));
+        if (platform::exists(folder) || std::ranges::any_of(remade, [&](const Remade& m) { return m.n == r.share + 1; }))
+            continue;
+        remade.push_back({r.share + 1, folder});
+    }
+    std::ranges::sort(remade, {}, &Remade::n);
+    return remade;
+}
+
+// Where a share folder that is gone is made again: in the place named for it
+// (repair --to, VESKREPAIRTO: one place for each, in the order of their
+// numbers), else under its own name beside the one given. That is where a
+// set that lives together has it; a set whose share folders are kept apart
+// must have it named (keptApartFromTheOthers).
+bool Repair::placeRemadeFolders() {
+    auto& log = tlog::tool();
+    const std::vector<Remade> remade = foldersToMake();
+    if (remade.empty()) return true;
+    if (repairTo_.empty()) return keptApartFromTheOthers(remade);
+    std::vector<std::string> which;
+    for (const Remade& m : remade) which.push_back("Share Folder " + std::to_string(m.n));
+    if (repairTo_.size() != remade.size()) {
+        const int named = static_cast<int>(repairTo_.size()), gone = static_cast<int>(remade.size());
+        log.printf("\t%s %s named for the share folders a repair makes again (%s), but %s share %s gone: %s. Nothing "
+                   "was written; name one place for each, in the order of their numbers",
+                   {messages::countWord(named, true), named == 1 ? "place is" : "places are", messages::kRepairToVariable.name,
+                    messages::countWord(gone), gone == 1 ? "folder is" : "folders are", listed(which)});
+        return false;
+    }
+    const std::string suffix = share_set::FileNameNoDots(set_.name());
+    for (std::size_t i = 0; i < remade.size(); ++i) {
+        const int n = remade[i].n;
+        const std::string folder = share_set::inFolder(repairTo_[i], share_set::folderName(n, suffix));
+        const std::string what = "Share Folder " + std::to_string(n) + ": " + folder;
+        if (auto s = platform::isFolder(repairTo_[i]); !s) return tellFailedAt("\tFolder creation failure: ", s.error(), what);
+        if (platform::exists(folder))
+            return tellFailedAt("\tFolder creation failure: ", Error{"it is there already; name another place"}, what);
+        for (const Rebuild& r : jobs_)
+            if (r.share + 1 == n) set_ = set_.withShareIn(kindOf(r.kind), n, folder);
+    }
+    return true;
+}
+
+// A set whose share folders are kept apart (not all in one folder, as a
+// split to places of their own leaves them) never gets a share folder made
+// again in a folder that holds another of its share folders, nor on that
+// folder's file system, unless that place is named for it: that one place
+// would then restore the file alone. Each such folder is told, with the way
+// to name its place; nothing is written.
+bool Repair::keptApartFromTheOthers(const std::vector<Remade>& remade) {
+    struct Standing {
+        int n;
+        platform::FolderPlace parent;
+    };
+    std::vector<Standing> found;
+    for (int m = 1; m <= set_.shares(); ++m)
+        for (Kind kind : {Kind::Key, Kind::File}) {
+            const std::string folder = share_set::folderOf(set_.path(kind, m));
+            if (!platform::isFolder(folder)) continue;
+            if (auto parent = platform::folderPlaceOf(share_set::folderOf(folder))) {
+                found.push_back({m, *parent});
+                break;
+            }
+        }
+    const bool apart = std::ranges::any_of(found, [&](const Standing& s) { return !(s.parent == found.front().parent); });
+    if (!apart) return true;
+    bool refused = false;
+    for (const Remade& m : remade) {
+        const std::string parent = share_set::folderOf(m.folder);
+        const auto place = platform::folderPlaceOf(parent);
+        if (!place) continue;  // making the folder there tells why it cannot be
+        const auto beside = std::ranges::find_if(found, [&](const Standing& s) {
+            return s.n != m.n && (s.parent == *place || s.parent.device == place->device);
+        });
+        if (beside == found.end()) continue;
+        const std::string shown = parent == "." ? platform::currentFolder() : parent;
+        tlog::tool().printf(messages::kRepairNeedsPlace, {m.n, shown.empty() ? parent : shown, beside->n, m.n});
+        refused = true;
+    }
+    return !refused;
 }
 
 // A rebuilt share never goes into a folder that holds another share of the
@@ -435,7 +538,7 @@ RepairResult Repair::run() {
     // without a file share to rebuild, or with the one made in the survey's
     // pass, that part of the run is done at once.
     if (fileJobs == 0 || useAhead_) progress::tool().advance(rebuildPasses(set_.shape()) * survey_.fileShareSize);
-    if (!foldersOfTheirOwn() || !roomForEach()) return RepairResult::WriteFailed;
+    if (!placeRemadeFolders() || !foldersOfTheirOwn() || !roomForEach()) return RepairResult::WriteFailed;
     if (!makeFolders()) return undoFolders(), RepairResult::WriteFailed;
     for (Rebuild& r : jobs_) {
         const bool stopped = platform::interrupted();
@@ -462,8 +565,17 @@ RepairResult Repair::run() {
 
 }  // namespace
 
-RepairResult RepairShares(const std::string& FolderName, const std::vector<std::string>& furtherFolders) {
+RepairResult RepairShares(const std::string& FolderName, const std::vector<std::string>& furtherFolders,
+                          const std::vector<std::string>& repairTo) {
     auto& log = tlog::tool();
+    // A replacement that an update did not finish is finished first, as a
+    // restore finishes it: until then the set's share folders may stand
+    // under marked names, and what the folders under their own names hold
+    // is part of one set and part of the other.
+    if (const std::optional<std::string> name = InterruptedReplacement(FolderName, furtherFolders)) {
+        log.printf(messages::kUpdateInterrupted, {*name});
+        if (!FinishReplacement(FolderName, furtherFolders)) return RepairResult::WriteFailed;
+    }
     // The survey, then at most one file share rebuilt from a group (as many
     // passes' worth of reading as the group has shares) and the verification
     // of every group (one pass over each file share): the bar counts them all
@@ -483,5 +595,5 @@ RepairResult RepairShares(const std::string& FolderName, const std::vector<std::
         log.printf(messages::kNothingToRepair, {messages::countWord(survey.set.shape().setShares())});
         return RepairResult::NothingToRepair;
     }
-    return Repair(survey, ahead).run();
+    return Repair(survey, ahead, repairTo).run();
 }

@@ -18,6 +18,7 @@
 #include "report/log.h"
 #include "report/progress.h"
 #include "shareset/key_record.h"
+#include "stages/earlier_folders.h"
 #include "stages/narration.h"
 #include "stages/stages.h"
 
@@ -87,8 +88,9 @@ void tellWhereFirst(const ShareSet& set, const std::string& where) {
         if (any) folders += (folders.empty() ? "" : ", ") + set.folder(n);
     }
     if (shares.empty()) return log.printf("\tNothing was left in any place; choose another place or ask for access there");
-    log.printf("\tWhat was written stays where it is (%s): delete these share folders before protecting the file again: %s",
-               {shares, folders});
+    log.printf("\tWhat was written stays where it is (%s): an update of %s protects it again in the place of these share "
+               "folders: %s",
+               {shares, set.name(), folders});
 }
 
 // The entry for file share n written: the third one's words have always
@@ -181,29 +183,37 @@ Status namesFit(const ShareSet& set) {
 
 std::optional<ShareSet> ShareFoldersToMake(const std::string& FileName, const std::vector<std::string>& places,
                                            const share_set::Shape& shape) {
-    if (places.empty()) return ShareSet::ofFile(FileName, {}, shape);
     auto& log = tlog::tool();
     const auto refuse = [&](const std::string& why) {
         log.joined("\tFolder creation failure: ", Error{why});
         return std::nullopt;
     };
-    if (places.size() != static_cast<std::size_t>(shape.shares)) {
-        const std::string count = messages::countWord(shape.shares);
-        return refuse(std::string(messages::kShareFoldersVariable.name) + " lists " + std::to_string(places.size()) +
-                      (places.size() == 1 ? " folder" : " folders") + "; a split puts its " + count +
-                      " share folders into exactly " + count + ", one each");
+    if (!places.empty()) {
+        if (places.size() != static_cast<std::size_t>(shape.shares)) {
+            const std::string count = messages::countWord(shape.shares);
+            return refuse(std::string(messages::kShareFoldersVariable.name) + " lists " + std::to_string(places.size()) +
+                          (places.size() == 1 ? " folder" : " folders") + "; a split puts its " + count +
+                          " share folders into exactly " + count + ", one each");
+        }
+        for (const std::string& place : places)
+            if (auto s = platform::isFolder(place); !s)
+                return refuse("cannot put a share folder into " + place + ": " + s.error().text);
     }
-    for (const std::string& place : places)
-        if (auto s = platform::isFolder(place); !s) return refuse("cannot put a share folder into " + place + ": " + s.error().text);
     const ShareSet set = ShareSet::ofFile(FileName, places, shape);
-    // Nothing is made anywhere while one of the places cannot take its
-    // folder: an earlier protection's folder in one place stops the split
-    // here, not after the others were made.
-    std::vector<std::string> there;
-    for (int n = 1; n <= set.shares(); ++n)
-        if (platform::exists(set.folder(n))) there.push_back(set.folder(n));
-    if (there.empty()) return set;
-    return refuse(listed(there) + (there.size() == 1 ? " already exists" : " already exist"));
+    // A name that names no file here is refused when the folders would be
+    // made (CreateShareFolders).
+    if (!share_set::namesAFileHere(FileName) || !namesFit(set)) return set;
+    // A split never writes into share folders that are there already, and
+    // nothing is made anywhere while one of them is: an earlier
+    // protection's folder in one place stops the split here, not after the
+    // others were made. The refusal names them and the way to replace them;
+    // what a protection that did not finish left is said to be that.
+    const EarlierFolders earlier = earlierFoldersOf(set);
+    if (earlier.there.empty()) return set;
+    const bool one = earlier.there.size() == 1;
+    if (earlier.unfinished) log.printf(messages::kUnfinishedProtection, {FileName, listed(earlier.there)});
+    return refuse(listed(earlier.there) + (one ? " already exists" : " already exist") + ": an update of " + FileName +
+                  " protects it again in " + (one ? "its" : "their") + " place");
 }
 
 bool CreateShareFolders(const ShareSet& set) {

@@ -44,9 +44,12 @@ bool CombineFiles(const std::string& FolderName, const std::vector<std::string>&
 bool RestoreToStream(const std::string& FolderName, const std::vector<std::string>& furtherFolders, Sink& stream);
 
 // What a check found: every share intact; the file can be restored but a
-// share is damaged or missing; the file cannot be restored. Or the run was
-// asked to stop before it found anything (its last entry says so).
-enum class CheckResult { Intact, Restorable, Lost, Stopped };
+// share is damaged or missing; the file cannot be restored; share folders
+// of the set under a replacement's marked names (an update that did not
+// finish: the check tells which run finishes it, and judges nothing). Or
+// the run was asked to stop before it found anything (its last entry says
+// so).
+enum class CheckResult { Intact, Restorable, Lost, Interrupted, Stopped };
 // CHECK: tells every combination and every share's state; writes nothing.
 // `advice` ends the entry of a set that can still be restored while a share
 // is not intact: the front-end's words by default (it offers the rest
@@ -64,7 +67,12 @@ enum class RepairResult { Repaired, NothingToRepair, Lost, WriteFailed, VerifyFa
 // REPAIR: judges every share as CHECK does and rebuilds each key share and
 // file share that is missing, damaged or a copy of another from a group of
 // good shares of its kind (two, for two of three), then verifies every key group with every file group.
-RepairResult RepairShares(const std::string& FolderName, const std::vector<std::string>& furtherFolders = {});
+// An update that did not finish is finished first. A share folder that is
+// gone is made again in repairTo's folders (one for each, in the order of
+// their numbers) where they are given; else beside the one named, which a
+// set whose share folders are kept apart refuses.
+RepairResult RepairShares(const std::string& FolderName, const std::vector<std::string>& furtherFolders = {},
+                          const std::vector<std::string>& repairTo = {});
 
 // UPDATE: the file protected again in place of its earlier share set. The
 // replacement is planned from what is on disk: with no earlier share folder
@@ -92,3 +100,9 @@ bool PutReplacementInPlace(const Replacement& r);
 // verified, or undoes it. False, with an entry, when that fails.
 bool FinishReplacement(const std::string& FolderName, const std::vector<std::string>& furtherFolders,
                        const share_set::Shape& shape = share_set::kDefaultShape);
+// Whether the set FolderName belongs to has share folders under a
+// replacement's marked names (an update that did not finish): the file's
+// name then. Looks only; writes nothing.
+std::optional<std::string> InterruptedReplacement(const std::string& FolderName,
+                                                  const std::vector<std::string>& furtherFolders,
+                                                  const share_set::Shape& shape = share_set::kDefaultShape);

@@ -15,13 +15,19 @@
 // both sets whole on disk; the next update or restore of the file reads the
 // marked names and goes on: back to "earlier" while any folder is still
 // "new" (the new set was never proven everywhere), forward to "done" once any
-// folder has passed "ready" (every folder was then ready).
+// folder has passed "ready" (every folder was then ready). So does a repair,
+// before it judges the shares; a check says that the update did not finish.
+// A folder that something else put under a share folder's own name
+// meanwhile does not stop the swap: it is judged by its bytes and kept aside.
 #include "messages/messages.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "report/log.h"
+#include "shareset/folder_contents.h"
 #include "shareset/share_set.h"
+#include "stages/earlier_folders.h"
 #include "stages/narration.h"
+#include "stages/set_restores.h"
 #include "stages/stages.h"
 
 #include <algorithm>
@@ -41,29 +47,6 @@ std::string marked(const std::string& folder, Mark mark) {
     return platform::withEndingThatFits(folder, share_set::names::markEnding<char>(mark), true);
 }
 
-// The names a share folder of the set may hold: its share files of this
-// name, their copies kept by a repair, and the temporary files of either.
-bool belongsIn(const std::string& entry, const std::string& FileName, int n) {
-    for (Kind kind : {Kind::Key, Kind::File}) {
-        const std::string share = share_set::shareFileName(kind, n, FileName);
-        if (entry == share || platform::isTemporaryNameFor(share, entry)) return true;
-        // A kept copy: ".replaced" or ".replaced-N" after the share's name,
-        // or after as much of it as the limits on a name left room for (at
-        // least its "F110_" or "S110_").
-        std::string_view rest = entry;
-        if (const std::size_t dash = rest.rfind('-'); dash != std::string_view::npos && dash + 1 < rest.size() &&
-            std::all_of(rest.begin() + static_cast<std::ptrdiff_t>(dash) + 1, rest.end(),
-                        [](char c) { return c >= '0' && c <= '9'; }))
-            rest = rest.substr(0, dash);
-        const std::string kKept = share_set::names::replacedEnding<char>(1);
-        if (rest.ends_with(kKept)) {
-            const std::string_view kept = rest.substr(0, rest.size() - kKept.size());
-            if (kept.size() >= 5 && share.starts_with(kept)) return true;
-        }
-    }
-    return false;
-}
-
 // Removes a share folder that this run or an earlier one is done with: the
 // files of the set in it, then the folder. What else it holds stays, and
 // then the folder with it.
@@ -71,7 +54,7 @@ Status removeShareFolder(const std::string& folder, const std::string& FileName,
     auto names = platform::listFolder(folder);
     if (!names) return fail(names.error());
     for (const std::string& entry : *names)
-        if (belongsIn(entry, FileName, n))
+        if (share_set::isOwnFile(entry, FileName, n))
             if (auto s = platform::removeFile(share_set::inFolder(folder, entry)); !s)
                 return fail(share_set::inFolder(folder, entry) + ": " + s.error().text);
     if (auto s = platform::removeEmptyFolder(folder); !s) return fail(folder + ": " + s.error().text);
@@ -100,10 +83,63 @@ bool failed(const std::string& what, const Error& e) {
     return false;
 }
 
+// The name a folder keeps that stood where the new set's folder goes: its
+// own with ".replaced" appended (".replaced-2", ... where taken), as a
+// repair keeps the shares it replaces.
+std::string asideName(const std::string& folder) {
+    std::string aside = platform::withEndingThatFits(folder, share_set::names::replacedEnding<char>(1), true);
+    for (int k = 2; platform::exists(aside) && k < 1000; ++k)
+        aside = platform::withEndingThatFits(folder, share_set::names::replacedEnding<char>(k), true);
+    return aside;
+}
+
+// Where a slot's folder of the new set is while the swap goes on: under its
+// ready mark until it is put in place, then under its own name.
+std::string newFolderOf(const Slot& s) { return s.ready ? s.at(Mark::Ready) : s.folder; }
+
+// A slot whose own name is taken by a third folder while its earlier folder
+// is already aside (.old) and its new one still ready: something made a
+// folder there meanwhile (a repair that rebuilt an earlier share, a copy).
+// The swap does not stop there: the two folders are judged by their bytes
+// against the new set's other folders, the one that restores with them is
+// the new set's, and the other is kept under ".replaced", nothing of it
+// removed.
+bool clearTheWay(Slot& s, const std::vector<Slot>& slots, const std::string& FileName, const share_set::Shape& shape) {
+    auto& log = tlog::tool();
+    std::vector<std::string> folders;
+    for (int n = 1; n <= shape.shares; ++n) {
+        const auto other = std::ranges::find_if(slots, [n](const Slot& o) { return o.n == n; });
+        // A share folder of the new set that is seen nowhere: a folder of
+        // slot s's marks holds no share of another number.
+        folders.push_back(other == slots.end() ? s.at(Mark::New) : newFolderOf(*other));
+    }
+    const auto restoresAt = [&](const std::string& candidate) {
+        std::vector<std::string> with = folders;
+        with[static_cast<std::size_t>(s.n - 1)] = candidate;
+        return shareFolderRestores(ShareSet::inFolderPaths(FileName, with, shape), s.n);
+    };
+    // The ready folder was proven with the new set: it stays the new set's
+    // unless only the folder under the name restores with it.
+    const bool ownIsNew = restoresAt(s.folder) && !restoresAt(s.at(Mark::Ready));
+    const std::string from = ownIsNew ? s.at(Mark::Ready) : s.folder;
+    const std::string aside = asideName(s.folder);
+    if (auto r = platform::renameToFree(from, aside); !r) return failed(from, r.error());
+    if (ownIsNew) {
+        s.ready = false;
+        log.printf("\tThe new Share Folder %d is in place already: %s; the one marked ready beside it is kept as %s",
+                   {s.n, s.folder, aside});
+    } else {
+        s.earlier = false;
+        log.printf("\tAnother folder stood where the new Share Folder %d goes: it is kept as %s", {s.n, aside});
+    }
+    return true;
+}
+
 // Brings every slot seen to "done" (all ready: the swap may go on) or back
 // to "earlier"; slots that cannot be told are left as they are. resuming:
 // the marks are an earlier run's, and the entries say so.
-bool settle(std::vector<Slot>& slots, const std::string& FileName, bool allSeen, bool resuming) {
+bool settle(std::vector<Slot>& slots, const std::string& FileName, const share_set::Shape& shape, bool allSeen,
+            bool resuming) {
     auto& log = tlog::tool();
     const bool any = std::ranges::any_of(slots, [](const Slot& s) { return s.anyMark(); });
     if (!any) return true;
@@ -113,16 +149,19 @@ bool settle(std::vector<Slot>& slots, const std::string& FileName, bool allSeen,
     if (started || (allSeen && allReady && !unproven)) {
         if (resuming) log.printf("\tFinishing the replacement of the share folders that an earlier run began");
         for (Slot& s : slots) {
-            if (s.ready) {
-                if (s.earlier && !s.old) {
-                    if (auto r = platform::renameToFree(s.folder, s.at(Mark::Old)); !r) return failed(s.folder, r.error());
-                    s.old = true;
-                }
-                if (auto r = platform::renameToFree(s.at(Mark::Ready), s.folder); !r) return failed(s.at(Mark::Ready), r.error());
-                s.ready = false;
-                s.earlier = true;
-                log.printf("\tPut the new Share Folder %d in place: %s", {s.n, s.folder});
+            if (!s.ready) continue;
+            if (s.earlier && s.old) {
+                if (!clearTheWay(s, slots, FileName, shape)) return false;
+                if (!s.ready) continue;
             }
+            if (s.earlier) {
+                if (auto r = platform::renameToFree(s.folder, s.at(Mark::Old)); !r) return failed(s.folder, r.error());
+                s.old = true;
+            }
+            if (auto r = platform::renameToFree(s.at(Mark::Ready), s.folder); !r) return failed(s.at(Mark::Ready), r.error());
+            s.ready = false;
+            s.earlier = true;
+            log.printf("\tPut the new Share Folder %d in place: %s", {s.n, s.folder});
         }
         for (Slot& s : slots) {
             if (!s.old) continue;
@@ -150,6 +189,77 @@ std::vector<Slot> slotsOf(const ShareSet& set) {
     return slots;
 }
 
+// The name of the file whose share files are in the slots' folders under
+// these marks (an empty list: under their own names), or nothing.
+std::string nameOfSharesIn(const std::vector<Slot>& slots, std::initializer_list<Mark> marks) {
+    for (const Slot& s : slots) {
+        std::vector<std::string> folders;
+        for (Mark m : marks) folders.push_back(s.at(m));
+        if (marks.size() == 0) folders.push_back(s.folder);
+        for (const std::string& folder : folders) {
+            auto names = platform::listFolder(folder);
+            if (!names) continue;
+            for (const std::string& e : *names)
+                for (Kind kind : {Kind::Key, Kind::File})
+                    if (auto name = share_set::fileNameOfShare(e, s.n); name && e == share_set::shareFileName(kind, s.n, *name))
+                        return *name;
+        }
+    }
+    return {};
+}
+
+// What a replacement left of the set FolderName belongs to: every share
+// folder of it that is seen, with its marks, and the file's name; nothing
+// when no folder of it stands under a marked name.
+struct Marked {
+    std::string FileName;
+    std::vector<Slot> slots;
+    bool allSeen = false;  // a slot for every share number
+};
+
+std::optional<Marked> findMarked(const std::string& FolderName, const std::vector<std::string>& furtherFolders,
+                                 const share_set::Shape& shape) {
+    const std::optional<std::string> named = share_set::folderSuffixOf(FolderName);
+    if (!named) return std::nullopt;  // the reader says why
+    const std::string& suffix = *named;
+    if (suffix.find_first_of("/\\") != std::string::npos) return std::nullopt;
+    // The share folders beside the one named, and beside each further
+    // folder (the share folder of another place, which may itself stand
+    // under a marked name just now), or in it.
+    // Each folder once, however it is named.
+    std::vector<std::string> parents{"."};
+    std::vector<platform::FolderPlace> seen;
+    if (auto here = platform::folderPlaceOf(".")) seen.push_back(*here);
+    for (const std::string& f : furtherFolders)
+        for (const std::string& p : {share_set::folderOf(f), f}) {
+            const auto place = platform::folderPlaceOf(p);
+            if (!place || std::ranges::find(seen, *place) != seen.end()) continue;
+            seen.push_back(*place);
+            parents.push_back(p);
+        }
+    // Every share folder of the set that is seen, with its marks, in any of
+    // these folders: the state of the whole set decides, not one place's.
+    Marked m;
+    for (const std::string& parent : parents)
+        for (int n = 1; n <= shape.shares; ++n) {
+            Slot s = slotAt(share_set::inFolder(parent == "." ? "" : parent, share_set::folderName(n, suffix)), n);
+            if (s.earlier || s.anyMark()) m.slots.push_back(s);
+        }
+    if (std::ranges::none_of(m.slots, [](const Slot& s) { return s.anyMark(); })) return std::nullopt;
+    // The file's name: from a share file in a marked folder, else in a
+    // folder under its own name; where no folder holds a share file (the
+    // marked folders of an update stopped before it wrote any), the name the
+    // folder's name spells.
+    m.FileName = nameOfSharesIn(m.slots, {Mark::New, Mark::Ready, Mark::Old});
+    if (m.FileName.empty()) m.FileName = nameOfSharesIn(m.slots, {});
+    if (m.FileName.empty()) m.FileName = share_set::fileNameSpelledBy(suffix);
+    if (!share_set::namesAFileHere(m.FileName)) return std::nullopt;
+    m.allSeen = true;
+    for (int n = 1; n <= shape.shares; ++n)
+        m.allSeen = m.allSeen && std::ranges::any_of(m.slots, [n](const Slot& s) { return s.n == n; });
+    return m;
+}
+
 }  // namespace
 
 std::optional<Replacement> ReplacementToMake(const std::string& FileName, const std::vector<std::string>& places,
@@ -168,24 +278,40 @@ std::optional<Replacement> ReplacementToMake(const std::string& FileName, const 
         return r.split = true, r;
     r.set = ShareSet::ofFile(FileName, places, shape);
     std::vector<Slot> slots = slotsOf(r.set);
-    if (!settle(slots, FileName, true, true)) return std::nullopt;
+    if (!settle(slots, FileName, shape, true, true)) return std::nullopt;
     slots = slotsOf(r.set);
 
-    std::vector<std::string> there, missing;
-    for (const Slot& s : slots) (s.earlier ? there : missing).push_back(s.folder);
-    if (there.empty()) return r.split = true, r;
-    if (!missing.empty())
+    const EarlierFolders earlier = earlierFoldersOf(r.set);
+    if (earlier.there.empty()) return r.split = true, r;
+    if (!earlier.all) {
+        // What a protection that did not finish left holds nothing that
+        // restores the file: it goes, and the file is protected as if it
+        // had never been there (with all of its folders there, it is
+        // replaced as any earlier set is).
+        if (earlier.unfinished) {
+            for (std::size_t i = 0; i < earlier.there.size(); ++i)
+                if (auto s = removeShareFolder(earlier.there[i], FileName, earlier.numbers[i]); !s)
+                    return refuse("cannot remove " + s.error().text);
+            log.printf("\tRemoved the share folders of a protection of %s that did not finish: %s",
+                       {FileName, listed(earlier.there)});
+            return r.split = true, r;
+        }
+        std::vector<std::string> missing;
+        for (const Slot& s : slots)
+            if (!s.earlier) missing.push_back(s.folder);
+        const std::vector<std::string>& there = earlier.there;
         return refuse("only " + listed(there) + " of the earlier share folders " + (there.size() == 1 ? "is" : "are") +
                       " here, not " + listed(missing) +
                       (places.empty() ? ": where share folders were moved, name their " + messages::countWord(shape.shares) +
                                             " places to replace them"
                                       : ": name the places that hold all " + messages::countWord(shape.shares)));
+    }
     for (const Slot& s : slots) {
         if (auto f = platform::isFolder(s.folder); !f) return refuse(s.folder + " is not a share folder: " + f.error().text);
         auto names = platform::listFolder(s.folder);
         if (!names) return refuse("cannot read " + s.folder + ": " + names.error().text);
         for (const std::string& entry : *names)
-            if (!belongsIn(entry, FileName, s.n))
+            if (!share_set::isOwnFile(entry, FileName, s.n))
                 return refuse(share_set::inFolder(s.folder, entry) + " is not a share of " + FileName +
                               ": an earlier share folder may hold only its shares; move it elsewhere, then update again");
     }
@@ -225,7 +351,7 @@ bool PutReplacementInPlace(const Replacement& r) {
             return false;
         }
     std::vector<Slot> slots = slotsOf(r.set);
-    if (!settle(slots, r.set.name(), true, false)) return false;
+    if (!settle(slots, r.set.name(), r.set.shape(), true, false)) return false;
     log.printf("\tThe share folders hold the file as it is now; the earlier shares are removed");
     log.printf("\tGreat!");
     return true;
@@ -233,49 +359,15 @@ bool PutReplacementInPlace(const Replacement& r) {
 
 bool FinishReplacement(const std::string& FolderName, const std::vector<std::string>& furtherFolders,
                        const share_set::Shape& shape) {
-    const std::optional<std::string> named = share_set::folderSuffixOf(FolderName);
-    if (!named) return true;  // the restore says why
-    const std::string& suffix = *named;
-    if (suffix.find_first_of("/\\") != std::string::npos) return true;
-    // The share folders beside the one named, and beside each further
-    // folder (the share folder of another place, which may itself stand
-    // under a marked name just now), or in it.
-    // Each folder once, however it is named.
-    std::vector<std::string> parents{"."};
-    std::vector<platform::FolderPlace> seen;
-    if (auto here = platform::folderPlaceOf(".")) seen.push_back(*here);
-    for (const std::string& f : furtherFolders)
-        for (const std::string& p : {share_set::folderOf(f), f}) {
-            const auto place = platform::folderPlaceOf(p);
-            if (!place || std::ranges::find(seen, *place) != seen.end()) continue;
-            seen.push_back(*place);
-            parents.push_back(p);
-        }
-    // Every share folder of the set that is seen, with its marks, in any of
-    // these folders: the state of the whole set decides, not one place's.
-    std::vector<Slot> slots;
-    for (const std::string& parent : parents)
-        for (int n = 1; n <= shape.shares; ++n) {
-            Slot s = slotAt(share_set::inFolder(parent == "." ? "" : parent, share_set::folderName(n, suffix)), n);
-            if (s.earlier || s.anyMark()) slots.push_back(s);
-        }
-    if (std::ranges::none_of(slots, [](const Slot& s) { return s.anyMark(); })) return true;
-    // The name of the file: from a share file in a marked folder.
-    std::string FileName;
-    for (const Slot& s : slots)
-        for (Mark m : {Mark::New, Mark::Ready, Mark::Old}) {
-            auto names = platform::listFolder(s.at(m));
-            if (!names) continue;
-            for (const std::string& e : *names)
-                for (Kind kind : {Kind::Key, Kind::File})
-                    if (auto name = share_set::fileNameOfShare(e, s.n);
-                        name && FileName.empty() && e == share_set::shareFileName(kind, s.n, *name))
-                        FileName = *name;
-        }
-    if (FileName.empty()) return true;
-    bool allSeen = true;
-    for (int n = 1; n <= shape.shares; ++n)
-        allSeen = allSeen && std::ranges::any_of(slots, [n](const Slot& s) { return s.n == n; });
-    if (!settle(slots, FileName, allSeen, true)) return false;
-    return true;
+    std::optional<Marked> m = findMarked(FolderName, furtherFolders, shape);
+    if (!m) return true;
+    return settle(m->slots, m->FileName, shape, m->allSeen, true);
+}
+
+std::optional<std::string> InterruptedReplacement(const std::string& FolderName,
+                                                  const std::vector<std::string>& furtherFolders,
+                                                  const share_set::Shape& shape) {
+    const std::optional<Marked> m = findMarked(FolderName, furtherFolders, shape);
+    if (!m) return std::nullopt;
+    return m->FileName;
 }

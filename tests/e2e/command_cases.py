@@ -65,6 +65,10 @@ def remove(path):
     return gone
 
 
+def renamed(path, to):
+    return lambda root: os.rename(os.path.join(root, path), os.path.join(root, to))
+
+
 def damaged(path):
     """A share's bytes changed in its middle (its last byte is its
     x-coordinate)."""
@@ -188,6 +192,11 @@ def table(tool):
         Case("restore into a folder that is not there", ["restore", "Vesk1_notes_txt", "--to", "out"], 2,
              setup=restored, out=None, unchanged=True,
              err="duonel: restore Vesk1_notes_txt: --to out: No such file or directory\n"),
+        # A share folder that an update left under its mark is there for the
+        # stages, which finish the update first.
+        Case("restore a share folder an update left proven under its marks", ["restore", "Vesk1_notes_txt", "--force"], 0,
+             setup=edited + [renamed(f"Vesk{n}_notes_txt", f"Vesk{n}_notes_txt.ready") for n in (1, 2, 3)],
+             then={"notes.txt": V1, **{s: "folder" for s in shares}}),
         Case("check with a share folder that is not there", ["check", "Vesk1_notes_txt", "--with", "usb/Vesk2_notes_txt"], 2,
              setup=notes, out=None, unchanged=True,
              err="duonel: check Vesk1_notes_txt: --with usb/Vesk2_notes_txt: No such file or directory\n"),

@@ -30,6 +30,7 @@ TEST(CommandLine, EachCommandGivesItsRequest) {
         // What the command asks beyond the request: "pause", "quiet",
         // "force", "same place", "stdin", "stdout".
         std::vector<std::string> asks{};
+        std::vector<std::string> repairTo{};
     } cases[] = {
         {{"protect", "report.pdf"}, "SPLIT", "report.pdf", ""},
         {{"protect", "docs/report.pdf"}, "SPLIT", "report.pdf", "docs"},
@@ -74,6 +75,9 @@ TEST(CommandLine, EachCommandGivesItsRequest) {
         {{"check", "--no-pause", "/a/Vesk3_r_pdf"}, "CHECK", "Vesk3_r_pdf", "/a"},
         {{"--no-pause", "repair", "Vesk1_r_pdf"}, "REPAIR", "Vesk1_r_pdf", ""},
         {{"repair", "s/Vesk1_r_pdf", "--with=t"}, "REPAIR", "Vesk1_r_pdf", "s", {"/home/ann/t"}},
+        {{"repair", "u1/Vesk1_r_pdf", "--with", "u2/Vesk2_r_pdf", "--to", "u4"}, "REPAIR", "Vesk1_r_pdf", "u1",
+         {"/home/ann/u2/Vesk2_r_pdf"}, "", {}, {"/home/ann/u4"}},
+        {{"repair", "Vesk1_r_pdf", "--to", "/m/d", "--to", "e"}, "REPAIR", "Vesk1_r_pdf", "", {}, "", {}, {"/m/d", "e"}},
     };
     for (const Case& c : cases) {
         const std::string shown = ::testing::PrintToString(c.args);
@@ -90,6 +94,7 @@ TEST(CommandLine, EachCommandGivesItsRequest) {
                                           {line.toStdout, "stdout"}})
             if (asked) asks.push_back(word);
         EXPECT_EQ(asks, c.asks) << shown;
+        EXPECT_EQ(line.request.repairTo, c.repairTo) << shown;
     }
 }
 
@@ -196,7 +201,7 @@ TEST(CommandLine, HelpAndVersionComeBeforeEverythingElse) {
         EXPECT_NE(page.find("Example"), std::string::npos) << command;
         EXPECT_NE(page.find(std::string(":\n  duonel ") + command), std::string::npos) << command;
     }
-    for (const char* code : {"0", "1", "2", "20", "21", "22", "23", "24", "130"})
+    for (const char* code : {"0", "1", "2", "20", "21", "22", "23", "24", "25", "130"})
         EXPECT_NE(tool.find(std::string("\n  ") + code + " "), std::string_view::npos) << code;
 }
 
@@ -210,6 +215,7 @@ struct Calls {
                 std::string s = std::string(stage) + "(" + t.folderName;
                 for (const auto& f : t.furtherFolders) s += " +" + f;
                 if (!t.restoreTo.empty()) s += " to " + t.restoreTo;
+                for (const auto& f : t.repairTo) s += " rebuilt in " + f;
                 calls.push_back(s + ")");
             };
         };
@@ -281,6 +287,11 @@ TEST(CommandLine, TheArgumentsRunWhatTheVariablesRun) {
         {{"check", "Vesk1_r_pdf"}, {{"VESKOPERATION", "CHECK"}, {"VESKFILELIST", "Vesk1_r_pdf"}}},
         {{"repair", "Vesk1_r_pdf", "--with", "/m/Vesk2_r_pdf"},
          {{"VESKOPERATION", "REPAIR"}, {"VESKFILELIST", "Vesk1_r_pdf"}, {"VESKSHAREFOLDERS", "/m/Vesk2_r_pdf"}}},
+        {{"repair", "u1/Vesk1_r_pdf", "--with", "u2/Vesk2_r_pdf", "--to", "u4", "--to", "/m/u5"},
+         {{"VESKOPERATION", "REPAIR"},
+          {"VESKFILELIST", "Vesk1_r_pdf"},
+          {"VESKSHAREFOLDERS", "/home/ann/u2/Vesk2_r_pdf"},
+          {"VESKREPAIRTO", "/home/ann/u4:/m/u5"}}},
     };
     for (const Case& c : cases) {
         const std::string shown = ::testing::PrintToString(c.args);

@@ -26,6 +26,7 @@ struct Harness {
         std::string s = t.folderName;
         for (const auto& f : t.furtherFolders) s += " +" + f;
         if (!t.restoreTo.empty()) s += " to " + t.restoreTo;
+        for (const auto& f : t.repairTo) s += " rebuilt in " + f;
         return s;
     }
     entry::CheckStage checkStage() {
@@ -246,6 +247,7 @@ TEST(Entry, ACheckEndsWithTheCodeOfWhatItFound) {
         {CheckResult::Intact, 0, {"prepare", "CheckShares(Vesk1_f)", "pause 2000"}},
         {CheckResult::Restorable, 24, {"prepare", "CheckShares(Vesk1_f)"}},
         {CheckResult::Lost, 23, {"prepare", "CheckShares(Vesk1_f)"}},
+        {CheckResult::Interrupted, 25, {"prepare", "CheckShares(Vesk1_f)"}},
     };
     for (const Case& c : cases) {
         Harness h;

@@ -20,72 +20,14 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from tessaron_support import Tool, flip_byte, fresh_folder, operation, report, share_folder, share_paths  # noqa: E402
+from tessaron_support import (Tool, flip_byte, fresh_folder, operation, report, share_folder, share_paths,  # noqa: E402
+                              string_arg, traced_calls)
 
 NAME = "report.pdf"
 SHARES = share_paths(NAME)
 CALLS = "openat,open,fsync,fdatasync,linkat,rename,renameat,renameat2"
 
-LINE = re.compile(r"^(?:\[pid\s+)?(\d+)\]?\s+(.*)$")
-CALL = re.compile(r"^(\w+)\((.*)\)\s+=\s+(-?\d+)(?:<([^>]*)>)?")
 FD = re.compile(r"^(-?\d+|AT_FDCWD)(?:<([^>]*)>)?(?:\(deleted\))?$")
-
-
-def split_args(text):
-    """The arguments of one traced call: commas inside quotes or <...> do not
-    separate."""
-    out, cur, quote, angle = [], "", False, 0
-    i = 0
-    while i < len(text):
-        c = text[i]
-        if quote:
-            cur += c
-            if c == "\\":
-                cur += text[i + 1]
-                i += 1
-            elif c == '"':
-                quote = False
-        elif c == '"':
-            quote, cur = True, cur + c
-        elif c == "<":
-            angle, cur = angle + 1, cur + c
-        elif c == ">":
-            angle, cur = angle - 1, cur + c
-        elif c == "," and not angle:
-            out.append(cur.strip())
-            cur = ""
-        else:
-            cur += c
-        i += 1
-    if cur.strip():
-        out.append(cur.strip())
-    return out
-
-
-def string_arg(a):
-    return a[1:-1].encode("latin-1").decode("unicode_escape").encode("latin-1").decode("utf-8") if a.startswith('"') else None
-
-
-def calls(trace_path):
-    """The completed calls of a trace, in order: (name, args, result, result's
-    path). A call cut in two by another thread is joined again."""
-    pending = {}
-    with open(trace_path, encoding="utf-8", errors="replace") as f:
-        for raw in f:
-            m = LINE.match(raw.rstrip("\n"))
-            if not m:
-                continue
-            pid, text = m.groups()
-            if text.endswith("<unfinished ...>"):
-                pending[pid] = text[: -len("<unfinished ...>")].rstrip()
-                continue
-            r = re.match(r"^<\.\.\. (\w+) resumed>(.*)$", text)
-            if r:
-                text = pending.pop(pid, r.group(1) + "(") + r.group(2)
-            c = CALL.match(text)
-            if c:
-                name, args, result, path = c.groups()
-                yield name, split_args(args), int(result), path
 
 
 class Disk:
@@ -139,7 +81,7 @@ class Disk:
 def check(trace, cwd, finals):
     """The problems with how `finals` (absolute names) took their names."""
     disk = Disk(cwd)
-    for c in calls(trace):
+    for c in traced_calls(trace):
         disk.take(*c)
     problems = []
     for final in finals:

@@ -4,9 +4,9 @@
 Each case protects a file (beside it, or in three places), changes it, starts
 an update and kills it (SIGKILL, no chance to clean up) right after a chosen
 entry of its log. Then, from what is on disk: a restore gives the earlier or
-the new version, whole; the next update succeeds; the three share folders
-hold only the new set's share files, no marked folder is left, and a restore
-gives the new version.
+the new version, whole; the next update succeeds, and CHECK calls the set it
+leaves intact; the three share folders hold only the new set's share files,
+no marked folder is left, and a restore gives the new version.
 
   update_kills.py --duonel PATH --work DIR
 """
@@ -77,6 +77,15 @@ def restore(tool, folder, apart):
     return sha256(target) if rc == 0 and os.path.exists(target) else None
 
 
+def checked(tool, folder, apart):
+    """CHECK's exit code on the set as it stands."""
+    if apart:
+        further = tool.separator.join(os.path.join(folder, PLACES[n], share_folder(n + 1, NAME)) for n in (1, 2))
+        return tool.run(os.path.join(folder, PLACES[0]),
+                        operation("CHECK", share_folder(1, NAME), VESKSHAREFOLDERS=further)).returncode
+    return tool.run(folder, operation("CHECK", share_folder(1, NAME))).returncode
+
+
 def only_the_new_set(folder, apart):
     problems = []
     for n in (1, 2, 3):
@@ -127,6 +136,8 @@ def main():
                 problems.append("after the kill no version restores" if got is None else "a restore gave other bytes")
             if tool.run(folder, operation("UPDATE", NAME, **more)).returncode != 0:
                 problems.append("the next update failed")
+            if (code := checked(tool, folder, apart)) != 0:
+                problems.append(f"CHECK of what the next update left ends with {code}")
             problems += only_the_new_set(folder, apart)
             if restore(tool, folder, apart) != sha256_of(now):
                 problems.append("after the next update the new version does not restore")

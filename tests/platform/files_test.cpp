@@ -1,7 +1,9 @@
-// The file layer on its own: reads from the device with and without a file
-// system that allows them past its cache, writes past the cache and through
-// it, and sizes and offsets past 4 GiB. Every way the tool reads and writes
-// must give the same bytes.
+// The file layer on its own: reads of whole blocks to the end of a file,
+// reads from the device with and without a file system that allows them past
+// its cache (refused when the file is opened or at a read), writes past the
+// cache and through it (refused at the creation or at a write), and sizes and
+// offsets past 4 GiB. Every way the tool reads and writes must give the same
+// bytes.
 #include "base/bytes.h"
 #include "platform/fault.h"
 #include "platform/files.h"
@@ -16,75 +18,149 @@ namespace {
 using namespace test_support;
 using platform::Op;
 
+// A read of whole blocks ends at the end of the file, wherever that falls:
+// within a block, or on a block's boundary, where a read past it gives
+// nothing at all. A reader that is asked again and again past the end says
+// so instead of hanging.
+TEST(BlockReads, EndAtTheEndOfTheFileWhereverItFalls) {
+    constexpr std::size_t kBlock = platform::kBlock;
+    for (const std::size_t size : {5 * kBlock, 5 * kBlock + 777}) {
+        SCOPED_TRACE("a file of " + std::to_string(size) + " bytes");
+        const Bytes file = pseudoRandomBytes(size, 20270107);
+        struct Case {
+            const char* what;
+            std::uint64_t offset;
+            std::size_t length;
+        } cases[] = {
+            {"the whole file and a block more", 0, size + kBlock},
+            {"from a block within it to past its end", kBlock, size},
+            {"from its last whole block on", size / kBlock * kBlock, 3 * kBlock},
+            {"from off a block to past its end", 5, size + 2 * kBlock},
+            {"from its end on", size, 2 * kBlock},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            int calls = 0;
+            const platform::BlockReader reader = [&](std::uint64_t at, ByteSpan into) -> Result<std::size_t> {
+                if (++calls > 64) return fail("asked again and again past the end of the file");
+                EXPECT_EQ(at % kBlock, 0u);
+                EXPECT_EQ(into.size() % kBlock, 0u);
+                const std::size_t n = at >= size ? 0 : std::min(into.size(), size - static_cast<std::size_t>(at));
+                std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(at, size)), n, into.begin());
+                return n;
+            };
+            AlignedBytes buffer(c.length, 0xEE);
+            auto got = platform::readInBlocks(c.offset, buffer, reader);
+            ASSERT_TRUE(got) << got.error().text;
+            const std::size_t want = c.offset >= size ? 0 : std::min(c.length, size - static_cast<std::size_t>(c.offset));
+            ASSERT_EQ(*got, want);
+            EXPECT_TRUE(std::equal(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(want),
+                                   file.begin() + static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(c.offset, size))));
+        }
+    }
+}
+
+// How the file system takes reads past its cache: it allows them, refuses
+// them when the file is opened, or takes the flag and refuses the reads
+// themselves (POSIX; the Windows build is told when it opens the file).
+struct DirectMode {
+    const char* what;
+    std::optional<Op> refusal;
+};
+constexpr DirectMode kDirectReads[] = {
+    {"reads past the cache allowed", std::nullopt},
+    {"the file system refuses reads past its cache", Op::DirectRead},
+    {"the file system refuses the first read past its cache, not the opening", Op::DirectReadFails},
+};
+
+platform::FaultInjector refusing(std::optional<Op> refusal) {
+    return [refusal](Op op, std::string_view) -> std::optional<Error> {
+        if (refusal && op == *refusal) return Error{"injected refusal"};
+        return std::nullopt;
+    };
+}
+
+// Whether reads of a file still go past the cache once one was made.
+bool directAfterAReadWhen(const DirectMode& mode) {
+#ifdef _WIN32
+    return mode.refusal != Op::DirectRead;
+#else
+    return !mode.refusal;
+#endif
+}
+
 // Reads from the device go past the system's cache where the file system
 // allows, straight into aligned buffers and through a buffer of the read's
 // own where the caller's buffer, offset or length are not aligned; where the
 // file system refuses, through the cache. Either way every read gives the
-// file's bytes, as the device gives them, at any offset and length.
+// file's bytes, as the device gives them, at any offset and length, for a
+// file that ends within a block or on a block's boundary.
 TEST(DeviceReads, PastTheCacheOrThroughItEveryReadGivesTheSameBytes) {
     ScratchDir scratch;
     constexpr std::size_t kPage = kPageAlignment;
-    const Bytes content = pseudoRandomBytes(3 * 128 * 1024 + 2 * kPage + 777, 20260104);
-    writeFile("f", content);
-    struct Case {
-        const char* what;
-        std::uint64_t offset;
-        std::size_t length;
-        std::size_t misalign;  // of the buffer, from a page boundary
-    };
-    const Case cases[] = {
-        {"whole aligned chunks", 0, 128 * 1024, 0},
-        {"an aligned chunk that ends past the end of the file", 3 * 128 * 1024, 128 * 1024, 0},
-        {"a buffer off its page", 128 * 1024, 128 * 1024, 1},
-        {"an offset off its block", 5, 3 * kPage, 0},
-        {"less than a block inside one", kPage + 10, 100, 0},
-        {"the last byte", content.size() - 1, 1, 0},
-        {"past the end", content.size() + 10, 10, 0},
-        {"the whole file and more at once", 0, content.size() + kPage, 0},
-    };
-    for (const bool refused : {false, true}) {
-        SCOPED_TRACE(refused ? "the file system refuses reads past its cache" : "reads past the cache allowed");
-        FaultGuard guard([refused](Op op, std::string_view) -> std::optional<Error> {
-            if (refused && op == Op::DirectRead) return Error{"injected refusal"};
-            return std::nullopt;
-        });
-        auto file = platform::File::openRead("f", false, platform::Source::Device);
-        ASSERT_TRUE(file) << file.error().text;
-        // The test's scratch folder is on a disk that allows it (tmpfs does
-        // too since Linux 6.6, Wine takes the flag).
-        EXPECT_EQ(file->direct(), !refused);
-        for (const Case& c : cases) {
-            SCOPED_TRACE(c.what);
-            AlignedBytes buffer(c.length + c.misalign, 0xEE);
-            const ByteSpan into = ByteSpan(buffer).subspan(c.misalign);
-            auto got = file->readAt(c.offset, into);
-            ASSERT_TRUE(got) << got.error().text;
-            const std::size_t want =
-                c.offset >= content.size() ? 0 : std::min(c.length, content.size() - static_cast<std::size_t>(c.offset));
-            ASSERT_EQ(*got, want);
-            EXPECT_TRUE(std::equal(into.begin(), into.begin() + static_cast<std::ptrdiff_t>(want),
-                                   content.begin() + static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(c.offset, content.size()))));
+    for (const std::size_t size : {3 * 128 * 1024 + 2 * kPage + 777, 3 * 128 * 1024 + 2 * kPage}) {
+        SCOPED_TRACE("a file of " + std::to_string(size) + " bytes");
+        const Bytes content = pseudoRandomBytes(size, 20260104);
+        writeFile("f", content);
+        struct Case {
+            const char* what;
+            std::uint64_t offset;
+            std::size_t length;
+            std::size_t misalign;  // of the buffer, from a page boundary
+        };
+        const Case cases[] = {
+            {"whole aligned chunks", 0, 128 * 1024, 0},
+            {"an aligned chunk that ends past the end of the file", 3 * 128 * 1024, 128 * 1024, 0},
+            {"a buffer off its page", 128 * 1024, 128 * 1024, 1},
+            {"an offset off its block", 5, 3 * kPage, 0},
+            {"less than a block inside one", kPage + 10, 100, 0},
+            {"the last byte", content.size() - 1, 1, 0},
+            {"past the end", content.size() + 10, 10, 0},
+            {"the whole file and more at once", 0, content.size() + kPage, 0},
+        };
+        for (const DirectMode& mode : kDirectReads) {
+            SCOPED_TRACE(mode.what);
+            FaultGuard guard(refusing(mode.refusal));
+            auto file = platform::File::openRead("f", false, platform::Source::Device);
+            ASSERT_TRUE(file) << file.error().text;
+            // The test's scratch folder is on a disk that allows it (tmpfs
+            // does too since Linux 6.6, Wine takes the flag).
+            EXPECT_EQ(file->direct(), mode.refusal != Op::DirectRead);
+            for (const Case& c : cases) {
+                SCOPED_TRACE(c.what);
+                AlignedBytes buffer(c.length + c.misalign, 0xEE);
+                const ByteSpan into = ByteSpan(buffer).subspan(c.misalign);
+                auto got = file->readAt(c.offset, into);
+                ASSERT_TRUE(got) << got.error().text;
+                const std::size_t want =
+                    c.offset >= content.size() ? 0 : std::min(c.length, content.size() - static_cast<std::size_t>(c.offset));
+                ASSERT_EQ(*got, want);
+                EXPECT_TRUE(std::equal(into.begin(), into.begin() + static_cast<std::ptrdiff_t>(want),
+                                       content.begin() + static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(c.offset, content.size()))));
+            }
+            EXPECT_EQ(file->direct(), directAfterAReadWhen(mode));
+            // Sequential reads in pieces of odd lengths, as a key share is
+            // read, from a file just opened.
+            file = platform::File::openRead("f", false, platform::Source::Device);
+            ASSERT_TRUE(file) << file.error().text;
+            Bytes whole;
+            for (std::size_t piece = 1000;; piece += 4093) {
+                Bytes part(piece);
+                auto got = file->read(part);
+                ASSERT_TRUE(got) << got.error().text;
+                whole.insert(whole.end(), part.begin(), part.begin() + static_cast<std::ptrdiff_t>(*got));
+                if (*got < piece) break;
+            }
+            EXPECT_TRUE(whole == content);
+            EXPECT_EQ(file->direct(), directAfterAReadWhen(mode));
         }
-        // Sequential reads in pieces of odd lengths, as a key share is read.
-        Bytes whole;
-        for (std::size_t piece = 1000;; piece += 4093) {
-            Bytes part(piece);
-            auto got = file->read(part);
-            ASSERT_TRUE(got) << got.error().text;
-            whole.insert(whole.end(), part.begin(), part.begin() + static_cast<std::ptrdiff_t>(*got));
-            if (*got < piece) break;
-        }
-        EXPECT_TRUE(whole == content);
-        EXPECT_EQ(file->direct(), !refused);
     }
     // What the device gives back is seen both ways: a read past the cache is
     // a read from the device like any other.
-    for (const bool refused : {false, true}) {
-        SCOPED_TRACE(refused ? "through the cache" : "past the cache");
-        FaultGuard guard([refused](Op op, std::string_view) -> std::optional<Error> {
-            if (refused && op == Op::DirectRead) return Error{"injected refusal"};
-            return std::nullopt;
-        });
+    for (const DirectMode& mode : kDirectReads) {
+        SCOPED_TRACE(mode.what);
+        FaultGuard guard(refusing(mode.refusal));
+        const Bytes content = readFile("f");
         DeviceGuard changed([](std::string_view, std::uint64_t offset, std::span<std::uint8_t> data) {
             constexpr std::uint64_t at = 200000;
             if (at >= offset && at < offset + data.size()) data[static_cast<std::size_t>(at - offset)] ^= 0xFF;
@@ -116,12 +192,14 @@ TEST(DirectWrites, PastTheCacheOrThroughItThePlacedFileHoldsWhatWasWritten) {
         {"chunks and a tag and an x-coordinate", {128 * 1024, 128 * 1024, 128 * 1024, 128 * 1024, 128 * 1024, 16, 1}},
         {"a piece larger than two blocks, then odd ones", {2 * kBlock + 4097, 3, kBlock - 1, 77}},
     };
-    for (const bool refused : {false, true}) {
-        SCOPED_TRACE(refused ? "the file system refuses writes past its cache" : "writes past the cache allowed");
-        FaultGuard guard([refused](Op op, std::string_view) -> std::optional<Error> {
-            if (refused && op == Op::DirectWrite) return Error{"injected refusal"};
-            return std::nullopt;
-        });
+    constexpr DirectMode kDirectWrites[] = {
+        {"writes past the cache allowed", std::nullopt},
+        {"the file system refuses writes past its cache", Op::DirectWrite},
+        {"the file system refuses the first write past its cache, not the opening", Op::DirectWriteFails},
+    };
+    for (const DirectMode& mode : kDirectWrites) {
+        SCOPED_TRACE(mode.what);
+        FaultGuard guard(refusing(mode.refusal));
         for (const Case& c : cases) {
             SCOPED_TRACE(c.what);
             std::size_t total = 0;
@@ -134,7 +212,7 @@ TEST(DirectWrites, PastTheCacheOrThroughItThePlacedFileHoldsWhatWasWritten) {
             EXPECT_FALSE(file->directWrites());
 #else
             // The scratch folder is on a disk that allows it.
-            EXPECT_EQ(file->directWrites(), !refused);
+            EXPECT_EQ(file->directWrites(), mode.refusal != Op::DirectWrite);
 #endif
             std::size_t at = 0;
             for (std::size_t n : c.pieces) {
@@ -144,6 +222,13 @@ TEST(DirectWrites, PastTheCacheOrThroughItThePlacedFileHoldsWhatWasWritten) {
                 ASSERT_TRUE(file->write(piece));
                 at += n;
             }
+#ifndef _WIN32
+            // A refusal at a write is met with the first whole block, and
+            // the file written through the cache from there.
+            if (mode.refusal == Op::DirectWriteFails && total >= kBlock) {
+                EXPECT_FALSE(file->directWrites());
+            }
+#endif
             ASSERT_TRUE(file->place());
             EXPECT_TRUE(readFile("share.bin") == content);
             fs::remove("share.bin");

@@ -1,9 +1,10 @@
 // The share set's own rules, on their own: the names both programs derive
-// (for the tool's UTF-8 and the front-end's UTF-16 alike), the groups a
-// shape gives the readers, how a folder name is turned into a set on disk,
-// and the key record's layout.
+// (for the tool's UTF-8 and the front-end's UTF-16 alike), which files are a
+// share folder's own, the groups a shape gives the readers, how a folder
+// name is turned into a set on disk, and the key record's layout.
 #include "crypto/crypto.h"
 #include "share_fixture.h"
+#include "shareset/folder_contents.h"
 #include "shareset/key_record.h"
 #include "shareset/names.h"
 #include "shareset/set_finder.h"
@@ -71,6 +72,51 @@ TEST(Names, EachFileGivesItsFoldersAndShareFilesAndBack) {
     EXPECT_EQ(names::markEnding<char>(Mark::Old), ".old");
     EXPECT_EQ(names::replacedEnding<char>(1), ".replaced");
     EXPECT_EQ(names::replacedEnding<char16_t>(2), u".replaced-2");
+}
+
+// A share folder's own files are its two share files of the name, the
+// copies a repair kept of them (under ".replaced", ".replaced-N", or a name
+// cut to fit the ending), and the temporary names of either; what replaces
+// or removes a share folder removes those, and nothing else.
+TEST(FolderContents, TheSetsOwnFilesAndNothingElse) {
+    const std::string name = "a.bin";
+    struct Case {
+        std::string entry;
+        bool own;
+    } cases[] = {
+        {"F210_a.bin", true},
+        {"S210_a.bin", true},
+        {"F210_a.bin.replaced", true},
+        {"S210_a.bin.replaced-2", true},
+        {"F210_a.bin.replaced-17", true},
+        {"F210_a.b.replaced", true},  // a kept name cut to leave room for its ending
+        {"F210_a.bin.part-0123456789ab", true},
+        {"F210_a.bin.replaced-", false},
+        {"F210_a.bin.replaced-x", false},
+        {"F210.replaced", false},  // less than the share's name without its file
+        {"F310_a.bin", false},     // another share folder's share
+        {"F210_b.bin", false},     // another file's share
+        {"F210_a.bin.old", false},
+        {"notes.txt", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(isOwnFile(c.entry, name, 2), c.own) << c.entry;
+
+    ScratchDir dir;
+    fs::create_directory("Vesk2_a_bin");
+    for (const Case& c : cases) writeFile(fs::path("Vesk2_a_bin") / c.entry, "x");
+    FolderContents got = contentsOf("Vesk2_a_bin", name, 2);
+    EXPECT_TRUE(got.there && got.keyShare && got.fileShare);
+    std::vector<std::string> foreign;
+    for (const Case& c : cases)
+        if (!c.own) foreign.push_back(c.entry);
+    std::ranges::sort(foreign);
+    EXPECT_EQ(got.foreign, foreign);
+    // A kept copy is a share there, for whether a folder holds one.
+    fs::remove(fs::path("Vesk2_a_bin") / "S210_a.bin");
+    EXPECT_TRUE(contentsOf("Vesk2_a_bin", name, 2).keyShare);
+    fs::remove(fs::path("Vesk2_a_bin") / "S210_a.bin.replaced-2");
+    EXPECT_FALSE(contentsOf("Vesk2_a_bin", name, 2).keyShare);
+    EXPECT_FALSE(contentsOf("Vesk9_a_bin", name, 9).there);
 }
 
 // The groups the readers try. The default set's are its three pairs in the

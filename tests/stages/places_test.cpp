@@ -91,14 +91,15 @@ TEST(Places, PlacesThatCannotBeUsedAreRefusedBeforeAnythingIsMade) {
         {"four places", list({"usb1", "usb2", "usb3", "usb1"}), "\tFolder creation failure:  VESKSHAREFOLDERS lists 4 folders; "},
         {"a place that is not there", list({"usb1", "gone", "usb3"}), "\tFolder creation failure:  cannot put a share folder into gone: "},
         {"a place that is a file", list({"usb1", "usb2", "a.bin"}), "\tFolder creation failure:  cannot put a share folder into a.bin: "},
-        {"an earlier protection in one place", list({"usb1", "usb2", "old"}),
-         "\tFolder creation failure:  old/Vesk3_a_bin already exists"},
+        {"an earlier protection's share folder in one place", list({"usb1", "usb2", "old"}),
+         "\tFolder creation failure:  old/Vesk3_a_bin already exists: an update of a.bin protects it again in its place"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ScratchDir dir;
         writeFile(kName, "the file");
         for (const char* p : {"usb1", "usb2", "usb3", "old", "old/Vesk3_a_bin"}) fs::create_directory(p);
+        for (const char* share : {"old/Vesk3_a_bin/F310_a.bin", "old/Vesk3_a_bin/S310_a.bin"}) writeFile(share, "a share");
         const Tree before = tree();
         const ToolRun r = splitTo(c.places);
         EXPECT_EQ(r.exitCode, 20) << dump(r);
@@ -150,34 +151,41 @@ TEST(Places, AFailureOrAStopLeavesNoFolderInAnyPlace) {
 // A split that fails at one place after writing in others says where it
 // failed and what stays where, before the failure's own entry (the system's
 // words, last as in every failure); a second try is then refused with every
-// folder that is in its way, so that one look at the entries finds them all.
+// folder that is in its way, so that one look at the entries finds them all,
+// and the update it names protects the file in their place.
 TEST(Places, AFailureAtOnePlaceSaysWhatStaysWhere) {
     struct Case {
         const char* what;
         platform::FaultInjector fault;
         std::vector<std::string> last;  // the last entries, the failure's own at the end
-        std::string retryRefusal;       // empty: the retry succeeds
+        Messages retryRefusal;          // empty: the retry succeeds
     } cases[] = {
         {"the third place is full", failOn(Op::Write, "usb3/Vesk3_a_bin/F310", "No space left on device"),
          {"\tThe failure was at File Share 3: usb3/Vesk3_a_bin/F310_a.bin",
           "\tWhat was written stays where it is (File Share 1: usb1/Vesk1_a_bin/F110_a.bin, File Share 2: "
-          "usb2/Vesk2_a_bin/F210_a.bin): delete these share folders before protecting the file again: "
+          "usb2/Vesk2_a_bin/F210_a.bin): an update of a.bin protects it again in the place of these share folders: "
           "usb1/Vesk1_a_bin, usb2/Vesk2_a_bin",
           "\tWriteFile faliure:  No space left on device"},
-         "\tFolder creation failure:  usb1/Vesk1_a_bin and usb2/Vesk2_a_bin already exist"},
+         {"\tShare folders of a protection of a.bin that did not finish are in the way: usb1/Vesk1_a_bin and "
+          "usb2/Vesk2_a_bin",
+          "\tFolder creation failure:  usb1/Vesk1_a_bin and usb2/Vesk2_a_bin already exist: an update of a.bin "
+          "protects it again in their place"}},
         {"key share 2 cannot be written", failOn(Op::CreateNew, "usb2/Vesk2_a_bin/S210"),
          {"\tThe failure was at Key Share 2: usb2/Vesk2_a_bin/S210_a.bin",
           "\tWhat was written stays where it is (Key Share 1: usb1/Vesk1_a_bin/S110_a.bin, File Share 1: "
           "usb1/Vesk1_a_bin/F110_a.bin, File Share 2: usb2/Vesk2_a_bin/F210_a.bin, File Share 3: "
-          "usb3/Vesk3_a_bin/F310_a.bin): delete these share folders before protecting the file again: "
+          "usb3/Vesk3_a_bin/F310_a.bin): an update of a.bin protects it again in the place of these share folders: "
           "usb1/Vesk1_a_bin, usb2/Vesk2_a_bin, usb3/Vesk3_a_bin",
           "\tWriteFile falure:  injected fault"},
-         "\tFolder creation failure:  usb1/Vesk1_a_bin, usb2/Vesk2_a_bin and usb3/Vesk3_a_bin already exist"},
+         {"\tShare folders of a protection of a.bin that did not finish are in the way: usb1/Vesk1_a_bin, "
+          "usb2/Vesk2_a_bin and usb3/Vesk3_a_bin",
+          "\tFolder creation failure:  usb1/Vesk1_a_bin, usb2/Vesk2_a_bin and usb3/Vesk3_a_bin already exist: an "
+          "update of a.bin protects it again in their place"}},
         {"the third folder cannot be made", failOn(Op::CreateFolder, "usb3/Vesk3", "Permission denied"),
          {"\tThe failure was at Share Folder 3: usb3/Vesk3_a_bin",
           "\tNothing was left in any place; choose another place or ask for access there",
           "\tFolder creation failure:  Permission denied"},
-         ""},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -199,7 +207,14 @@ TEST(Places, AFailureAtOnePlaceSaysWhatStaysWhere) {
             EXPECT_EQ(retry.exitCode, 0) << dump(retry);
         } else {
             EXPECT_EQ(retry.exitCode, 20) << dump(retry);
-            EXPECT_EQ(retry.messages, Messages{c.retryRefusal}) << dump(retry);
+            EXPECT_EQ(retry.messages, c.retryRefusal) << dump(retry);
+            const ToolRun update = runTool("UPDATE", kName, {}, {{"VESKSHAREFOLDERS", places}});
+            EXPECT_EQ(update.exitCode, 0) << dump(update);
+            const share_set::ShareSet set = share_set::ShareSet::ofFile(kName, {"usb1", "usb2", "usb3"});
+            for (int n = 1; n <= fixture::kShares; ++n) {
+                EXPECT_TRUE(fs::is_regular_file(set.keyPath(n)) && fs::is_regular_file(set.filePath(n))) << n;
+                EXPECT_EQ(std::distance(fs::directory_iterator(set.folder(n)), fs::directory_iterator{}), 2) << n;
+            }
         }
     }
 }

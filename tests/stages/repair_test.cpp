@@ -4,6 +4,7 @@
 #include "core/shamir.h"
 #include "passes/stream.h"
 #include "platform/fault.h"
+#include "platform/files.h"
 #include "platform/process.h"
 #include "report/progress.h"
 #include "share_fixture.h"
@@ -205,6 +206,117 @@ TEST(Repair, RemakesALostShareFolder) {
     EXPECT_EQ(sharesPresent(kName), (std::vector<std::string>{"F1", "F2", "F3", "S1", "S2", "S3"}));
     EXPECT_EQ(runTool("CHECK", folder(3, kName)).exitCode, 0);
     expectEveryPairRestores(content);
+}
+
+#ifndef _WIN32
+// A share folder that is another share folder of the set under a second name
+// (a link in its place) never gets the shares it lacks: that one folder
+// would then hold two shares of each kind and restore the file alone. Every
+// slot against every other: CHECK says the folders are one, REPAIR refuses
+// before writing and names them.
+TEST(Repair, ALinkedShareFolderNeverGetsASecondShareOfAKind) {
+    for (int link = 1; link <= fixture::kShares; ++link) {
+        for (int target = 1; target <= fixture::kShares; ++target) {
+            if (link == target) continue;
+            SCOPED_TRACE("share folder " + std::to_string(link) + " a link to share folder " + std::to_string(target));
+            ScratchDir dir;
+            splitFile(kName, pseudoRandomBytes(kSize, 412));
+            fs::remove(kName);
+            fs::remove_all(folder(link, kName));
+            fs::create_directory_symlink(folder(target, kName), folder(link, kName));
+            const int other = 6 - link - target;  // the third share folder, named to the runs
+            const Tree before = tree();
+            const ToolRun check = runTool("CHECK", folder(other, kName));
+            EXPECT_EQ(check.exitCode, 24) << dump(check);
+            const int a = std::min(link, target), b = std::max(link, target);
+            EXPECT_EQ(check.count("\tShare Folder " + std::to_string(a) + " and Share Folder " + std::to_string(b) +
+                                  " are one folder (" + folder(a, kName) + " and " + folder(b, kName) +
+                                  "): losing it loses two shares of the set; keep the share folders in different places"),
+                      1u)
+                << dump(check);
+            const ToolRun r = runTool("REPAIR", folder(other, kName));
+            EXPECT_EQ(r.exitCode, 21) << dump(r);
+            EXPECT_EQ(r.messages.back(),
+                      "\tShare Folder " + std::to_string(link) + " is Share Folder " + std::to_string(target) +
+                          " under another name (" + folder(link, kName) + "): a rebuilt Key Share " + std::to_string(link) +
+                          " placed there would leave two shares of each kind in one folder. Nothing was written; make "
+                          "share folder " + std::to_string(link) + " a folder of its own, in another place, and repair again")
+                << dump(r);
+            EXPECT_TRUE(tree() == before) << "something was written";
+        }
+    }
+}
+#endif
+
+// A set whose share folders are kept apart (a split to three places) gets a
+// lost share folder made again only where a place is named for it: beside
+// another share folder of the set, one place would restore the file alone.
+// Unnamed, the repair refuses before writing and says how to name one;
+// named (VESKREPAIRTO), one place for each folder to make, in their order.
+TEST(Repair, ASetKeptApartGetsALostFolderOnlyWhereItsPlaceIsNamed) {
+    const Bytes content = pseudoRandomBytes(kSize, 413);
+    const auto spread = [&] {
+        writeFile(kName, content);
+        for (const char* p : {"u1", "u2", "u3", "u4"}) fs::create_directory(p);
+        const char sep = platform::pathListSeparator();
+        ASSERT_EQ(runTool("SPLIT", kName, {}, {{"VESKSHAREFOLDERS", std::string("u1") + sep + "u2" + sep + "u3"}}).exitCode, 0);
+        fs::remove(kName);
+        fs::remove_all(fs::path("u3") / folder(3, kName));
+    };
+    struct Named {
+        const char* what;
+        std::string repairTo;  // VESKREPAIRTO, from u1
+        int exitCode;
+        // The last entry ("" for a repair that succeeds), with {u1} for u1's
+        // absolute path and {system} for the system's words.
+        std::string last;
+    } cases[] = {
+        {"no place named", "", 21,
+         "\tShare Folder 3 would be rebuilt in {u1} beside Share Folder 1, which keeps two share folders of the set "
+         "in one place. Nothing was written; name the place for share folder 3 (repair --to FOLDER, or VESKREPAIRTO)"},
+        {"a place of its own", "../u4", 0, ""},
+        {"two places for one folder", "../u4" + std::string(1, platform::pathListSeparator()) + "../u3", 21,
+         "\tTwo places are named for the share folders a repair makes again (VESKREPAIRTO), but one share folder is "
+         "gone: Share Folder 3. Nothing was written; name one place for each, in the order of their numbers"},
+        {"a place that is not there", "../gone", 21,
+         "\tFolder creation failure:  {system} (Share Folder 3: ../gone/" + folder(3, kName) + ")"},
+    };
+    for (const Named& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir;
+        spread();
+        const Tree before = tree();
+        fs::current_path("u1");
+        std::map<std::string, std::string> env{{"VESKSHAREFOLDERS", "../u2/" + folder(2, kName)}};
+        if (!c.repairTo.empty()) env["VESKREPAIRTO"] = c.repairTo;
+        const std::string here = fs::current_path().string();
+        const ToolRun r = runTool("REPAIR", folder(1, kName), {}, env);
+        fs::current_path("..");
+        EXPECT_EQ(r.exitCode, c.exitCode) << dump(r);
+        if (c.exitCode != 0) {
+            std::string last = c.last;
+            if (const auto at = last.find("{u1}"); at != std::string::npos) last.replace(at, 4, here);
+            // The system's own words stand where the case says {system}.
+            if (const auto at = last.find("{system}"); at != std::string::npos) {
+                EXPECT_TRUE(r.messages.back().starts_with(last.substr(0, at))) << dump(r);
+                EXPECT_TRUE(r.messages.back().ends_with(last.substr(at + 8))) << dump(r);
+            } else {
+                EXPECT_EQ(r.messages.back(), last) << dump(r);
+            }
+            EXPECT_TRUE(tree() == before) << "something was written";
+            continue;
+        }
+        EXPECT_EQ(r.count("\tCreated Share Folder 3 successfully: ../u4/" + folder(3, kName)), 1u) << dump(r);
+        EXPECT_FALSE(fs::exists(fs::path("u1") / folder(3, kName)));
+        for (const std::string share : {"F310_", "S310_"})
+            EXPECT_TRUE(fs::is_regular_file(fs::path("u4") / folder(3, kName) / (share + kName)));
+        fs::current_path("u1");
+        const char sep = platform::pathListSeparator();
+        const ToolRun check = runTool("CHECK", folder(1, kName), {},
+                                      {{"VESKSHAREFOLDERS", "../u2/" + folder(2, kName) + sep + "../u4/" + folder(3, kName)}});
+        fs::current_path("..");
+        EXPECT_EQ(check.exitCode, 0) << dump(check);
+    }
 }
 
 // What cannot or must not be repaired: nothing is written, or what was

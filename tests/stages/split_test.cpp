@@ -137,10 +137,6 @@ TEST(Split, AFailureEndsTheRunWithOneEntryAndLosesNothing) {
         std::vector<std::string> sharesLeft;
         std::vector<std::string> foldersLeft;
     } cases[] = {
-        {"share folder 1 exists", [&] { fs::create_directory(D(1)); }, {}, 20, 0, "\tFolder creation failure:  ", {},
-         {D(1)}},
-        {"only share folder 2 exists", [&] { fs::create_directory(D(2)); }, {}, 20, 1, "\tFolder creation failure:  ",
-         {}, {D(2)}},
         {"share folder 2 cannot be created", {}, failOn(Op::CreateFolder, D(2)), 20, 1,
          "\tFolder creation failure:  injected fault", {}, {}},
         {"the folder holding the share folders cannot be flushed", {}, failOn(Op::Flush, "."), 20, 3,
@@ -209,6 +205,96 @@ TEST(Split, AFailureEndsTheRunWithOneEntryAndLosesNothing) {
         writeFile(name, original);
         const ToolRun retry = runTool("SPLIT", name);
         EXPECT_EQ(retry.exitCode, 0) << "the retry: " << dump(retry);
+    }
+}
+
+// Share folders of the file that are there already stop a split before it
+// makes anything: the refusal names them and the update that replaces them,
+// and says so first where they are what a protection that did not finish
+// leaves. The update then replaces what holds nothing restorable without
+// asking where the rest went; a set that restores, or folders that hold
+// something else, keep their rules.
+TEST(Split, ShareFoldersInTheWayAreNamedWithTheUpdateThatReplacesThem) {
+    const std::string name = "a.bin";
+    const auto D = [&](int n) { return folder(n, name); };
+    const auto earlierSet = [&] {
+        fs::create_directory("earlier");
+        fs::current_path("earlier");
+        splitFile(name, test_support::pseudoRandomBytes(7000, 20270105));
+        fs::current_path("..");
+        for (int n = 1; n <= fixture::kShares; ++n) fs::rename(fs::path("earlier") / D(n), D(n));
+        fs::remove_all("earlier");
+    };
+    const std::string unfinished = "\tShare folders of a protection of a.bin that did not finish are in the way: ";
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        std::vector<std::string> entries;
+        int updateExit;  // 0: the update replaces them
+    } cases[] = {
+        {"an empty share folder 1 (a protection stopped after its first folder)", [&] { fs::create_directory(D(1)); },
+         {unfinished + D(1),
+          "\tFolder creation failure:  " + D(1) + " already exists: an update of a.bin protects it again in its place"},
+         0},
+        {"empty share folders 1 and 2", [&] { fs::create_directory(D(1)), fs::create_directory(D(2)); },
+         {unfinished + D(1) + " and " + D(2), "\tFolder creation failure:  " + D(1) + " and " + D(2) +
+                                                  " already exist: an update of a.bin protects it again in their place"},
+         0},
+        {"only share folder 2, empty", [&] { fs::create_directory(D(2)); },
+         {unfinished + D(2),
+          "\tFolder creation failure:  " + D(2) + " already exists: an update of a.bin protects it again in its place"},
+         0},
+        {"three share folders with their file shares and one key share",
+         [&] { earlierSet(), fs::remove(keyPath(2, name)), fs::remove(keyPath(3, name)); },
+         {unfinished + D(1) + ", " + D(2) + " and " + D(3),
+          "\tFolder creation failure:  " + D(1) + ", " + D(2) + " and " + D(3) +
+              " already exist: an update of a.bin protects it again in their place"},
+         0},
+        {"two share folders with their file shares only (the third had none and was removed)",
+         [&] {
+             earlierSet();
+             for (int n = 1; n <= fixture::kShares; ++n) fs::remove(keyPath(n, name));
+             fs::remove_all(D(3));
+         },
+         {unfinished + D(1) + " and " + D(2), "\tFolder creation failure:  " + D(1) + " and " + D(2) +
+                                                  " already exist: an update of a.bin protects it again in their place"},
+         0},
+        {"an earlier protection, whole", earlierSet,
+         {"\tFolder creation failure:  " + D(1) + ", " + D(2) + " and " + D(3) +
+          " already exist: an update of a.bin protects it again in their place"},
+         0},
+        {"share folder 3 alone with both its shares (the others moved elsewhere)",
+         [&] { earlierSet(), fs::remove_all(D(1)), fs::remove_all(D(2)); },
+         {"\tFolder creation failure:  " + D(3) + " already exists: an update of a.bin protects it again in its place"},
+         20},
+        {"an empty share folder 1 beside a file of the user's in share folder 2",
+         [&] { fs::create_directory(D(1)), fs::create_directory(D(2)), writeFile(D(2) + "/notes.txt", "mine"); },
+         {"\tFolder creation failure:  " + D(1) + " and " + D(2) +
+          " already exist: an update of a.bin protects it again in their place"},
+         20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir;
+        const Bytes content = test_support::pseudoRandomBytes(9000, 20270106);
+        writeFile(name, content);
+        c.arrange();
+        const test_support::Tree before = test_support::tree();
+        const ToolRun split = runTool("SPLIT", name);
+        EXPECT_EQ(split.exitCode, 20) << dump(split);
+        EXPECT_EQ(split.messages, c.entries) << dump(split);
+        EXPECT_TRUE(test_support::tree() == before) << "the refusal changed something";
+        const ToolRun update = runTool("UPDATE", name);
+        EXPECT_EQ(update.exitCode, c.updateExit) << dump(update);
+        if (c.updateExit != 0) {
+            EXPECT_TRUE(test_support::tree() == before) << "the update's refusal changed something";
+            continue;
+        }
+        expectShareSet(name, content);
+        std::vector<std::string> here;
+        for (const auto& e : fs::directory_iterator(".")) here.push_back(e.path().filename().string());
+        std::ranges::sort(here);
+        EXPECT_EQ(here, (std::vector<std::string>{D(1), D(2), D(3), name})) << "something was left over";
     }
 }
 

@@ -1,8 +1,9 @@
 // UPDATE: a file protected again in place of its earlier share set, beside
 // it or in three places; what it refuses; a failure at each step of the swap
 // followed by the next run, with the earlier or the new version restorable
-// at every point and nothing left over once a run succeeds. And a restore
-// into a folder of the user's choice.
+// at every point and nothing left over once a run succeeds; a check or a
+// repair that meets a swap left part way, and a swap whose folder's name was
+// taken meanwhile. And a restore into a folder of the user's choice.
 #include "platform/fault.h"
 #include "platform/files.h"
 #include "platform/process.h"
@@ -90,8 +91,11 @@ TEST(Update, ReplacesTheEarlierSetBesideTheFileAndInThreePlaces) {
         SCOPED_TRACE(apart ? "in three places" : "beside the file");
         ScratchDir dir;
         protect(apart, pseudoRandomBytes(70000, 501));
-        // A repair's kept copy is part of the earlier set and goes with it.
-        writeFile(folderAt(apart, 2) + "/F210_" + kName + ".replaced", "an older share");
+        // A repair's kept copies are part of the earlier set and go with it,
+        // however many a share has and however their names were cut.
+        for (const std::string ending : {".replaced", ".replaced-2", ".replaced-10"})
+            writeFile(folderAt(apart, 2) + "/F210_" + kName + ending, "an older share");
+        writeFile(folderAt(apart, 3) + "/S310_ledg.replaced", "an older share, its name cut");
         const Bytes now = pseudoRandomBytes(50000, 502);
         writeFile(kName, now);
         const ToolRun r = update(apart);
@@ -192,6 +196,114 @@ TEST(Update, AFailureAtAnyStepLeavesAVersionRestorableAndTheNextRunFinishes) {
             expectOnlyTheNewSet(apart);
             EXPECT_TRUE(restored(apart) == now);
         }
+    }
+}
+
+// An update stopped part way through its swap leaves share folders under
+// marked names. CHECK does not judge such a set (it would call the new
+// shares missing): it says the update did not finish and what finishes it,
+// with an exit code of its own, and writes nothing. REPAIR finishes the
+// swap first, as a restore does, then judges the set it leaves.
+TEST(Update, ACheckOrARepairThatMeetsAHalfFinishedUpdateFinishesItFirst) {
+    struct Case {
+        const char* what;
+        std::function<platform::FaultInjector(bool apart)> fault;
+    } cases[] = {
+        {"an earlier folder cannot be moved aside", [](bool a) { return failAt(Op::Rename, folderAt(a, 2)); }},
+        {"the last new folder cannot be put in place",
+         [](bool a) { return failAt(Op::Rename, folderAt(a, 3) + ".ready"); }},
+    };
+    for (bool apart : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (apart ? ", in three places" : ", beside the file"));
+            ScratchDir dir;
+            protect(apart, pseudoRandomBytes(40000, 508));
+            const Bytes now = pseudoRandomBytes(30000, 509);
+            writeFile(kName, now);
+            {
+                FaultGuard guard(c.fault(apart));
+                ASSERT_EQ(update(apart).exitCode, 21);
+            }
+            // From the place of share folder 1, with the others named, as
+            // a restore is run.
+            std::map<std::string, std::string> env;
+            if (apart) env["VESKSHAREFOLDERS"] = "../" + folderAt(true, 2) + platform::pathListSeparator() + "../" + folderAt(true, 3);
+            const auto run = [&](const std::string& operation) {
+                if (apart) fs::current_path(kPlaces[0]);
+                const ToolRun r = runTool(operation, folder(1, kName), {}, env);
+                if (apart) fs::current_path("..");
+                return r;
+            };
+            const Tree before = tree();
+            const ToolRun check = run("CHECK");
+            EXPECT_EQ(check.exitCode, 25) << dump(check);
+            EXPECT_EQ(check.messages,
+                      (Messages{"\tAn update of ledger.ods did not finish",
+                                "\tA repair of these shares finishes it (so does the next update or restore of "
+                                "ledger.ods); then check them again"}))
+                << dump(check);
+            EXPECT_TRUE(tree() == before) << "the check wrote something";
+            const ToolRun repair = run("REPAIR");
+            EXPECT_EQ(repair.exitCode, 0) << dump(repair);
+            expectInOrder(repair, {"\tAn update of ledger.ods did not finish",
+                                   "\tFinishing the replacement of the share folders that an earlier run began",
+                                   "\tAll six shares are intact: nothing to repair"});
+            EXPECT_EQ(run("CHECK").exitCode, 0);
+            expectOnlyTheNewSet(apart);
+            EXPECT_TRUE(restored(apart) == now);
+        }
+    }
+}
+
+// A swap whose share folder's own name was taken meanwhile (by a repair that
+// rebuilt a share of the earlier set there, or a copy) does not stop there
+// for good: the folder under the name and the one marked ready are judged by
+// their bytes against the new set's other folders, the new set's folder is
+// put in place, and the other is kept under ".replaced" with all it held.
+TEST(Update, ASwapWhoseFolderNameIsTakenKeepsTheNewSetsFolderByItsBytes) {
+    const std::string one = folder(1, kName), ready = folder(1, kName) + ".ready", old = folder(1, kName) + ".old";
+    struct Case {
+        const char* what;
+        std::function<void()> takeTheName;  // with share folder 1 aside (.old) and its new one still ready
+        std::string entry;
+        std::string keptFrom;  // the folder whose bytes are kept as ".replaced"
+    } cases[] = {
+        {"the earlier share folder's shares rebuilt under its name", [&] { fs::copy(old, one); },
+         "\tAnother folder stood where the new Share Folder 1 goes: it is kept as " + one + ".replaced",
+         old},
+        {"a copy of the new share folder under its name", [&] { fs::copy(ready, one); },
+         "\tAnother folder stood where the new Share Folder 1 goes: it is kept as " + one + ".replaced",
+         ready},
+        {"the new share folder under its name and the ready one damaged",
+         [&] {
+             fs::copy(ready, one);
+             flipByte(ready + "/F110_" + kName, 100);
+         },
+         "\tThe new Share Folder 1 is in place already: " + one + "; the one marked ready beside it is kept as " + one +
+             ".replaced",
+         ready},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir;
+        protect(false, pseudoRandomBytes(40000, 510));
+        const Bytes now = pseudoRandomBytes(30000, 511);
+        writeFile(kName, now);
+        {
+            FaultGuard guard(failAt(Op::Rename, ready));
+            ASSERT_EQ(update(false).exitCode, 21);
+        }
+        ASSERT_TRUE(fs::exists(old) && fs::exists(ready) && !fs::exists(one));
+        c.takeTheName();
+        const Tree kept = tree(c.keptFrom);
+        const ToolRun repair = runTool("REPAIR", folder(2, kName));
+        EXPECT_EQ(repair.exitCode, 0) << dump(repair);
+        EXPECT_EQ(repair.count(c.entry), 1u) << dump(repair);
+        EXPECT_TRUE(tree(one + ".replaced") == kept) << "the folder moved aside lost something";
+        fs::remove_all(one + ".replaced");
+        EXPECT_EQ(runTool("CHECK", folder(1, kName)).exitCode, 0);
+        expectOnlyTheNewSet(false);
+        EXPECT_TRUE(restored(false) == now);
     }
 }
 

@@ -1,7 +1,8 @@
 """What every Python test driver needs of the share tool: starting it
 (natively, or through a wrapper such as Wine's), the names of a share set
-and making one, hashing, what a run left in a folder, and a folder that
-another user can reach for the runs made as that user.
+and making one, hashing, what a run left in a folder, the calls a run made
+as strace traced them, and a folder that another user can reach for the runs
+made as that user.
 
 A driver finds this module beside itself:
 
@@ -115,6 +116,72 @@ def report(label, problems):
     for p in problems:
         print("         " + p)
     return bool(problems)
+
+
+# ------------------------------------------------------- traces of system calls
+
+# The lines strace -f writes: a thread's id, then the call.
+LINE = re.compile(r"^(?:\[pid\s+)?(\d+)\]?\s+(.*)$")
+CALL = re.compile(r"^(\w+)\((.*)\)\s+=\s+(-?\d+)(?:<([^>]*)>)?")
+
+
+def split_args(text):
+    """The arguments of one traced call: commas inside quotes or <...> do not
+    separate."""
+    out, cur, quote, angle = [], "", False, 0
+    i = 0
+    while i < len(text):
+        c = text[i]
+        if quote:
+            cur += c
+            if c == "\\":
+                cur += text[i + 1]
+                i += 1
+            elif c == '"':
+                quote = False
+        elif c == '"':
+            quote, cur = True, cur + c
+        elif c == "<":
+            angle, cur = angle + 1, cur + c
+        elif c == ">":
+            angle, cur = angle - 1, cur + c
+        elif c == "," and not angle:
+            out.append(cur.strip())
+            cur = ""
+        else:
+            cur += c
+        i += 1
+    if cur.strip():
+        out.append(cur.strip())
+    return out
+
+
+def string_arg(a):
+    return a[1:-1].encode("latin-1").decode("unicode_escape").encode("latin-1").decode("utf-8") if a.startswith('"') else None
+
+
+def traced_calls(trace_path, with_thread=False):
+    """The completed calls of a strace trace (strace -f -o), in order: (name,
+    args, result, result's path), and the thread's id first with_thread. A
+    call cut in two by another thread is joined again."""
+    pending = {}
+    with open(trace_path, encoding="utf-8", errors="replace") as f:
+        for raw in f:
+            m = LINE.match(raw.rstrip("\n"))
+            if not m:
+                continue
+            pid, text = m.groups()
+            if text.endswith("<unfinished ...>"):
+                pending[pid] = text[: -len("<unfinished ...>")].rstrip()
+                continue
+            r = re.match(r"^<\.\.\. (\w+) resumed>(.*)$", text)
+            if r:
+                text = pending.pop(pid, r.group(1) + "(") + r.group(2)
+            c = CALL.match(text)
+            if c:
+                name, args, result, path = c.groups()
+                call = (name, split_args(args), int(result), path)
+                yield (pid,) + call if with_thread else call
 
 
 # ------------------------------------------------------------------- hashing
