@@ -24,7 +24,10 @@ CalendarTime localTime();
 // POSIX (where SIGPIPE is ignored: a reader of the log that goes away must
 // not stop the work), console Ctrl+C, Ctrl+Break and close on Windows, and
 // there also the event that stopChannel names (the decimal value of an
-// inherited event handle, from the front-end; empty: none).
+// inherited event handle, from the front-end; empty: none) and, with that
+// event given, the end of the process that started the tool: a front-end
+// that ends without asking for a stop (ended from the task manager, a
+// crash) stops the run as a stop does, rather than leave it working unseen.
 void watchInterruptions(const std::string& stopChannel);
 bool interrupted();
 // Tests ask for a stop, or forget one, with this.
