@@ -65,6 +65,9 @@ struct RunContext {
     // Readies whatever else the stages need, once the inputs are known to be
     // there (optional).
     std::function<void()> prepare;
+    // Holds the share sets the request works on for the run (optional;
+    // set_hold.h): false when another run holds one.
+    std::function<bool(const Request& request)> holdSets;
 };
 
 enum ExitCode : int {
@@ -78,6 +81,8 @@ enum ExitCode : int {
     // CHECK: the file can still be restored, but a share is damaged or
     // missing (a check that finds it cannot be restored ends with 23).
     ShareDamaged = 24,
+    // Another run works on the share set: nothing was done.
+    SetBusy = 26,
 };
 
 // The tool's own stages, for a run of the real tool (tests and benchmarks
