@@ -51,7 +51,7 @@ Stages toolStages() {
             CombineAndVerifySplittedFiles,
             [](const RestoreTarget& t) { return CombineFiles(t.folderName, t.furtherFolders, t.restoreTo); },
             [](const RestoreTarget& t) { return CheckShares(t.folderName, t.furtherFolders); },
-            [](const RestoreTarget& t) { return RepairShares(t.folderName, t.furtherFolders); },
+            [](const RestoreTarget& t) { return RepairShares(t.folderName, t.furtherFolders, t.repairTo); },
             [](const SplitTarget& t) { return ReplacementToMake(t.fileName, t.places); },
             [](const Replacement& r) { return DiscardReplacement(r), true; },
             PutReplacementInPlace};
@@ -96,7 +96,7 @@ int runCheck(const RunContext& ctx, const Request& request) {
 }
 
 int runRepair(const RunContext& ctx, const Request& request) {
-    const RestoreTarget target{request.name, request.furtherFolders};
+    const RestoreTarget target{request.name, request.furtherFolders, {}, request.repairTo};
     switch (runStage(ctx.stages.RepairShares, target, RepairResult::WriteFailed)) {
     case RepairResult::Repaired:
     case RepairResult::NothingToRepair: return Success;
@@ -187,6 +187,7 @@ std::expected<Request, NoRequest> requestFromVariables(const std::function<std::
     request.operation = row->operation;
     request.furtherFolders = splitList(getEnv(messages::kShareFoldersVariable.name), separator);
     request.restoreTo = getEnv(messages::kRestoreToVariable.name);
+    request.repairTo = splitList(getEnv(messages::kRepairToVariable.name), separator);
     return request;
 }
 

@@ -33,6 +33,8 @@ struct RestoreTarget {
     std::vector<std::string> furtherFolders;
     // The folder that receives a restored file (empty: the working folder).
     std::string restoreTo = {};
+    // Where a repair makes share folders that are gone (one a folder).
+    std::vector<std::string> repairTo = {};
 };
 using RestoreStage = std::function<bool(const RestoreTarget& target)>;
 using CheckStage = std::function<CheckResult(const RestoreTarget& target)>;

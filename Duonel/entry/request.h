@@ -21,6 +21,9 @@ struct Request {
     std::vector<std::string> furtherFolders;
     // The folder that receives a restored file (empty: the working folder).
     std::string restoreTo;
+    // Where a repair makes share folders that are gone, one a folder, in the
+    // order of their numbers.
+    std::vector<std::string> repairTo;
 
     bool operator==(const Request&) const = default;
 };

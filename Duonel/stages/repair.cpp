@@ -25,6 +25,7 @@
 #include "passes/rebuild_pass.h"
 #include "passes/staged_file.h"
 #include "platform/files.h"
+#include "platform/lock.h"
 #include "platform/process.h"
 #include "report/log.h"
 #include "report/progress.h"
@@ -191,7 +192,7 @@ std::optional<group_pass::RebuildJob> planAhead(const ShareSet& set, const Found
 
 class Repair {
 public:
-    Repair(const Survey& survey, MadeAhead& ahead) : survey_(survey), set_(survey.set), ahead_(ahead) {}
+    Repair(const Survey& survey, const ShareSet& set, MadeAhead& ahead) : survey_(survey), set_(set), ahead_(ahead) {}
 
     RepairResult run();
 
@@ -460,9 +461,59 @@ RepairResult Repair::run() {
     return RepairResult::Repaired;
 }
 
+// Whether a share folder of the set was found: either of its shares is
+// there, whatever its state.
+bool folderFound(const Survey& survey, int n) {
+    for (int kind = 0; kind < 2; ++kind)
+        if (survey.judged[kind][static_cast<std::size_t>(n - 1)].state != ShareState::Missing) return true;
+    return false;
+}
+
+// The folder that holds share folder n where it was found.
+std::string placeOf(const Survey& survey, int n) {
+    const Kind kind =
+        survey.judged[0][static_cast<std::size_t>(n - 1)].state != ShareState::Missing ? Kind::Key : Kind::File;
+    return share_set::folderOf(share_set::folderOf(survey.set.path(kind, n)));
+}
+
+bool samePlace(const std::string& a, const std::string& b) {
+    const auto pa = platform::folderPlaceOf(a), pb = platform::folderPlaceOf(b);
+    return pa && pb ? *pa == *pb : a == b;
+}
+
+// The set the repair writes: a share folder that is gone is made again in
+// the place named for it; where the share folders found are kept apart and
+// none is named, one that would be made beside another share folder of the
+// set is refused (nothing is written).
+std::optional<ShareSet> placedSet(const Survey& survey, const std::vector<std::string>& repairTo) {
+    ShareSet set = survey.set;
+    std::vector<int> found, gone;
+    for (int n = 1; n <= set.shares(); ++n) (folderFound(survey, n) ? found : gone).push_back(n);
+    bool apart = false;
+    for (int n : found) apart = apart || !samePlace(placeOf(survey, n), placeOf(survey, found.front()));
+    for (std::size_t k = 0; k < gone.size(); ++k) {
+        const int n = gone[k];
+        const std::string name = share_set::folderName(n, share_set::FileNameNoDots(set.name()));
+        if (k < repairTo.size()) {
+            const std::string folder = share_set::inFolder(repairTo[k], name);
+            set = set.withShareIn(Kind::Key, n, folder).withShareIn(Kind::File, n, folder);
+            continue;
+        }
+        if (!apart) continue;
+        const std::string place = share_set::folderOf(set.folder(n));
+        for (int m : found)
+            if (samePlace(place, placeOf(survey, m))) {
+                tlog::tool().printf(messages::kRepairNeedsPlace, {n, platform::fullPathOf(place), m, n});
+                return std::nullopt;
+            }
+    }
+    return set;
+}
+
 }  // namespace
 
-RepairResult RepairShares(const std::string& FolderName, const std::vector<std::string>& furtherFolders) {
+RepairResult RepairShares(const std::string& FolderName, const std::vector<std::string>& furtherFolders,
+                          const std::vector<std::string>& repairTo) {
     auto& log = tlog::tool();
     // The survey, then at most one file share rebuilt from a group (as many
     // passes' worth of reading as the group has shares) and the verification
@@ -483,5 +534,7 @@ RepairResult RepairShares(const std::string& FolderName, const std::vector<std::
         log.printf(messages::kNothingToRepair, {messages::countWord(survey.set.shape().setShares())});
         return RepairResult::NothingToRepair;
     }
-    return Repair(survey, ahead).run();
+    const std::optional<ShareSet> placed = placedSet(survey, repairTo);
+    if (!placed) return RepairResult::WriteFailed;
+    return Repair(survey, *placed, ahead).run();
 }

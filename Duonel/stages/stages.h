@@ -45,7 +45,13 @@ enum class RepairResult { Repaired, NothingToRepair, Lost, WriteFailed, VerifyFa
 // REPAIR: judges every share as CHECK does and rebuilds each key share and
 // file share that is missing, damaged or a copy of another from a group of
 // good shares of its kind (two, for two of three), then verifies every key group with every file group.
-RepairResult RepairShares(const std::string& FolderName, const std::vector<std::string>& furtherFolders = {});
+// Where the share folders found are kept apart (in more than one folder), a
+// share folder that is gone is made again in the place repairTo names for it
+// (one place a share folder to make, in the order of their numbers); without
+// one, a place that holds another share folder of the set is refused before
+// anything is written (kRepairNeedsPlace).
+RepairResult RepairShares(const std::string& FolderName, const std::vector<std::string>& furtherFolders = {},
+                          const std::vector<std::string>& repairTo = {});
 
 // UPDATE: the file protected again in place of its earlier share set. The
 // replacement is planned from what is on disk: with no earlier share folder
