@@ -149,6 +149,9 @@ const std::u16string kNotRead[2][3] = {
     {u"Could not read File Share 1 from disk: Vesk1_report_pdf/F110_report.pdf",
      u"Could not read File Share 2 from disk: Vesk2_report_pdf/F210_report.pdf",
      u"Could not read File Share 3 from disk: Vesk3_report_pdf/F310_report.pdf"}};
+// Share 3 read beside the others.
+const std::u16string kBeside[2] = {u"Read Key Share 3 from disk successfully: Vesk3_report_pdf/S310_report.pdf",
+                                   u"Read File Share 3 from disk successfully: Vesk3_report_pdf/F310_report.pdf"};
 const std::u16string kPasses = u"Verified that Original File can be re-created using 2 shares";
 const std::u16string kRestored = u"Re-created the original file successfully: report.pdf";
 const std::string kMend =
@@ -172,13 +175,24 @@ INSTANTIATE_TEST_SUITE_P(
                     Outcome::Success,
                     "Restored from share folders 1 and 2:\nC:\\Users\\ann\\Documents\\Vesk1_report_pdf\n"
                     "C:\\Users\\ann\\Documents\\Vesk2_report_pdf"},
-        RestoreCase{"share folder 1 missing",
-                    {kNotRead[0][0], kRead[0][1], kRead[0][2], kNotRead[1][0], kRead[1][1], kRead[1][2], keys(2, 3),
+        // A set that lives together: a share folder not there beside the
+        // others is missing.
+        RestoreCase{"share folder 1 missing beside the others",
+                    {kNotRead[0][0], kRead[0][1], kBeside[0], kNotRead[1][0], kRead[1][1], kBeside[1], keys(2, 3),
                      files(2, 3), kPasses, kRestored},
                     Outcome::Warning,
-                    "Restored from share folders 2 and 3:\nC:\\Users\\ann\\Documents\\Vesk2_report_pdf\nE:\\kept\n"
-                    "Share folder 1 is missing or cannot be read: "
+                    "Restored from share folders 2 and 3:\nC:\\Users\\ann\\Documents\\Vesk2_report_pdf\n"
+                    "C:\\Users\\ann\\Documents\\Vesk3_report_pdf\nShare folder 1 is missing or cannot be read: "
                     "C:\\Users\\ann\\Documents\\Vesk1_report_pdf" + kMend},
+        // A set kept apart (share 3 on another drive): the share folder not
+        // among the places given was not looked for where it is, and is not
+        // missing; it was not needed.
+        RestoreCase{"share folder 1 of a set kept apart not given",
+                    {kNotRead[0][0], kRead[0][1], kRead[0][2], kNotRead[1][0], kRead[1][1], kRead[1][2], keys(2, 3),
+                     files(2, 3), kPasses, kRestored},
+                    Outcome::Success,
+                    "Restored from share folders 2 and 3:\nC:\\Users\\ann\\Documents\\Vesk2_report_pdf\nE:\\kept\n"
+                    "Share folder 1 was not needed."},
         // The tool tries the pairs 1-2, 2-3, 3-1. File pairs 1-2 and 2-3 fail
         // under the key pair that passes, 3-1 passes: the file share outside
         // it is at fault.
@@ -213,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "Restored from share folders 1, 2 and 3:\nC:\\Users\\ann\\Documents\\Vesk1_report_pdf\n"
                     "C:\\Users\\ann\\Documents\\Vesk2_report_pdf\nE:\\kept\nThe key share of share folder 2 is damaged: C:\\Users\\ann\\Documents\\Vesk2_report_pdf\\"
                     "S210_report.pdf\nThe file share of share folder 3 is missing or cannot be read: "
-                    "C:\\Users\\ann\\Documents\\Vesk3_report_pdf\\F310_report.pdf" + kMend},
+                    "E:\\kept\\F310_report.pdf" + kMend},
         // Share 3 was there but never needed: nothing is known against it.
         RestoreCase{"a share never tried is not judged",
                     {kRead[0][0], kRead[0][1], kRead[0][2], kRead[1][0], kRead[1][1], kRead[1][2], keys(1, 2),
@@ -357,7 +371,7 @@ TEST(OutcomeBoxes, AnUpdateSaysTheShareFoldersHoldTheNewVersionOrWhatStays) {
               "pair of them was checked to restore it:\nC:\\Users\\ann\\Documents\\Vesk1_report_pdf\n"
               "C:\\Users\\ann\\Documents\\Vesk2_report_pdf\nC:\\Users\\ann\\Documents\\Vesk3_report_pdf\nThe earlier "
               "shares are gone: these share folders no longer restore the earlier version.\nMove them to three "
-              "different places, as before: kept side by side, one lost drive loses them all.");
+              "different places: kept side by side, one lost drive loses them all.");
     EXPECT_EQ(beside.box.openFolder, kFolder);
 
     const keelwin::RunEnd placed = keelwin::UpdateEnd(0, made, u"Great!", u"report.pdf", kFolder,
@@ -366,8 +380,17 @@ TEST(OutcomeBoxes, AnUpdateSaysTheShareFoldersHoldTheNewVersionOrWhatStays) {
                                    u"F:\\keep\\Vesk3_report_pdf\nThe earlier shares are gone"),
               std::u16string::npos)
         << Narrow(placed.box.body);
+    EXPECT_TRUE(placed.box.body.ends_with(u"\nKeep them in these places, apart, as before.")) << Narrow(placed.box.body);
     EXPECT_EQ(placed.box.openFolder, kFolder);
     EXPECT_EQ(placed.box.moreFolders, (std::vector<std::u16string>{u"E:\\", u"F:\\keep"}));
+    // Two places one folder (taken all the same when the places window
+    // asked): they are not apart, and the box says what that means.
+    const keelwin::RunEnd together = keelwin::UpdateEnd(0, made, u"Great!", u"report.pdf", kFolder,
+                                                        {u"E:\\", u"F:\\keep", u"e:\\"}, false);
+    EXPECT_TRUE(together.box.body.ends_with(u"\nShare folders 1 and 3 are in one folder, E:\\: whoever has it has two "
+                                            u"shares of report.pdf, enough to restore it. Move them to places of their "
+                                            u"own."))
+        << Narrow(together.box.body);
 
     struct Failed {
         unsigned long exitCode;

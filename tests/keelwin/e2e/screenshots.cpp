@@ -155,7 +155,7 @@ int takeScreenshots(const fs::path& out, const std::wstring& name) {
         require(question != nullptr, "no question on closing");
         placeBeside(dialog, question);
         saveMoving({dialog, question}, out / L"close-question.bmp");
-        probe::command(question, IDNO);
+        probe::command(question, IDCANCEL);  // Keep going
         HWND box = outcome(app, dialog);
         require(box != nullptr, "no outcome");
         placeBeside(dialog, box);
@@ -289,7 +289,7 @@ int takeScreenshots(const fs::path& out, const std::wstring& name) {
         require(question != nullptr, "no question about the drive");
         placeBeside(places, question);
         save({places, question}, out / L"places.bmp");
-        probe::command(question, IDNO);
+        probe::command(question, IDCANCEL);  // Choose other places
         probe::waitUntil([&] { return !IsWindow(question); }, 20s);
         probe::command(places, IDCANCEL);
         app.waitForExit(30s);
