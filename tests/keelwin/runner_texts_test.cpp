@@ -65,6 +65,19 @@ TEST(RunnerTexts, Questions) {
     EXPECT_EQ(keelwin::AnotherShareRequest({5, 3}, u"report.pdf"),
               u"Only two shares of report.pdf were found here. Choose the folder of another share (for example on "
               u"another drive).");
+    // What a protection that did not finish left: said so, and the one
+    // choice besides Cancel (the default) replaces it.
+    const keelwin::Box unfinished =
+        keelwin::UnfinishedProtectionQuestion(u"report.pdf", {u"C:\\data\\Vesk1_report_pdf", u"C:\\data\\Vesk2_report_pdf"});
+    EXPECT_EQ(keelwin::TextOf(unfinished),
+              u"An earlier protection of report.pdf did not finish\nIts share folders are still there, but hold no set "
+              u"that restores report.pdf:\nC:\\data\\Vesk1_report_pdf\nC:\\data\\Vesk2_report_pdf\nProtect again in "
+              u"their place replaces them with a new protection of report.pdf as it is now; nothing in them restores "
+              u"the file.");
+    EXPECT_TRUE(unfinished.offersProtectAgain && unfinished.cancelByDefault && keelwin::IsQuestion(unfinished));
+    EXPECT_TRUE(keelwin::TextOf(keelwin::UnfinishedProtectionQuestion(u"report.pdf", {u"C:\\Vesk3_report_pdf"}))
+                    .ends_with(u"replaces it with a new protection of report.pdf as it is now; nothing in it restores "
+                               u"the file."));
     // A file there already: replaced, or the protected version restored
     // elsewhere; into a folder the user chose, the question names it.
     const keelwin::Box replace = keelwin::ReplaceQuestion(u"report.pdf", u"12/15/2026 09:41");
