@@ -136,9 +136,12 @@ std::u16string RunClock::Running(std::uint64_t now) const {
 
 std::u16string RunClock::Ended(std::uint64_t now) const {
     const std::uint64_t worked = Worked(doneAt_ != 0 ? doneAt_ : now);
-    // To the nearest second, as the rate is from the same time.
-    std::u16string text = u"Took " + ClockText((worked + 500) / 1000);
-    if (fileBytes_ != 0 && worked != 0 && reported_)
+    // To the nearest second, as the rate is from the same time; a rate
+    // beside "0:00", or of a run that did not do its work, would tell
+    // nothing true.
+    const std::uint64_t seconds = (worked + 500) / 1000;
+    std::u16string text = u"Took " + ClockText(seconds);
+    if (fileBytes_ != 0 && doneAt_ != 0 && seconds != 0)
         text += u", " + RateText(static_cast<double>(fileBytes_) * 1000.0 / static_cast<double>(worked));
     return text;
 }

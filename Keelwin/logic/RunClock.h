@@ -37,7 +37,8 @@ public:
     // (to the report of its work done, when there was one: the tool only
     // pauses after it), its waits for the user left out, and the file's size
     // over that time, so that the two agree; without the rate when the size
-    // is not known or the tool reported nothing.
+    // is not known, the work was not done, or it took less than half a
+    // second ("Took 0:00").
     std::u16string Ended(std::uint64_t now) const;
 
 private:

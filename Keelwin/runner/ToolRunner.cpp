@@ -451,7 +451,9 @@ Checked CheckBeforeStart(DialogView& view, Job& job, bool askRestoreFolder) {
     // Another run on the set: whatever this one would ask about it may be
     // changing under it.
     if (AnotherRunWorksOnTheSet(job)) {
-        view.ShowBox(keelwin::SetBusyEnd(job.about).box);
+        const keelwin::RunEnd busy = keelwin::SetBusyEnd(job.about);
+        view.ShowEnd(busy);
+        view.ShowBox(busy.box);
         return Checked::DoNotStart;
     }
     if (job.operation == messages::Operation::Split) return CheckEarlierProtection(view, job);

@@ -115,6 +115,17 @@ TEST(RunClock, WithoutReportsOrSizeThereIsNoRate) {
     keelwin::RunClock clock(1 << 20);
     clock.Start(0);
     EXPECT_EQ(Narrow(clock.Ended(65000)), "Took 1:05");
+    // A run that did not do its work (it failed, say) has no rate either,
+    // nor one too short to show a time.
+    keelwin::RunClock failed(1 << 20);
+    failed.Start(0);
+    failed.Report(0, 100);
+    failed.Report(400, 3000);
+    EXPECT_EQ(Narrow(failed.Ended(4000)), "Took 0:04");
+    keelwin::RunClock quick(1 << 20);
+    quick.Start(0);
+    quick.Report(1000, 300);
+    EXPECT_EQ(Narrow(quick.Ended(2300)), "Took 0:00");
     keelwin::RunClock sizeless(0);
     sizeless.Start(0);
     sizeless.Report(0, 0);

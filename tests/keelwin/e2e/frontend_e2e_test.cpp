@@ -2374,6 +2374,7 @@ TEST_F(FrontEnd, ASecondRunOnABusySetIsRefusedAndTheFirstCompletesUntouched) {
                   L"finish, then try again.")
             << shown(probe::messageBoxText(box));
         EXPECT_EQ(iconOf(box, StockIcon::Warning), StockIcon::Warning);
+        EXPECT_EQ(probe::textOf(secondDialog), L"Another run is working on archive.zip" + kTitleEnd);
         EXPECT_TRUE(probe::childShareTools(second.id()).empty()) << "the second window started the tool";
         probe::command(box, IDOK);
         ASSERT_TRUE(second.waitForExit(30s).has_value()) << "the second window stayed";
