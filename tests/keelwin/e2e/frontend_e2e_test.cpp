@@ -2108,7 +2108,9 @@ protected:
     HWND waitForBoxsPicker() {
         HWND picker = nullptr;
         probe::waitUntil([&] { return (picker = probe::findOwnedWindow(app.id(), dialog)) != nullptr; }, 60s);
-        if (picker != nullptr) EXPECT_EQ(probe::textOf(picker), L"Choose the folder of another share of " + kName);
+        if (picker != nullptr) {
+            EXPECT_EQ(probe::textOf(picker), L"Choose the folder of another share of " + kName);
+        }
         return picker;
     }
 
