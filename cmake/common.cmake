@@ -23,6 +23,15 @@ if(TESSARON_SANITIZE)
   target_compile_options(tessaron_flags INTERFACE -fsanitize=${TESSARON_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
   target_link_options(tessaron_flags INTERFACE -fsanitize=${TESSARON_SANITIZE})
 endif()
+if(NOT WIN32 AND NOT TESSARON_SANITIZE)
+  # As Debian builds what it packages (dpkg-buildflags): the C library's
+  # checked string and memory functions, a stack protector, and a relocation
+  # table that is read-only once the program has started, every symbol
+  # bound at its start.
+  target_compile_options(tessaron_flags INTERFACE -fstack-protector-strong
+    $<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>)
+  target_link_options(tessaron_flags INTERFACE -Wl,-z,relro -Wl,-z,now)
+endif()
 if(WIN32)
   target_compile_definitions(tessaron_flags INTERFACE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
 endif()

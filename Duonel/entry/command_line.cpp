@@ -2,6 +2,7 @@
 #include "entry/usage_text.h"
 #include "base/error.h"
 #include "messages/operations.h"
+#include "shareset/share_set.h"
 
 #include <CLI/CLI.hpp>
 
@@ -16,7 +17,7 @@ namespace entry {
 
 namespace {
 
-const std::string kTool = "Duonel";
+const std::string kTool = kCommandName;
 
 std::string_view helpOf(const std::string& command) {
     for (const HelpPage& page : kHelpPages)
@@ -55,10 +56,22 @@ struct Parsed {
     std::vector<std::string> places;  // protect --to, update --to
     std::vector<std::string> with;    // --with
     std::string restoreTo;            // restore --to
+    std::vector<std::string> name;    // protect --name, update --name
     bool replace = false;
-    bool noPause = false;
+    bool noPause = false;  // the default; still taken from those who type it
+    bool pause = false;
+    bool quiet = false;
+    bool force = false;
+    bool samePlace = false;
     bool version = false;
 };
+
+// What a file read from standard input, or a restore to standard output, is
+// typed as.
+const std::string kStandardStream = "-";
+
+// The options the tool takes before its command as well as after it.
+constexpr std::string_view kToolOptions[] = {"-h", "--help", "--version", "--no-pause", "--pause", "-q", "--quiet"};
 
 // The operation each command runs; "protect --replace" runs an update.
 constexpr std::pair<std::string_view, messages::Operation> kCommandOperations[] = {
@@ -82,9 +95,13 @@ CommandLine answer(CommandLine::Kind kind, std::string text) {
     return line;
 }
 
+// "duonel: restore: WHAT", as every line the command writes on standard
+// error begins, and where its help is.
 CommandLine usageError(const std::string& command, const std::string& what) {
-    const std::string who = command.empty() ? kTool : kTool + " " + command;
-    return answer(CommandLine::Kind::UsageError, who + ": " + what + "\nTry '" + who + " --help' for more information.\n");
+    const std::string in = command.empty() ? "" : command + ": ";
+    const std::string help = command.empty() ? kTool : kTool + " " + command;
+    return answer(CommandLine::Kind::UsageError,
+                  kTool + ": " + in + what + "\nTry '" + help + " --help' for more information.\n");
 }
 
 // What was wrong, in words that name it: an argument CLI11 could not place
@@ -99,7 +116,17 @@ std::string whatWasWrong(const CLI::ParseError& e, const std::string& command, c
     std::string what = e.what();
     if (!what.empty() && what.back() == '\n') what.pop_back();
     if ((command == "protect" || command == "update") && what.starts_with("--to:"))
-        return "--to takes three folders, one for each share folder";
+        return "--to takes three folders, one for each share folder, once";
+    // CLI11's words for an option given twice that takes one value, and for
+    // one given without its value.
+    if (const std::size_t colon = what.find(": At Most 1 required but received "); colon != std::string::npos)
+        return what.substr(0, colon) + " is given more than once; it takes one " +
+               (what.starts_with("--name") ? "name" : "folder");
+    if (const std::size_t colon = what.find(": 1 required "); colon != std::string::npos && what.ends_with(" missing")) {
+        const std::size_t type = colon + std::string_view(": 1 required ").size();
+        return what.substr(0, colon) + " takes a " + what.substr(type, what.size() - type - std::string_view(" missing").size()) +
+               " after it";
+    }
     if (what.size() > 1 && std::islower(static_cast<unsigned char>(what[1])))
         what[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(what[0])));
     return what;
@@ -127,28 +154,38 @@ void declareCommands(CLI::App& app, Parsed& p, bool nameAfterDashes) {
     // "/srv/data/report.pdf") for an option.
     app.allow_windows_style_options(false);
     app.set_help_flag("-h,--help");
+    const auto runOptions = [&](CLI::App* at) {
+        at->add_flag("--no-pause", p.noPause);
+        at->add_flag("--pause", p.pause);
+        at->add_flag("-q,--quiet", p.quiet);
+    };
     app.add_flag("--version", p.version);
-    app.add_flag("--no-pause", p.noPause);
+    runOptions(&app);
     app.require_subcommand(0, 1);
 
     auto command = [&](const char* word, const char* targetName) {
         CLI::App* sub = app.add_subcommand(word);
         sub->add_option(targetName, p.target)->required(!nameAfterDashes);
-        sub->add_flag("--no-pause", p.noPause);
+        runOptions(sub);
         return sub;
     };
     CLI::App* protect = command("protect", "FILE");
     protect->add_option("--to", p.places)->expected(3)->type_name("FOLDER");
     protect->add_flag("--replace", p.replace);
+    protect->add_flag("--same-place", p.samePlace);
+    protect->add_option("--name", p.name)->expected(1)->type_name("NAME");
     CLI::App* restore = command("restore", "SHARE-FOLDER");
     restore->add_option("--with", p.with)->allow_extra_args(false)->type_name("FOLDER");
     restore->add_option("--to", p.restoreTo)->type_name("FOLDER");
+    restore->add_flag("--force", p.force);
     CLI::App* check = command("check", "SHARE-FOLDER");
     check->add_option("--with", p.with)->allow_extra_args(false)->type_name("FOLDER");
     CLI::App* repair = command("repair", "SHARE-FOLDER");
     repair->add_option("--with", p.with)->allow_extra_args(false)->type_name("FOLDER");
     CLI::App* update = command("update", "FILE");
     update->add_option("--to", p.places)->expected(3)->type_name("FOLDER");
+    update->add_flag("--same-place", p.samePlace);
+    update->add_option("--name", p.name)->expected(1)->type_name("NAME");
 }
 
 // Before the command, only the tool's own options; then a command.
@@ -159,7 +196,7 @@ std::optional<CommandLine> checkBeforeCommand(CLI::App& app, const std::vector<s
                 return usageError("", "unknown command '" + arg + "'");
             break;
         }
-        if (arg != "-h" && arg != "--help" && arg != "--version" && arg != "--no-pause")
+        if (std::ranges::find(kToolOptions, arg) == std::end(kToolOptions))
             return usageError("", "unknown option '" + arg + "'");
     }
     return std::nullopt;
@@ -205,14 +242,41 @@ std::optional<CommandLine> placeNameAfterDashes(Parsed& p, const std::vector<std
     return std::nullopt;
 }
 
-// The run: its request, the folder to work in and whether to pause.
+// The file read from standard input: "-" with --name, and only then.
+std::optional<CommandLine> checkStream(const Parsed& p) {
+    const bool fromStdin = p.target == kStandardStream;
+    if (p.name.size() > 1) return usageError(p.command, "--name is given more than once; it takes one name");
+    if (!fromStdin && !p.name.empty())
+        return usageError(p.command, "--name names a file read from standard input: " + p.command + " - --name NAME");
+    if (!fromStdin) return std::nullopt;
+    if (p.command != "protect" && p.command != "update")
+        return usageError(p.command, "'-' names no share folder");
+    if (p.name.empty())
+        return usageError(p.command, "a file read from standard input needs the name it is protected under: " +
+                                         p.command + " - --name NAME");
+    if (!share_set::namesAFileHere(p.name[0]))
+        return usageError(p.command, "--name takes a file's name, without a folder: '" + p.name[0] + "'");
+    return std::nullopt;
+}
+
+// The run: its request, the folder to work in and the command's choices.
 CommandLine buildRequest(const Parsed& p, const std::string& shellFolder, const std::string& separators) {
     CommandLine line;
     line.kind = CommandLine::Kind::Run;
-    line.noPause = p.noPause;
+    line.command = p.command;
+    line.target = p.target;
+    line.pause = p.pause;
+    line.quiet = p.quiet;
+    line.force = p.force;
+    line.samePlace = p.samePlace;
     Request& request = line.request;
     request.operation = operationOf(p);
-    std::tie(line.workingFolder, request.name) = folderAndName(p.target, separators);
+    if (p.target == kStandardStream) {
+        line.fromStdin = true;
+        request.name = p.name[0];
+    } else {
+        std::tie(line.workingFolder, request.name) = folderAndName(p.target, separators);
+    }
     // The stages take a name within the folder they work in.
     if (request.name.empty() || request.name == "." || request.name == "..") {
         const bool file = messages::rowOf(request.operation).target == messages::Target::File;
@@ -226,7 +290,10 @@ CommandLine buildRequest(const Parsed& p, const std::string& shellFolder, const 
     };
     for (const std::string& folder : p.places.empty() ? p.with : p.places)
         request.furtherFolders.push_back(fromShell(folder));
-    request.restoreTo = fromShell(p.restoreTo);
+    if (p.restoreTo == kStandardStream)
+        line.toStdout = true;
+    else
+        request.restoreTo = fromShell(p.restoreTo);
     return line;
 }
 
@@ -241,6 +308,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const std::st
     if (std::optional<CommandLine> wrong = checkBeforeCommand(app, cut.options)) return *wrong;
     if (std::optional<CommandLine> answered = parseOptions(app, cut.options, p, version)) return *answered;
     if (std::optional<CommandLine> wrong = placeNameAfterDashes(p, cut.names)) return *wrong;
+    if (std::optional<CommandLine> wrong = checkStream(p)) return *wrong;
     return buildRequest(p, shellFolder, separators);
 }
 

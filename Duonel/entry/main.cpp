@@ -14,6 +14,8 @@
 #include "report/progress.h"
 
 int main(int argc, char** argv) {
+    // Started with arguments, the tool reads them instead of the variables.
+    const std::vector<std::string> args = platform::commandArguments(argc, argv);
     entry::RunContext ctx;
     ctx.stages = entry::toolStages();
     ctx.pathListSeparator = platform::pathListSeparator();
@@ -21,18 +23,16 @@ int main(int argc, char** argv) {
     ctx.pause = [](unsigned ms) { platform::pauseMilliseconds(ms); };
     // Two runs never work on one set, whichever way each was started.
     ctx.holdSets = entry::holdSetsOf;
-    ctx.prepare = [] {
+    ctx.prepare = [command = !args.empty()] {
         // The front-end's channels: a stop it may ask for, a pause, and
         // where it reads how far the run has got. None changes what the log
         // says.
-        platform::watchInterruptions(platform::getEnv(messages::kStopVariable.name));
+        platform::watchInterruptions(platform::getEnv(messages::kStopVariable.name), command);
         platform::watchPauses(platform::getEnv(messages::kPauseVariable.name));
         platform::openProgressChannel(platform::getEnv(messages::kProgressVariable.name));
         if (!platform::getEnv(messages::kProgressVariable.name).empty()) progress::setTool(platform::writeProgress);
         if (auto s = crypto::init(); !s) tlog::tool().fatal(s.error());
     };
-    // Started with arguments, the tool reads them instead of the variables.
-    if (const std::vector<std::string> args = platform::commandArguments(argc, argv); !args.empty())
-        platform::exitProcess(entry::runCommandLine(ctx, args));
+    if (!args.empty()) platform::exitProcess(entry::runCommandLine(ctx, args));
     platform::exitProcess(entry::run(ctx));
 }

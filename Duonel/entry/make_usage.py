@@ -1,12 +1,18 @@
 #!/usr/bin/env python3
 """Makes the command line's help texts and its manual page from one source
 (usage.txt): a C++ header of the texts that --help and COMMAND --help print,
-and the manual page in roff, so that the two never say different things.
+and the manual page in roff, so that the two never say different things. The
+page's date is the release's, from the package's changelog.
 
-    make_usage.py usage.txt VERSION usage_text.h Duonel.1
+    make_usage.py usage.txt VERSION CHANGELOG usage_text.h duonel.1
 """
+import email.utils
 import re
 import sys
+
+TOOL = "duonel"
+# The block of what only the manual page tells.
+MANUAL = "manual"
 
 
 def read_blocks(source):
@@ -41,7 +47,9 @@ def header(blocks):
            "",
            "inline constexpr HelpPage kHelpPages[] = {"]
     for name, lines in blocks:
-        command = "" if name == "Duonel" else name
+        if name == MANUAL:
+            continue
+        command = "" if name == TOOL else name
         text = "\n".join(lines) + "\n"
         if ")usage\"" in text:
             sys.exit("usage.txt: a text may not hold )usage\"")
@@ -88,35 +96,50 @@ def roff_block(lines, heading_macro):
     return re.sub(r"(\.PP\n)+", ".PP\n", joined).strip("\n")
 
 
-def manual(summary, blocks, version):
-    out = [f'.TH DUONEL 1 "" "Tessaron {version}" "User Commands"',
-           ".SH NAME", f"Duonel \\- {roff_text(summary)}",
+def release_date(changelog):
+    """The date of the changelog's latest entry, as YYYY-MM-DD."""
+    for line in changelog.splitlines():
+        if line.startswith(" -- "):
+            return email.utils.parsedate_to_datetime(line.split(">", 1)[1].strip()).strftime("%Y-%m-%d")
+    sys.exit("the changelog has no entry with a date")
+
+
+def manual(summary, blocks, version, date):
+    out = [f'.TH {TOOL.upper()} 1 "{date}" "Tessaron {version}" "User Commands"',
+           ".SH NAME", f"{TOOL} \\- {roff_text(summary)}",
            ".SH SYNOPSIS", ".nf"]
     for name, lines in blocks:
-        out.append(roff_text(lines[0][len("Usage: "):]))
-    out += ["Duonel \\-\\-help | \\-h", "Duonel COMMAND \\-\\-help", "Duonel \\-\\-version", ".fi"]
+        if name != MANUAL:
+            out.append(roff_text(lines[0][len("Usage: "):]))
+    out += [f"{TOOL} \\-\\-help | \\-h", f"{TOOL} COMMAND \\-\\-help", f"{TOOL} \\-\\-version", ".fi"]
     for name, lines in blocks:
-        if name == "Duonel":
+        if name == TOOL:
             out += [".SH DESCRIPTION", roff_block(lines[2:], ".SH")]
     out.append(".SH EACH COMMAND")
     for name, lines in blocks:
-        if name != "Duonel":
+        if name not in (TOOL, MANUAL):
             out += [f".SS {name}", f"\\fB{roff_text(lines[0][len('Usage: '):])}\\fR", ".PP",
                     roff_block(lines[2:], ".PP\n")]
+    for name, lines in blocks:
+        if name == MANUAL:
+            out.append(roff_block(lines, ".SH"))
     text = "\n".join(out) + "\n"
     return text.replace(".PP\n ", ".PP\n").replace(".PP\n\n", ".PP\n")
 
 
 def main():
-    source, version, header_path, manual_path = sys.argv[1:5]
+    source, version, changelog, header_path, manual_path = sys.argv[1:6]
     with open(source, encoding="utf-8") as f:
         summary, blocks = read_blocks(f.read())
-    if not blocks or blocks[0][0] != "Duonel" or any(not lines[0].startswith("Usage: ") for _, lines in blocks):
+    with open(changelog, encoding="utf-8") as f:
+        date = release_date(f.read())
+    commands = [(name, lines) for name, lines in blocks if name != MANUAL]
+    if not commands or commands[0][0] != TOOL or any(not lines[0].startswith("Usage: ") for _, lines in commands):
         sys.exit("usage.txt: the tool's block comes first, and every block begins with its Usage line")
     with open(header_path, "w", encoding="utf-8") as f:
         f.write(header(blocks))
     with open(manual_path, "w", encoding="utf-8") as f:
-        f.write(manual(summary, blocks, version))
+        f.write(manual(summary, blocks, version, date))
 
 
 if __name__ == "__main__":

@@ -1,7 +1,10 @@
 #include "platform/console.h"
 
+#include "platform/system.h"
+
 #include <cerrno>
 #include <cstring>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace platform {
@@ -37,6 +40,40 @@ void writeStderr(std::string_view text) {
         if (n <= 0) return;
         text.remove_prefix(static_cast<std::size_t>(n));
     }
+}
+
+bool stdoutIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
+
+int stderrColumns() {
+    struct winsize size {};
+    if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) != 0) return 0;
+    return size.ws_col;
+}
+
+Written writeWhole(Stream stream, std::string_view data) {
+    const int fd = stream == Stream::Output ? STDOUT_FILENO : STDERR_FILENO;
+    while (!data.empty()) {
+        const ssize_t n = write(fd, data.data(), data.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int e = n < 0 ? errno : ENOSPC;
+            return {e == EPIPE ? Written::End::ReaderGone : Written::End::Failed, systemErrorText(static_cast<unsigned long>(e))};
+        }
+        data.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return {};
+}
+
+Result<std::size_t> readStdin(ByteSpan buf) {
+    std::size_t done = 0;
+    while (done < buf.size()) {
+        const ssize_t n = read(STDIN_FILENO, buf.data() + done, buf.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return fail(systemErrorText(static_cast<unsigned long>(errno)));
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
 }
 
 }  // namespace platform

@@ -28,10 +28,24 @@ CalendarTime localTime();
 // event given, the end of the process that started the tool: a front-end
 // that ends without asking for a stop (ended from the task manager, a
 // crash) stops the run as a stop does, rather than leave it working unseen.
-void watchInterruptions(const std::string& stopChannel);
+// A command (asCommand) leaves ignored what it was started with ignored, as
+// a POSIX command does: the hangup that nohup ignores, the Ctrl-C of a job a
+// script started in the background.
+void watchInterruptions(const std::string& stopChannel, bool asCommand = false);
 bool interrupted();
 // Tests ask for a stop, or forget one, with this.
 void setInterrupted(bool stop);
+// The signal that asked for the stop, for a command to end as it would
+// have: SIGINT, SIGTERM or SIGHUP's number on POSIX; on Windows 2 for
+// Ctrl+C and 15 for Ctrl+Break, a closed console or the front-end's event.
+// 0 while no stop was asked for, or when a test asked for it.
+int interruptionSignal();
+// Ends the process as the signal would have ended it, once the run has
+// cleaned up after itself: on POSIX by the signal's own default action, so
+// that a shell sees a command killed by it (its status 128 + the number,
+// and a loop over commands stops); on Windows with exit code 128 + the
+// number.
+[[noreturn]] void endAsInterrupted(int signal);
 
 // Pauses the front-end asks for. pauseChannel names (in decimal, as
 // stopChannel does) an inherited manual-reset event that the tool works

@@ -34,12 +34,15 @@ CalendarTime localTime() {
 namespace {
 
 std::atomic<bool> stopRequested{false};
+std::atomic<int> stopSignal{0};
 // The signal handler writes a byte here, so that a pause waiting on the
 // other end wakes at once, however the signal and the wait fall.
 int wakePipe[2] = {-1, -1};
 int progressFd = -1;
 
-void onInterruption(int) {
+void onInterruption(int sig) {
+    int none = 0;
+    stopSignal.compare_exchange_strong(none, sig);
     stopRequested.store(true);
     if (wakePipe[1] >= 0) {
         const char c = 1;
@@ -61,14 +64,18 @@ long long parseNumber(const std::string& text) {
 
 }  // namespace
 
-void watchInterruptions(const std::string&) {
+void watchInterruptions(const std::string&, bool asCommand) {
     ::signal(SIGPIPE, SIG_IGN);
     if (wakePipe[0] < 0 && ::pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) wakePipe[0] = wakePipe[1] = -1;
     struct sigaction sa {};
     sa.sa_handler = onInterruption;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(sig, &sa, nullptr);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction before {};
+        if (asCommand && ::sigaction(sig, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+        ::sigaction(sig, &sa, nullptr);
+    }
 }
 
 // Job control pauses the whole process here; there is no channel to read.
@@ -76,7 +83,23 @@ void watchPauses(const std::string&) {}
 
 bool interrupted() { return stopRequested.load(std::memory_order_relaxed); }
 
-void setInterrupted(bool stop) { stopRequested.store(stop); }
+void setInterrupted(bool stop) {
+    stopRequested.store(stop);
+    stopSignal.store(0);
+}
+
+int interruptionSignal() { return stopRequested.load() ? stopSignal.load() : 0; }
+
+void endAsInterrupted(int sig) {
+    ::signal(sig, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, sig);
+    ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    ::raise(sig);
+    // A signal whose default is not to end the process (none of ours).
+    std::_Exit(128 + sig);
+}
 
 void pauseMilliseconds(unsigned ms) {
     const std::uint64_t end = nowNanoseconds() + std::uint64_t{ms} * 1000000u;

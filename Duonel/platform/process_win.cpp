@@ -35,6 +35,7 @@ CalendarTime localTime() {
 namespace {
 
 std::atomic<bool> stopRequested{false};
+std::atomic<int> stopSignal{0};
 // Set with the flag, so that a pause waiting on it wakes at once; the
 // front-end's stop event is waited on beside it.
 HANDLE wakeEvent = nullptr;
@@ -85,13 +86,17 @@ HANDLE openParent() {
     return parent;
 }
 
-void requestStop() {
+// A stop asked for by a console event (Ctrl+C: 2, anything else: 15), or
+// by the front-end's event.
+void requestStop(int signal = 15) {
+    int none = 0;
+    stopSignal.compare_exchange_strong(none, signal);
     stopRequested.store(true);
     if (wakeEvent) SetEvent(wakeEvent);
 }
 
 BOOL WINAPI onConsoleEvent(DWORD type) {
-    requestStop();
+    requestStop(type == CTRL_C_EVENT ? 2 : 15);
     // The system ends the process as soon as this returns from a close,
     // logoff or shutdown: wait, so that the run can remove its temporary
     // files and end itself (which ends this thread too).
@@ -101,7 +106,7 @@ BOOL WINAPI onConsoleEvent(DWORD type) {
 
 }  // namespace
 
-void watchInterruptions(const std::string& stopChannel) {
+void watchInterruptions(const std::string& stopChannel, bool) {
     if (!wakeEvent) wakeEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     stopEvent = parseHandle(stopChannel);
     // Only a run the front-end watches ends with it: a tool started from a
@@ -145,6 +150,7 @@ bool interrupted() {
 
 void setInterrupted(bool stop) {
     stopRequested.store(stop);
+    stopSignal.store(0);
     if (wakeEvent) {
         if (stop)
             SetEvent(wakeEvent);
@@ -202,5 +208,9 @@ void writeStdout(std::string_view data) {
 }
 
 void exitProcess(int code) { ExitProcess(static_cast<UINT>(code)); }
+
+int interruptionSignal() { return stopRequested.load() ? stopSignal.load() : 0; }
+
+void endAsInterrupted(int signal) { ExitProcess(static_cast<UINT>(128 + signal)); }
 
 }  // namespace platform

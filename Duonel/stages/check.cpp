@@ -8,7 +8,8 @@
 #include "stages/stages.h"
 #include "stages/survey.h"
 
-CheckResult CheckShares(const std::string& FolderName, const std::vector<std::string>& furtherFolders) {
+CheckResult CheckShares(const std::string& FolderName, const std::vector<std::string>& furtherFolders,
+                        std::string_view advice) {
     auto& log = tlog::tool();
     const SurveyResult found = SurveyShares(FolderName, furtherFolders);
     if (found.end == SurveyResult::End::Stopped) return CheckResult::Stopped;
@@ -24,7 +25,6 @@ CheckResult CheckShares(const std::string& FolderName, const std::vector<std::st
                    {messages::countWord(shape.setShares()), messages::countWord(shape.threshold)});
         return CheckResult::Intact;
     }
-    log.printf("\tThe file can still be restored, but %s damaged or missing: restore it and protect it again",
-               {sharesNotIntact(survey)});
+    log.printf("\tThe file can still be restored, but %s damaged or missing: %s", {sharesNotIntact(survey), advice});
     return CheckResult::Restorable;
 }

@@ -243,11 +243,32 @@ bool CreateShareFolders(const ShareSet& set) {
 
 namespace {
 
+// The pass over what is protected, and what follows it: the file shares
+// placed and the key record split, or false with the failure told.
+bool splitSource(const ShareSet& set, Source& source, unsigned perm) {
+    FileInfo origFile;
+    origFile.Name = set.name();
+    split_pass::Outcome outcome = split_pass::run(source, set, perm);
+    if (outcome.stopped || platform::interrupted()) {
+        for (auto& share : outcome.fileShares) share.discard();
+        return tellStopped();
+    }
+    // A stream's work is known once it is read: the pass, and the
+    // verification's reading of every file share.
+    if (!source.size())
+        progress::tool().expect(outcome.plainSize +
+                                static_cast<std::uint64_t>(set.shares()) * (outcome.plainSize + crypto::kTagSize));
+    if (!reportPass(outcome, origFile, set.shares())) return false;
+    // Once the file shares are placed, the key shares follow at once (they
+    // take milliseconds): a stop asked for now takes effect at the next
+    // stage, rather than leave half a set behind.
+    if (!placeFileShares(outcome, set)) return false;
+    return splitKeyRecord(outcome, origFile, set, perm);
+}
+
 bool splitFile(const ShareSet& set) {
     auto& log = tlog::tool();
     if (platform::interrupted()) return tellStopped();
-    FileInfo origFile;
-    origFile.Name = set.name();
 
     // Other programs may read the file meanwhile, but not write it.
     auto file = platform::File::openRead(set.name(), true);
@@ -266,20 +287,9 @@ bool splitFile(const ShareSet& set) {
     // file share once.
     auto original = file->permissions();
     if (!original) return log.joined("\tReadFile failure: ", original.error()), false;
-    const unsigned perm = share_set::filePermissionsFor(*original);
     progress::tool().expect(*size + static_cast<std::uint64_t>(set.shares()) * (*size + crypto::kTagSize));
     FileSource source(*file, set.name());
-    split_pass::Outcome outcome = split_pass::run(source, set, perm);
-    if (outcome.stopped || platform::interrupted()) {
-        for (auto& share : outcome.fileShares) share.discard();
-        return tellStopped();
-    }
-    if (!reportPass(outcome, origFile, set.shares())) return false;
-    // Once the file shares are placed, the key shares follow at once (they
-    // take milliseconds): a stop asked for now takes effect at the next
-    // stage, rather than leave half a set behind.
-    if (!placeFileShares(outcome, set)) return false;
-    return splitKeyRecord(outcome, origFile, set, perm);
+    return splitSource(set, source, share_set::filePermissionsFor(*original));
 }
 
 }  // namespace
@@ -288,6 +298,16 @@ bool SplitFile(const ShareSet& set) {
     if (splitFile(set)) return true;
     // Staged shares are gone by now (a staged file that is not placed is
     // dropped); what is left of this run is its folders.
+    removeShareFolders(set);
+    return false;
+}
+
+bool SplitStream(const ShareSet& set, Source& stream) {
+    if (platform::interrupted()) return removeShareFolders(set), tellStopped();
+    tlog::tool().printf("\tReading the original file %s from standard input", {set.name()});
+    // A stream has no permission bits of its own: its shares get what a
+    // new file gets.
+    if (splitSource(set, stream, share_set::filePermissionsFor(share_set::kFilePermissions))) return true;
     removeShareFolders(set);
     return false;
 }

@@ -3,10 +3,13 @@
 // returns true on success; every failure is one entry and false. The split's
 // stages share one ShareSet, made by the entry; the restore derives its own
 // from the folder name it is given.
+#include "passes/sink.h"
+#include "passes/source.h"
 #include "shareset/share_set.h"
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The share set a split of FileName makes, in the shape asked for: in the
@@ -19,6 +22,11 @@ std::optional<share_set::ShareSet> ShareFoldersToMake(const std::string& FileNam
                                                       const share_set::Shape& shape = share_set::kDefaultShape);
 bool CreateShareFolders(const share_set::ShareSet& set);
 bool SplitFile(const share_set::ShareSet& set);
+// SplitFile's work on a stream rather than the file of the set's name (a
+// command's standard input): read once, hashed and split as a file is; its
+// end is the stream's end, with nothing to compare it with, and its work is
+// announced on the progress meter once it is read.
+bool SplitStream(const share_set::ShareSet& set, Source& stream);
 bool CombineAndVerifySplittedFiles(const share_set::ShareSet& set);
 // A restore and a check read the share set the folder name stands for; a
 // share that is not beside it is looked for in furtherFolders (see
@@ -28,13 +36,24 @@ bool CombineAndVerifySplittedFiles(const share_set::ShareSet& set);
 // anything is read.
 bool CombineFiles(const std::string& FolderName, const std::vector<std::string>& furtherFolders = {},
                   const std::string& restoreTo = {});
+// CombineFiles's work with `stream` as the place of the restored file (a
+// command's standard output), which cannot take back what it was given:
+// the combination is proven in a pass that writes nothing, then opened
+// again into the stream, whose second verdict is told too. Nothing is
+// written beside the shares.
+bool RestoreToStream(const std::string& FolderName, const std::vector<std::string>& furtherFolders, Sink& stream);
 
 // What a check found: every share intact; the file can be restored but a
 // share is damaged or missing; the file cannot be restored. Or the run was
 // asked to stop before it found anything (its last entry says so).
 enum class CheckResult { Intact, Restorable, Lost, Stopped };
 // CHECK: tells every combination and every share's state; writes nothing.
-CheckResult CheckShares(const std::string& FolderName, const std::vector<std::string>& furtherFolders = {});
+// `advice` ends the entry of a set that can still be restored while a share
+// is not intact: the front-end's words by default (it offers the rest
+// itself), the command's own where it asks.
+inline constexpr std::string_view kRestoreAndProtectAgain = "restore it and protect it again";
+CheckResult CheckShares(const std::string& FolderName, const std::vector<std::string>& furtherFolders = {},
+                        std::string_view advice = kRestoreAndProtectAgain);
 
 // What a repair came to: shares rebuilt and every combination verified;
 // nothing to repair (nothing written); no key group and file group that

@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 """Whole runs of the share tool started with arguments, each against the
 same run started with the variables on the same share set: the same exit
-code, the same entries (the random key's hashes aside), the same files left
-in the same folders. Then every usage error, help and version, the run
-without arguments, and the progress line under a pseudo-terminal.
+code, the same entries (the random key's hashes aside, and the check's
+advice, which a command gives in its own words), the same files left in the
+same folders, and on standard error a failure's one line or nothing. Then
+every usage error, help and version, the run without arguments, and the
+progress line under a pseudo-terminal, at 80 columns and at 40. What the
+command does that the variables do not is command_cases.py's.
 
     command_line.py TOOL
 
@@ -11,14 +14,17 @@ Every case works in a scratch folder of its own; the runs of a table start
 together, since the variable-driven ones pause between their stages.
 """
 import concurrent.futures
+import fcntl
 import os
 import pty
 import re
 import select
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
+import termios
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
@@ -27,7 +33,13 @@ from tessaron_support import Tool, entries, flip_byte, left_in, operation, sha25
 NAME = "report.pdf"
 ODD = "my report - v2.pdf"
 HASHES = re.compile(r"[0-9a-f]{32,}")
-PROGRESS = re.compile(r"\r *\d+%  +\d+\.\d of \d+\.\d MB(  +\d+\.\d MB/s  \d+:\d\d left)?")
+PROGRESS = re.compile(r"\r(protecting|verifying) +\d+%  \d+\.\d of \d+\.\d MB(  \d+\.\d MB/s(  \d+:\d\d left)?)?")
+# The check's advice where a share is not intact: the variables' words, and
+# the command's.
+ADVICE = ("restore it and protect it again", "repair it")
+# What a command says beside its log: a failure's line, a place's warning.
+FAILURE = re.compile(r"duonel: [a-z]+ [^\n]+: [^\n]+\n")
+WARNING = re.compile(r"(duonel: warning: [^\n]+ are on one file system: [^\n]+\n)*")
 
 failures = []
 
@@ -110,10 +122,8 @@ PROTECT = [
      {"VESKOPERATION": "SPLIT", "VESKFILELIST": "-draft.pdf"}, 0),
     ("protect to three places typed from the shell", None, ".", ["protect", f"docs/{NAME}", "--to", "usb1", "usb2", "usb3"],
      "docs", {"VESKOPERATION": "SPLIT", "VESKFILELIST": NAME, "VESKSHAREFOLDERS": "{root}/usb1:{root}/usb2:{root}/usb3"}, 0),
-    ("protect to three places, one of them missing", None, "docs", ["protect", NAME, "--to", "../usb1", "../usb2", "../nowhere"],
-     "docs", {"VESKOPERATION": "SPLIT", "VESKFILELIST": NAME, "VESKSHAREFOLDERS": "../usb1:../usb2:../nowhere"}, 20),
-    ("protect a file that is not there", None, ".", ["protect", "docs/absent.pdf", "--no-pause"], "docs",
-     {"VESKOPERATION": "SPLIT", "VESKFILELIST": "absent.pdf"}, None),
+    ("protect a file over its earlier share folders", lambda r: os.mkdir(os.path.join(r, "docs", "Vesk2_report_pdf")), "docs",
+     ["protect", NAME], "docs", {"VESKOPERATION": "SPLIT", "VESKFILELIST": NAME}, 20),
 ]
 
 SHARED = [
@@ -130,7 +140,7 @@ SHARED = [
      {"VESKOPERATION": "COMBINE", "VESKFILELIST": "Vesk2_report_pdf"}, 23),
     ("check an intact set", None, ".", ["check", "docs/Vesk3_report_pdf"], "docs",
      {"VESKOPERATION": "CHECK", "VESKFILELIST": "Vesk3_report_pdf"}, 0),
-    ("check a damaged share", lambda r: damage(r, "docs/Vesk2_report_pdf/F210_report.pdf"), "docs",
+    ("check a damaged share, with its advice", lambda r: damage(r, "docs/Vesk2_report_pdf/F210_report.pdf"), "docs",
      ["check", "Vesk1_report_pdf"], "docs", {"VESKOPERATION": "CHECK", "VESKFILELIST": "Vesk1_report_pdf"}, 24),
     ("check with a share folder kept elsewhere", lambda r: move(r, "docs/Vesk3_report_pdf", "usb3/Vesk3_report_pdf"), "usb3",
      ["check", "{root}/docs/Vesk1_report_pdf", "--with", "Vesk3_report_pdf"], "docs",
@@ -176,15 +186,28 @@ def judge(name, code, trees, by_args, by_vars):
                    f"{by_args.stderr.decode(errors='replace')}")
     if by_args.returncode != by_vars.returncode:
         fail(name, f"exit code {by_args.returncode} by the arguments, {by_vars.returncode} by the variables")
-    a = [e.replace(trees["arguments"], "{root}") for e in masked(by_args.stdout)]
+    a = [e.replace(trees["arguments"], "{root}").replace(ADVICE[1], ADVICE[0]) for e in masked(by_args.stdout)]
     v = [e.replace(trees["variables"], "{root}") for e in masked(by_vars.stdout)]
     if a != v:
         diff = [f"  args: {x!r}\n  vars: {y!r}" for x, y in zip(a + [""] * len(v), v + [""] * len(a)) if x != y]
         fail(name, "the entries differ:\n" + "\n".join(diff[:5]))
     if not a:
         fail(name, "no entries")
-    if by_args.stderr or by_vars.stderr:
-        fail(name, f"standard error: {by_args.stderr!r} {by_vars.stderr!r}")
+    # A failure's line on standard error ends with the reason its last entry
+    # gives; the variables write nothing there.
+    err = by_args.stderr.decode(errors="replace")
+    if by_vars.stderr:
+        fail(name, f"standard error of the variables' run: {by_vars.stderr!r}")
+    if by_args.returncode == 0 and not WARNING.fullmatch(err):
+        fail(name, f"standard error of a run that did what it was asked: {err!r}")
+    if by_args.returncode != 0 and not FAILURE.fullmatch(err):
+        fail(name, f"standard error of a failure is not its one line: {err!r}")
+    last = entries(by_args.stdout)[-1:]
+    if by_args.returncode not in (0, 20) and last and not err.rstrip("\n").endswith(" ".join(last[0].split())):
+        fail(name, f"the failure's line does not end with its last entry {last!r}: {err!r}")
+    if "advice" in name and not (by_args.stdout.decode().rstrip().endswith(ADVICE[1])
+                                 and by_vars.stdout.decode().rstrip().endswith(ADVICE[0])):
+        fail(name, "the check's advice is not the command's by the arguments and the front-end's by the variables")
     if left_in(trees["arguments"]) != left_in(trees["variables"]):
         fail(name, f"left behind: {left_in(trees['arguments'])} by the arguments, {left_in(trees['variables'])} by the variables")
     into = "usb1" if "chosen folder" in name else "docs"
@@ -218,19 +241,19 @@ def runs_compared(tool, work):
 # ------------------------------------------------------------- usage errors
 
 USAGE_ERRORS = [
-    (["protect"], "FILE is required", "Duonel protect --help"),
-    (["protect", NAME, "other.pdf"], "one argument too many: 'other.pdf'", "Duonel protect --help"),
-    (["protect", NAME, "--to", "usb1", "usb2"], "--to takes three folders", "Duonel protect --help"),
-    (["protect", "-draft.pdf"], "unknown option '-draft.pdf'", "Duonel protect --help"),
-    (["protect", NAME, "--replace", "--force"], "unknown option '--force'", "Duonel protect --help"),
-    (["restore"], "SHARE-FOLDER is required", "Duonel restore --help"),
-    (["restore", "Vesk1_report_pdf", "--with"], "--with", "Duonel restore --help"),
-    (["check", "Vesk1_report_pdf", "--to", "usb1"], "unknown option '--to'", "Duonel check --help"),
-    (["repair", "Vesk1_report_pdf", "Vesk2_report_pdf"], "one argument too many: 'Vesk2_report_pdf'", "Duonel repair --help"),
-    (["update"], "FILE is required", "Duonel update --help"),
-    (["split", NAME], "unknown command 'split'", "Duonel --help"),
-    (["--verbose", "protect", NAME], "unknown option '--verbose'", "Duonel --help"),
-    (["--no-pause"], "a command is needed", "Duonel --help"),
+    (["protect"], "FILE is required", "duonel protect --help"),
+    (["protect", NAME, "other.pdf"], "one argument too many: 'other.pdf'", "duonel protect --help"),
+    (["protect", NAME, "--to", "usb1", "usb2"], "--to takes three folders", "duonel protect --help"),
+    (["protect", "-draft.pdf"], "unknown option '-draft.pdf'", "duonel protect --help"),
+    (["protect", NAME, "--replace", "--force"], "unknown option '--force'", "duonel protect --help"),
+    (["restore"], "SHARE-FOLDER is required", "duonel restore --help"),
+    (["restore", "Vesk1_report_pdf", "--with"], "--with", "duonel restore --help"),
+    (["check", "Vesk1_report_pdf", "--to", "usb1"], "unknown option '--to'", "duonel check --help"),
+    (["repair", "Vesk1_report_pdf", "Vesk2_report_pdf"], "one argument too many: 'Vesk2_report_pdf'", "duonel repair --help"),
+    (["update"], "FILE is required", "duonel update --help"),
+    (["split", NAME], "unknown command 'split'", "duonel --help"),
+    (["--verbose", "protect", NAME], "unknown option '--verbose'", "duonel --help"),
+    (["--no-pause"], "a command is needed", "duonel --help"),
 ]
 
 
@@ -245,17 +268,17 @@ def usage_errors(tool, work):
             fail(f"usage error {args}", f"exit code {p.returncode}, stdout {p.stdout!r}, stderr {err!r}")
     # A FILE in a folder that is not there: the run cannot begin.
     p = start(tool, root, args=["protect", "nowhere/report.pdf"])
-    if p.returncode != 2 or p.stdout or b"nowhere" not in p.stderr:
+    if p.returncode != 2 or p.stdout or p.stderr != b"duonel: protect nowhere/report.pdf: No such file or directory\n":
         fail("protect in a folder that is not there", f"exit code {p.returncode}, {p.stdout!r} {p.stderr!r}")
     if left_in(root) != before:
         fail("usage errors", f"something was written: {sorted(set(left_in(root)) - set(before))}")
 
 
 def help_and_version(tool, work):
-    for args, begins in ((["--help"], "Usage: Duonel COMMAND"), (["-h"], "Usage: Duonel COMMAND"),
-                         (["protect", "--help"], "Usage: Duonel protect FILE"),
-                         (["restore", "x", "--help"], "Usage: Duonel restore SHARE-FOLDER"),
-                         (["--version"], "Duonel 1.")):
+    for args, begins in ((["--help"], "Usage: duonel COMMAND"), (["-h"], "Usage: duonel COMMAND"),
+                         (["protect", "--help"], "Usage: duonel protect FILE"),
+                         (["restore", "x", "--help"], "Usage: duonel restore SHARE-FOLDER"),
+                         (["--version"], "duonel 1.")):
         p = start(tool, work, args=args)
         if p.returncode != 0 or not p.stdout.decode().startswith(begins) or p.stderr:
             fail(f"help {args}", f"exit code {p.returncode}, {p.stdout[:80]!r} {p.stderr!r}")
@@ -277,11 +300,12 @@ def without_arguments(tool, work):
 
 # --------------------------------------------------------- on a terminal
 
-def on_terminal(tool, cwd, args, stdout_too):
+def on_terminal(tool, cwd, args, stdout_too, columns=80):
     """Runs the tool with standard error (and standard output too) on a
-    pseudo-terminal; returns the exit code, what the terminal got and the
-    standard output's bytes when it was a pipe."""
+    pseudo-terminal of that many columns; returns the exit code, what the
+    terminal got and the standard output's bytes when it was a pipe."""
     leader, follower = pty.openpty()
+    fcntl.ioctl(follower, termios.TIOCSWINSZ, struct.pack("HHHH", 24, columns, 0, 0))
     out = follower if stdout_too else subprocess.PIPE
     p = subprocess.Popen(tool.argv() + args, cwd=cwd, env=tool.env({}), stdout=out, stderr=follower)
     os.close(follower)
@@ -307,9 +331,12 @@ def on_terminal(tool, cwd, args, stdout_too):
     return p.wait(), got.decode("utf-8", "replace"), piped
 
 
-def screen(text):
-    """The lines a terminal shows at the end, for text of carriage returns,
-    line feeds and printable characters."""
+def screen(text, columns=None):
+    """The lines a terminal of that many columns (None: as many as it takes)
+    shows at the end, for text of carriage returns, line feeds and printable
+    characters. A character past the last column goes on to the next row,
+    as a terminal's does; a carriage return goes back to the start of the
+    row it is on."""
     lines, line, col = [], [], 0
     for ch in text:
         if ch == "\r":
@@ -318,6 +345,9 @@ def screen(text):
             lines.append("".join(line).rstrip())
             line, col = [], 0
         else:
+            if columns and col == columns:
+                lines.append("".join(line).rstrip())
+                line, col = [], 0
             if col < len(line):
                 line[col] = ch
             else:
@@ -350,10 +380,26 @@ def progress_line(tool, work):
     if masked(out) != masked(piped.stdout) or piped.stderr:
         fail(name, "the log differs from the log without a terminal")
 
+    # Each step reaches its end, and the line tells the file's size: 48 MiB,
+    # not the several times it that the passes read and write.
+    for step in ("protecting", "verifying"):
+        if f"{step}  100%  50.3 of 50.3 MB" not in terminal:
+            fail(name, f"the {step} step never reaches 100% of the file's 50.3 MB: {terminal[-300:]!r}")
+
     code, both, _ = on_terminal(tool, roots["both"], ["protect", "big.bin"], stdout_too=True)
     shown = [HASHES.sub("{hash}", line[20:]) for line in screen(both)]
     if code != 0 or not PROGRESS.search(both) or shown != masked(piped.stdout):
         fail(name + ", the log on it too", f"exit code {code}; the screen at the end: {shown[:3]!r}...")
+
+    # At 40 columns every drawing fits the row it is drawn on, so that no
+    # redraw leaves a stale row behind, and the screen ends empty.
+    narrow = os.path.join(work, "narrow")
+    write(os.path.join(narrow, "big.bin"), os.urandom(1 << 20) * 48)
+    code, terminal, _ = on_terminal(tool, narrow, ["protect", "big.bin"], stdout_too=False, columns=40)
+    drawn = [d for d in terminal.split("\r") if d]
+    if code != 0 or not drawn or max(len(d) for d in drawn) >= 40 or screen(terminal, 40):
+        fail(name + " at 40 columns", f"exit code {code}; widest {max((len(d) for d in drawn), default=0)}; "
+                                      f"left on the screen {screen(terminal, 40)[:3]!r}")
 
 
 def main():

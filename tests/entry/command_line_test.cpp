@@ -1,7 +1,7 @@
 // The command line read into a run's request: each command with its
 // options, paths as typed from the shell's folder, names that begin with a
-// dash, help and version, and every usage error; and the request the same
-// as the variables', reaching the same stages.
+// dash, the standard streams, help and version, and every usage error; and
+// the request the same as the variables', reaching the same stages.
 #include "entry/command_line.h"
 #include "entry/entry.h"
 #include "entry/usage_text.h"
@@ -27,7 +27,9 @@ TEST(CommandLine, EachCommandGivesItsRequest) {
         std::string operation, name, workingFolder;
         std::vector<std::string> shareFolders{};
         std::string restoreTo{};
-        bool noPause = false;
+        // What the command asks beyond the request: "pause", "quiet",
+        // "force", "same place", "stdin", "stdout".
+        std::vector<std::string> asks{};
     } cases[] = {
         {{"protect", "report.pdf"}, "SPLIT", "report.pdf", ""},
         {{"protect", "docs/report.pdf"}, "SPLIT", "report.pdf", "docs"},
@@ -37,7 +39,17 @@ TEST(CommandLine, EachCommandGivesItsRequest) {
         {{"protect", "my report - v2.pdf"}, "SPLIT", "my report - v2.pdf", ""},
         {{"protect", "--", "-draft.pdf"}, "SPLIT", "-draft.pdf", ""},
         {{"protect", "--", "--"}, "SPLIT", "--", ""},
-        {{"protect", "--no-pause", "--", "docs/-x"}, "SPLIT", "-x", "docs", {}, "", true},
+        {{"protect", "--no-pause", "--", "docs/-x"}, "SPLIT", "-x", "docs"},
+        {{"protect", "--pause", "r.pdf", "-q"}, "SPLIT", "r.pdf", "", {}, "", {"pause", "quiet"}},
+        {{"-q", "--pause", "check", "v"}, "CHECK", "v", "", {}, "", {"pause", "quiet"}},
+        {{"--quiet", "restore", "v", "--force"}, "COMBINE", "v", "", {}, "", {"quiet", "force"}},
+        // A file read from standard input, protected under its --name in
+        // the shell's folder; a restore to standard output.
+        {{"protect", "-", "--name", "photos.tar"}, "SPLIT", "photos.tar", "", {}, "", {"stdin"}},
+        {{"protect", "--name=n.txt", "--to", "a", "b", "c", "--", "-"}, "SPLIT", "n.txt", "", {"a", "b", "c"}, "", {"stdin"}},
+        {{"update", "-", "--name", "n.txt"}, "UPDATE", "n.txt", "", {}, "", {"stdin"}},
+        {{"restore", "usb/Vesk1_r_pdf", "--to", "-"}, "COMBINE", "Vesk1_r_pdf", "usb", {}, "", {"stdout"}},
+        {{"restore", "Vesk1_r_pdf", "--to=-", "--with=w"}, "COMBINE", "Vesk1_r_pdf", "", {"w"}, "", {"stdout"}},
         // Three places: kept as typed where the run stays in the shell's
         // folder, made absolute from it where the run works in another.
         {{"protect", "r.pdf", "--to", "a", "/b", "c d"}, "SPLIT", "r.pdf", "", {"a", "/b", "c d"}},
@@ -45,6 +57,9 @@ TEST(CommandLine, EachCommandGivesItsRequest) {
         {{"protect", "r.pdf", "--replace"}, "UPDATE", "r.pdf", ""},
         {{"protect", "--replace", "x/r.pdf", "--to", "p", "q", "r"}, "UPDATE", "r.pdf", "x",
          {"/home/ann/p", "/home/ann/q", "/home/ann/r"}},
+        {{"protect", "r.pdf", "--to", "p", "p", "../p", "--same-place"}, "SPLIT", "r.pdf", "", {"p", "p", "../p"}, "",
+         {"same place"}},
+        {{"protect", "r.pdf", "--to=p", "q", "r"}, "SPLIT", "r.pdf", "", {"p", "q", "r"}},
         {{"update", "r.pdf"}, "UPDATE", "r.pdf", ""},
         {{"update", "r.pdf", "--to", "p", "q", "r"}, "UPDATE", "r.pdf", "", {"p", "q", "r"}},
         {{"restore", "Vesk2_r_pdf"}, "COMBINE", "Vesk2_r_pdf", ""},
@@ -56,8 +71,8 @@ TEST(CommandLine, EachCommandGivesItsRequest) {
          {"/home/ann/usb2/Vesk2_r_pdf"}, "/home/ann/out"},
         {{"restore", "--to", "/tmp", "Vesk1_r_pdf"}, "COMBINE", "Vesk1_r_pdf", "", {}, "/tmp"},
         {{"check", "Vesk3_r_pdf", "--with", "x"}, "CHECK", "Vesk3_r_pdf", "", {"x"}},
-        {{"check", "--no-pause", "/a/Vesk3_r_pdf"}, "CHECK", "Vesk3_r_pdf", "/a", {}, "", true},
-        {{"--no-pause", "repair", "Vesk1_r_pdf"}, "REPAIR", "Vesk1_r_pdf", "", {}, "", true},
+        {{"check", "--no-pause", "/a/Vesk3_r_pdf"}, "CHECK", "Vesk3_r_pdf", "/a"},
+        {{"--no-pause", "repair", "Vesk1_r_pdf"}, "REPAIR", "Vesk1_r_pdf", ""},
         {{"repair", "s/Vesk1_r_pdf", "--with=t"}, "REPAIR", "Vesk1_r_pdf", "s", {"/home/ann/t"}},
     };
     for (const Case& c : cases) {
@@ -69,7 +84,12 @@ TEST(CommandLine, EachCommandGivesItsRequest) {
         EXPECT_EQ(line.workingFolder, c.workingFolder) << shown;
         EXPECT_EQ(line.request.furtherFolders, c.shareFolders) << shown;
         EXPECT_EQ(line.request.restoreTo, c.restoreTo) << shown;
-        EXPECT_EQ(line.noPause, c.noPause) << shown;
+        std::vector<std::string> asks;
+        for (const auto& [asked, word] : {std::pair{line.pause, "pause"}, {line.quiet, "quiet"}, {line.force, "force"},
+                                          {line.samePlace, "same place"}, {line.fromStdin, "stdin"},
+                                          {line.toStdout, "stdout"}})
+            if (asked) asks.push_back(word);
+        EXPECT_EQ(asks, c.asks) << shown;
     }
 }
 
@@ -91,34 +111,50 @@ TEST(CommandLine, UsageErrorsNameWhatWasWrong) {
         Args args;
         std::string says, pointsTo;
     } cases[] = {
-        {{"split", "r.pdf"}, "unknown command 'split'", "Duonel --help"},
-        {{"Protect", "r.pdf"}, "unknown command 'Protect'", "Duonel --help"},
-        {{"--bogus"}, "unknown option '--bogus'", "Duonel --help"},
-        {{"--no-pause"}, "a command is needed", "Duonel --help"},
-        {{"--no-pause", "--bogus", "check", "v"}, "unknown option '--bogus'", "Duonel --help"},
-        {{"--no-pause", "frob", "v"}, "unknown command 'frob'", "Duonel --help"},
-        {{"protect"}, "FILE is required", "Duonel protect --help"},
-        {{"protect", "a", "b"}, "one argument too many: 'b'", "Duonel protect --help"},
-        {{"protect", "a", "--", "b"}, "one argument too many: 'b'", "Duonel protect --help"},
-        {{"protect", "--", "a", "b"}, "one argument too many: 'b'", "Duonel protect --help"},
-        {{"protect", "-draft.pdf"}, "unknown option '-draft.pdf'", "Duonel protect --help"},
-        {{"protect", "a", "--with", "x"}, "unknown option '--with'", "Duonel protect --help"},
-        {{"protect", "a", "--to", "x", "y"}, "--to takes three folders", "Duonel protect --help"},
-        {{"protect", "a", "--to", "x", "y", "z", "w"}, "--to takes three folders", "Duonel protect --help"},
-        {{"update", "a", "--to"}, "--to takes three folders", "Duonel update --help"},
-        {{"protect", ""}, "the name given is empty", "Duonel protect --help"},
-        {{"protect", "/"}, "'/' names no file", "Duonel protect --help"},
-        {{"restore", "."}, "'.' names no share folder", "Duonel restore --help"},
-        {{"check", "a/../"}, "'a/../' names no share folder", "Duonel check --help"},
-        {{"update", "a", "--replace"}, "unknown option '--replace'", "Duonel update --help"},
-        {{"restore"}, "SHARE-FOLDER is required", "Duonel restore --help"},
-        {{"restore", "v", "--to"}, "--to", "Duonel restore --help"},
-        {{"restore", "v", "--to", "a", "b"}, "one argument too many: 'b'", "Duonel restore --help"},
-        {{"restore", "v", "--with", "a", "b"}, "one argument too many: 'b'", "Duonel restore --help"},
-        {{"check", "v", "--to", "a"}, "unknown option '--to'", "Duonel check --help"},
-        {{"check", "v", "--", "--no-pause"}, "one argument too many: '--no-pause'", "Duonel check --help"},
-        {{"repair", "v", "-x"}, "unknown option '-x'", "Duonel repair --help"},
-        {{"repair", "v", "--replace"}, "unknown option '--replace'", "Duonel repair --help"},
+        {{"split", "r.pdf"}, "unknown command 'split'", "duonel --help"},
+        {{"Protect", "r.pdf"}, "unknown command 'Protect'", "duonel --help"},
+        {{"--bogus"}, "unknown option '--bogus'", "duonel --help"},
+        {{"--no-pause"}, "a command is needed", "duonel --help"},
+        {{"--no-pause", "--bogus", "check", "v"}, "unknown option '--bogus'", "duonel --help"},
+        {{"--no-pause", "frob", "v"}, "unknown command 'frob'", "duonel --help"},
+        {{"protect"}, "FILE is required", "duonel protect --help"},
+        {{"protect", "a", "b"}, "one argument too many: 'b'", "duonel protect --help"},
+        {{"protect", "a", "--", "b"}, "one argument too many: 'b'", "duonel protect --help"},
+        {{"protect", "--", "a", "b"}, "one argument too many: 'b'", "duonel protect --help"},
+        {{"protect", "-draft.pdf"}, "unknown option '-draft.pdf'", "duonel protect --help"},
+        {{"protect", "a", "--with", "x"}, "unknown option '--with'", "duonel protect --help"},
+        {{"protect", "a", "--to", "x", "y"}, "--to takes three folders", "duonel protect --help"},
+        {{"protect", "a", "--to", "x", "y", "z", "w"}, "--to takes three folders", "duonel protect --help"},
+        {{"update", "a", "--to"}, "--to takes three folders", "duonel update --help"},
+        {{"protect", ""}, "the name given is empty", "duonel protect --help"},
+        {{"protect", "/"}, "'/' names no file", "duonel protect --help"},
+        {{"restore", "."}, "'.' names no share folder", "duonel restore --help"},
+        {{"check", "a/../"}, "'a/../' names no share folder", "duonel check --help"},
+        {{"update", "a", "--replace"}, "unknown option '--replace'", "duonel update --help"},
+        {{"restore"}, "SHARE-FOLDER is required", "duonel restore --help"},
+        {{"restore", "v", "--to"}, "--to takes a FOLDER after it", "duonel restore --help"},
+        {{"check", "v", "--with"}, "--with takes a FOLDER after it", "duonel check --help"},
+        {{"protect", "-", "--name"}, "--name takes a NAME after it", "duonel protect --help"},
+        {{"restore", "v", "--to", "a", "b"}, "one argument too many: 'b'", "duonel restore --help"},
+        {{"restore", "v", "--with", "a", "b"}, "one argument too many: 'b'", "duonel restore --help"},
+        {{"check", "v", "--to", "a"}, "unknown option '--to'", "duonel check --help"},
+        {{"check", "v", "--", "--no-pause"}, "one argument too many: '--no-pause'", "duonel check --help"},
+        {{"repair", "v", "-x"}, "unknown option '-x'", "duonel repair --help"},
+        {{"repair", "v", "--replace"}, "unknown option '--replace'", "duonel repair --help"},
+        {{"restore", "v", "--to", "a", "--to", "b"}, "--to is given more than once; it takes one folder",
+         "duonel restore --help"},
+        {{"protect", "a", "--to", "x", "y", "z", "--to", "u", "v", "w"}, "--to takes three folders", "duonel protect --help"},
+        {{"protect", "a", "--force"}, "unknown option '--force'", "duonel protect --help"},
+        {{"check", "v", "--same-place"}, "unknown option '--same-place'", "duonel check --help"},
+        {{"repair", "v", "--name", "n"}, "unknown option '--name'", "duonel repair --help"},
+        // Standard input needs a name; a name is for standard input alone.
+        {{"protect", "-"}, "needs the name it is protected under: protect - --name NAME", "duonel protect --help"},
+        {{"protect", "a", "--name", "b"}, "--name names a file read from standard input", "duonel protect --help"},
+        {{"protect", "-", "--name", "x/y"}, "--name takes a file's name, without a folder: 'x/y'", "duonel protect --help"},
+        {{"protect", "-", "--name", ".."}, "--name takes a file's name, without a folder: '..'", "duonel protect --help"},
+        {{"protect", "-", "--name", "a", "--name", "b"}, "--name is given more than once", "duonel protect --help"},
+        {{"restore", "-"}, "'-' names no share folder", "duonel restore --help"},
+        {{"check", "--", "-"}, "'-' names no share folder", "duonel check --help"},
     };
     for (const Case& c : cases) {
         const std::string shown = ::testing::PrintToString(c.args);
@@ -136,14 +172,15 @@ TEST(CommandLine, HelpAndVersionComeBeforeEverythingElse) {
         CommandLine::Kind kind;
         std::string begins;
     } cases[] = {
-        {{"--help"}, CommandLine::Kind::Help, "Usage: Duonel COMMAND"},
-        {{"-h"}, CommandLine::Kind::Help, "Usage: Duonel COMMAND"},
-        {{"protect", "--help"}, CommandLine::Kind::Help, "Usage: Duonel protect FILE"},
-        {{"restore", "-h", "x", "y", "z"}, CommandLine::Kind::Help, "Usage: Duonel restore SHARE-FOLDER"},
-        {{"check", "v", "--help"}, CommandLine::Kind::Help, "Usage: Duonel check SHARE-FOLDER"},
-        {{"repair", "--help"}, CommandLine::Kind::Help, "Usage: Duonel repair SHARE-FOLDER"},
-        {{"update", "--help"}, CommandLine::Kind::Help, "Usage: Duonel update FILE"},
-        {{"--version"}, CommandLine::Kind::Version, "Duonel 9.8.7.6\n"},
+        {{"--help"}, CommandLine::Kind::Help, "Usage: duonel COMMAND"},
+        {{"-h"}, CommandLine::Kind::Help, "Usage: duonel COMMAND"},
+        {{"-q", "--help"}, CommandLine::Kind::Help, "Usage: duonel COMMAND"},
+        {{"protect", "--help"}, CommandLine::Kind::Help, "Usage: duonel protect FILE"},
+        {{"restore", "-h", "x", "y", "z"}, CommandLine::Kind::Help, "Usage: duonel restore SHARE-FOLDER"},
+        {{"check", "v", "--help"}, CommandLine::Kind::Help, "Usage: duonel check SHARE-FOLDER"},
+        {{"repair", "--help"}, CommandLine::Kind::Help, "Usage: duonel repair SHARE-FOLDER"},
+        {{"update", "--help"}, CommandLine::Kind::Help, "Usage: duonel update FILE"},
+        {{"--version"}, CommandLine::Kind::Version, "duonel 9.8.7.6\n"},
     };
     for (const Case& c : cases) {
         const CommandLine line = parse(c.args);
@@ -156,9 +193,10 @@ TEST(CommandLine, HelpAndVersionComeBeforeEverythingElse) {
     for (const char* command : {"protect", "restore", "check", "repair", "update"}) {
         EXPECT_NE(tool.find(std::string("\n  ") + command + " "), std::string_view::npos) << command;
         const std::string page = parse({command, "--help"}).text;
-        EXPECT_NE(page.find(std::string("Example:\n  Duonel ") + command), std::string::npos) << command;
+        EXPECT_NE(page.find("Example"), std::string::npos) << command;
+        EXPECT_NE(page.find(std::string(":\n  duonel ") + command), std::string::npos) << command;
     }
-    for (const char* code : {"0", "1", "2", "20", "21", "22", "23", "24"})
+    for (const char* code : {"0", "1", "2", "20", "21", "22", "23", "24", "130"})
         EXPECT_NE(tool.find(std::string("\n  ") + code + " "), std::string_view::npos) << code;
 }
 
