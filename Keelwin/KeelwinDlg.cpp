@@ -7,6 +7,8 @@
 #include "runner/DialogControls.h"
 #include "runner/RunnerLink.h"
 #include "runner/ToolRunner.h"
+#include "views/Boxes.h"
+#include "views/WindowPlace.h"
 #include "shareset/shape.h"
 
 #include <commctrl.h>
@@ -154,12 +156,15 @@ BOOL CKeelwinDlg::OnInitDialog() {
         ::ShowWindow(GetDlgItem(IDC_PAUSE)->GetSafeHwnd(), SW_HIDE);
         ShowDetails(true);
         CenterWindow();
+        PlaceApartFromOtherRuns(GetSafeHwnd());
         return TRUE;
     }
     // The step in plain words says what happens; the tool's own lines are
     // there for whoever asks for them.
     ShowDetails(false);
     CenterWindow();
+    // Another run's window may stand there: this one opens beside it.
+    PlaceApartFromOtherRuns(GetSafeHwnd());
     // The log is never cut: an edit control takes no more than 32767
     // characters by default, and zero lifts that limit as far as it goes.
     m_pLogBox->SendMessage(EM_SETLIMITTEXT, 0);
@@ -211,8 +216,8 @@ void CKeelwinDlg::OnPause() {
 
 namespace {
 
-// The question whether to stop: the message box of this thread's that the
-// dialog owns.
+// The question whether to stop: the box of this thread's that the dialog
+// owns.
 BOOL CALLBACK FindQuestion(HWND window, LPARAM param) {
     auto* found = reinterpret_cast<std::pair<HWND, HWND>*>(param);
     wchar_t className[16] = L"";
@@ -228,9 +233,15 @@ LRESULT CKeelwinDlg::OnRunnerCloseQuestion(WPARAM, LPARAM) {
     if (!m_pRunnerLink || !m_pRunnerLink->Asking()) return 0;
     std::pair<HWND, HWND> found{GetSafeHwnd(), nullptr};
     EnumThreadWindows(GetCurrentThreadId(), FindQuestion, reinterpret_cast<LPARAM>(&found));
-    // Answered No: the dialog stays and shows the outcome. A question about
-    // to open has no window yet: it is looked for again in a moment.
-    if (found.second) ::SendMessageW(found.second, WM_COMMAND, IDNO, 0);
+    // Answered Keep going: the dialog stays and shows the outcome. A
+    // question about to open has no window yet: it is looked for again in a
+    // moment.
+    if (found.second) {
+        // A task dialog clicks its button; a message box (where there is no
+        // task dialog) takes No.
+        ::SendMessageW(found.second, TDM_CLICK_BUTTON, kKeepButton, 0);
+        if (::IsWindow(found.second)) ::SendMessageW(found.second, WM_COMMAND, IDNO, 0);
+    }
     else ::PostMessageW(GetSafeHwnd(), WM_RUNNER_CLOSE_QUESTION, 0, 0);
     return 0;
 }
@@ -290,10 +301,9 @@ void CKeelwinDlg::OnCancel() {
     // Should the run end meanwhile (its work done, or the tool gone), the
     // runner closes the question: there is nothing left to ask about.
     m_pRunnerLink->SetAsking(true);
-    const std::wstring question = ToWide(m_pRunnerLink->Control().Question());
-    const int answer = MessageBoxW(GetSafeHwnd(), question.c_str(), ToWide(keelwin::kProductName).c_str(),
-                                   MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
-    if (answer != IDYES) {
+    // Its buttons say what each does; the safe one, Keep going, is the
+    // default.
+    if (ShowBox(GetSafeHwnd(), m_pRunnerLink->Control().Question()) != BoxChoice::Act) {
         m_pRunnerLink->SetAsking(false);
         return;
     }

@@ -1,9 +1,11 @@
 #include "entry/entry.h"
 #include "field/gf256.h"
+#include "messages/messages.h"
 #include "messages/operations.h"
 #include "messages/variables.h"
 #include "report/log.h"
 #include "report/progress.h"
+#include "shareset/names.h"
 
 #include <algorithm>
 #include <exception>
@@ -156,6 +158,16 @@ const OperationStages& stagesOf(messages::Operation operation) {
     return kOperationStages[static_cast<std::size_t>(operation)];
 }
 
+// Another run holds a set of the request's: nothing is done, and the entry
+// says so, naming the file (for a share folder, the one its name spells).
+int refusedAsBusy(const Request& request) {
+    const bool split = request.operation == messages::Operation::Split || request.operation == messages::Operation::Update;
+    const std::optional<std::string> suffix = share_set::folderSuffixOf(request.name);
+    tlog::tool().printf(messages::kSetBusy,
+                        {split || !suffix ? request.name : share_set::fileNameSpelledBy(*suffix)});
+    return SetBusy;
+}
+
 // The field, and whatever else the stages need, once there is something to
 // run.
 void ready(const RunContext& ctx) {
@@ -182,6 +194,7 @@ std::expected<Request, NoRequest> requestFromVariables(const std::function<std::
 
 int runRequest(const RunContext& ctx, const Request& request) {
     ready(ctx);
+    if (ctx.holdSets && !ctx.holdSets(request)) return refusedAsBusy(request);
     if (const int code = stagesOf(request.operation).run(ctx, request); code != Success) return code;
     progress::tool().finish();
     ctx.pause(2000);

@@ -67,6 +67,9 @@ struct RunContext {
     // Readies whatever else the stages need, once the inputs are known to be
     // there (optional).
     std::function<void()> prepare;
+    // Holds the share sets the request works on for the run (optional;
+    // set_hold.h): false when another run holds one.
+    std::function<bool(const Request& request)> holdSets;
 };
 
 enum ExitCode : int {
@@ -83,6 +86,8 @@ enum ExitCode : int {
     // CHECK: an update of the file did not finish; a repair, a restore or the
     // next update finishes it.
     UpdateInterrupted = 25,
+    // Another run works on the share set: nothing was done.
+    SetBusy = 26,
 };
 
 // The tool's own stages, for a run of the real tool (tests and benchmarks

@@ -5,6 +5,7 @@
 #include "crypto/crypto.h"
 #include "entry/command_run.h"
 #include "entry/entry.h"
+#include "entry/set_hold.h"
 #include "messages/variables.h"
 #include "platform/console.h"
 #include "platform/files.h"
@@ -20,6 +21,8 @@ int main(int argc, char** argv) {
     ctx.pathListSeparator = platform::pathListSeparator();
     ctx.getEnv = [](const char* name) { return platform::getEnv(name); };
     ctx.pause = [](unsigned ms) { platform::pauseMilliseconds(ms); };
+    // Two runs never work on one set, whichever way each was started.
+    ctx.holdSets = entry::holdSetsOf;
     ctx.prepare = [command = !args.empty()] {
         // The front-end's channels: a stop it may ask for, a pause, and
         // where it reads how far the run has got. None changes what the log

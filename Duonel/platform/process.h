@@ -24,9 +24,12 @@ CalendarTime localTime();
 // POSIX (where SIGPIPE is ignored: a reader of the log that goes away must
 // not stop the work), console Ctrl+C, Ctrl+Break and close on Windows, and
 // there also the event that stopChannel names (the decimal value of an
-// inherited event handle, from the front-end; empty: none). A command
-// (asCommand) leaves ignored what it was started with ignored, as a POSIX
-// command does: the hangup that nohup ignores, the Ctrl-C of a job a
+// inherited event handle, from the front-end; empty: none) and, with that
+// event given, the end of the process that started the tool: a front-end
+// that ends without asking for a stop (ended from the task manager, a
+// crash) stops the run as a stop does, rather than leave it working unseen.
+// A command (asCommand) leaves ignored what it was started with ignored, as
+// a POSIX command does: the hangup that nohup ignores, the Ctrl-C of a job a
 // script started in the background.
 void watchInterruptions(const std::string& stopChannel, bool asCommand = false);
 bool interrupted();

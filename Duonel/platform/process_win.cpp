@@ -2,6 +2,7 @@
 #include "base/utf.h"
 
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <atomic>
 #include <cstdint>
@@ -42,6 +43,10 @@ HANDLE stopEvent = nullptr;
 // Set while the tool may work; the front-end resets it to pause the run.
 HANDLE goEvent = nullptr;
 HANDLE progressPipe = nullptr;
+// The front-end that started the run: should it end without a stop (ended
+// from the task manager, crashed), nobody sees the run any more, and the
+// run stops as at a stop.
+HANDLE frontEnd = nullptr;
 
 // A handle value the front-end wrote in decimal, or null.
 HANDLE parseHandle(const std::string& text) {
@@ -54,6 +59,31 @@ HANDLE parseHandle(const std::string& text) {
     HANDLE h = reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(v));
     DWORD flags = 0;
     return v != 0 && GetHandleInformation(h, &flags) ? h : nullptr;
+}
+
+// The process that started this one, while it runs. A process id can be
+// used again once its process has ended: one made after this process is not
+// its parent.
+HANDLE openParent() {
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return nullptr;
+    DWORD parentId = 0;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+        if (entry.th32ProcessID == GetCurrentProcessId()) parentId = entry.th32ParentProcessID;
+    CloseHandle(snapshot);
+    if (parentId == 0) return nullptr;
+    const HANDLE parent = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, parentId);
+    if (parent == nullptr) return nullptr;
+    FILETIME parentMade{}, made{}, unused{};
+    if (!GetProcessTimes(parent, &parentMade, &unused, &unused, &unused) ||
+        !GetProcessTimes(GetCurrentProcess(), &made, &unused, &unused, &unused) ||
+        CompareFileTime(&parentMade, &made) > 0) {
+        CloseHandle(parent);
+        return nullptr;
+    }
+    return parent;
 }
 
 // A stop asked for by a console event (Ctrl+C: 2, anything else: 15), or
@@ -79,6 +109,9 @@ BOOL WINAPI onConsoleEvent(DWORD type) {
 void watchInterruptions(const std::string& stopChannel, bool) {
     if (!wakeEvent) wakeEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     stopEvent = parseHandle(stopChannel);
+    // Only a run the front-end watches ends with it: a tool started from a
+    // script may outlive whatever started it.
+    if (stopEvent && !frontEnd) frontEnd = openParent();
     SetConsoleCtrlHandler(onConsoleEvent, TRUE);
 }
 
@@ -88,11 +121,12 @@ namespace {
 // until anything asks for a stop (its stop event, the console), which the
 // caller then sees.
 void waitWhilePaused() {
-    HANDLE events[3];
+    HANDLE events[4];
     DWORD count = 0;
     events[count++] = goEvent;
     if (wakeEvent) events[count++] = wakeEvent;
     if (stopEvent) events[count++] = stopEvent;
+    if (frontEnd) events[count++] = frontEnd;
     const DWORD woken = WaitForMultipleObjects(count, events, FALSE, INFINITE);
     if (woken != WAIT_OBJECT_0) requestStop();
 }
@@ -103,7 +137,8 @@ void watchPauses(const std::string& pauseChannel) { goEvent = parseHandle(pauseC
 
 bool interrupted() {
     if (stopRequested.load(std::memory_order_relaxed)) return true;
-    if (stopEvent && WaitForSingleObject(stopEvent, 0) == WAIT_OBJECT_0) {
+    if ((stopEvent && WaitForSingleObject(stopEvent, 0) == WAIT_OBJECT_0) ||
+        (frontEnd && WaitForSingleObject(frontEnd, 0) == WAIT_OBJECT_0)) {
         requestStop();
         return true;
     }
@@ -126,10 +161,11 @@ void setInterrupted(bool stop) {
 
 void pauseMilliseconds(unsigned ms) {
     if (interrupted()) return;
-    HANDLE events[2];
+    HANDLE events[3];
     DWORD count = 0;
     if (wakeEvent) events[count++] = wakeEvent;
     if (stopEvent) events[count++] = stopEvent;
+    if (frontEnd) events[count++] = frontEnd;
     if (count == 0) {
         Sleep(ms);
         return;

@@ -30,6 +30,7 @@
 #include "passes/staged_file.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/lock.h"
 #include "platform/process.h"
 #include "report/log.h"
 #include "report/progress.h"

@@ -35,13 +35,25 @@ struct Box {
     bool offersRestoreTo = false;
     bool offersRestoreHere = false;
     bool offersReplace = false;
+    // "Protect again in their place": share folders of a protection that
+    // did not finish are replaced by a new protection (an update).
+    bool offersProtectAgain = false;
+    // "Rebuild elsewhere…": a repair that needs a place for a share folder
+    // asks for one (the places window) and runs again with it.
+    bool offersRebuildElsewhere = false;
     // A question whose choices all change something: Enter takes Cancel.
     bool cancelByDefault = false;
+    // A question of two answers, each a button named by what it does: `act`
+    // does what is asked about, `keep` leaves things as they are and is the
+    // safe one, which Enter and Esc take. Empty: no such question.
+    std::u16string act = {};
+    std::u16string keep = {};
 };
 
 // Whether the box asks rather than tells.
 inline bool IsQuestion(const Box& box) {
-    return !box.offersDocuments.empty() || box.offersRestoreTo || box.offersRestoreHere || box.offersReplace;
+    return !box.offersDocuments.empty() || box.offersRestoreTo || box.offersRestoreHere || box.offersReplace ||
+           box.offersProtectAgain || box.offersRebuildElsewhere || !box.act.empty();
 }
 
 // The box's words as one text: the heading, then the body on the next line.

@@ -1,30 +1,20 @@
 #include "logic/OutcomeBoxes.h"
 
+#include "logic/AsciiCase.h"
 #include "logic/Glossary.h"
 #include "logic/RunClock.h"
 #include "logic/ShareNames.h"
+#include "logic/SharePlaces.h"
 #include "logic/ToolSentences.h"
 #include "logic/WorkingFolder.h"
 #include "messages/messages.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace keelwin {
 
 namespace {
-
-bool IsFullPath(std::u16string_view path) {
-    return (path.size() >= 2 && path[1] == u':') || path.starts_with(u"\\") || path.starts_with(u"/");
-}
-
-std::u16string FolderPart(std::u16string_view path) {
-    const std::size_t slash = path.find_last_of(u"/\\");
-    std::u16string folder(slash == std::u16string_view::npos ? path : path.substr(0, slash));
-    // A file in a drive's root is in "D:\", not in "D:" (that drive's
-    // current folder).
-    if (folder.size() == 2 && folder[1] == u':') folder += u'\\';
-    return folder;
-}
 
 using words::Count;
 using words::Numeral;
@@ -52,12 +42,16 @@ std::u16string Lines(std::u16string_view workingFolder, const std::vector<std::u
 }
 
 // What a restore that gave back the file found wrong with the set, a line a
-// share folder; empty when nothing.
-std::u16string RestoreProblems(const ShareReport& report, std::u16string_view workingFolder) {
+// share folder; empty when nothing. Of a set kept apart, a share folder
+// neither of whose shares was found was not looked for where it is kept
+// (notNeeded): nothing is held against it.
+std::u16string RestoreProblems(const ShareReport& report, std::u16string_view workingFolder,
+                               const std::vector<int>& notNeeded) {
     std::u16string text;
     for (int n = 1; n <= report.Shape().shares; ++n) {
         const RestoreNote key = report.Note(0, n), file = report.Note(1, n);
         if (key.state == RestoreNote::Fine && file.state == RestoreNote::Fine) continue;
+        if (std::ranges::find(notNeeded, n) != notNeeded.end()) continue;
         const auto said = [](RestoreNote::State state) {
             return state == RestoreNote::NotRead ? u" is missing or cannot be read: " : u" is damaged: ";
         };
@@ -65,10 +59,14 @@ std::u16string RestoreProblems(const ShareReport& report, std::u16string_view wo
             text += u"\nShare folder " + Numeral(n) + said(key.state) + ShownPath(workingFolder, FolderPart(key.path));
             continue;
         }
-        for (const auto& [note, kind] : {std::pair{key, u"key"}, std::pair{file, u"file"}}) {
+        for (const auto& [note, kind, other] : {std::tuple{key, u"key", 1}, std::tuple{file, u"file", 0}}) {
             if (note.state == RestoreNote::Fine) continue;
-            text += u"\nThe " + std::u16string(kind) + u" share of share folder " + Numeral(n) + said(note.state) +
-                    ShownPath(workingFolder, note.path);
+            // A share not read is missing where its folder is: where the
+            // other share of the folder was read, if it was.
+            std::u16string path = ShownPath(workingFolder, note.path);
+            if (const std::u16string& beside = report.ReadPath(other, n); note.state == RestoreNote::NotRead && !beside.empty())
+                path = PathInFolder(FolderPart(ShownPath(workingFolder, beside)), path.substr(path.find_last_of(u'\\') + 1));
+            text += u"\nThe " + std::u16string(kind) + u" share of share folder " + Numeral(n) + said(note.state) + path;
         }
     }
     return text;
@@ -121,8 +119,41 @@ std::u16string FailureText(const share_set::Shape& shape, std::u16string_view la
     return text;
 }
 
+namespace {
+
+// Of a set kept apart, the share folders the check found no share of: they
+// were not looked for where they are kept, and only that is said of them.
+std::vector<int> NotChecked(const ShareReport& report, std::u16string_view workingFolder) {
+    return KeptApart(FoundFolders(report, workingFolder)) ? FoldersNotFound(report) : std::vector<int>();
+}
+
+// Whether every share folder the check found not intact is one it did not
+// check (of a set kept apart): nothing was seen wrong with the others.
+bool OnlyNotChecked(const ShareReport& report, const std::vector<int>& notChecked) {
+    if (notChecked.empty()) return false;
+    for (int n = 1; n <= report.Shape().shares; ++n)
+        if (FolderState(report.Key(n).state, report.File(n).state) != ShareState::Intact &&
+            std::ranges::find(notChecked, n) == notChecked.end())
+            return false;
+    return true;
+}
+
+std::u16string ShareFoldersNumbered(const std::vector<int>& numbers) {
+    std::vector<std::u16string> named;
+    for (const int n : numbers) named.push_back(Numeral(n));
+    return (numbers.size() == 1 ? u"share folder " : u"share folders ") + words::Listed(named, u"and");
+}
+
+// The title of a check whose only finding is share folders of a set kept
+// apart that it did not check.
+std::u16string RestorableFromThoseChecked(std::u16string_view fileName) {
+    return std::u16string(fileName) + u" can be restored from the share folders checked";
+}
+
+}  // namespace
+
 CheckOutcome CheckOutcomeText(unsigned long exitCode, const ShareReport& report, std::u16string_view fileName,
-                              std::u16string_view lastMessage) {
+                              std::u16string_view lastMessage, std::u16string_view workingFolder) {
     if (IsSentence(lastMessage, messages::kStopped)) {
         std::u16string text(fileName);
         text += u": the check was stopped before it finished. It found nothing yet about the shares.";
@@ -137,8 +168,11 @@ CheckOutcome CheckOutcomeText(unsigned long exitCode, const ShareReport& report,
         return {Severity::Information,
                 words::AllIntact(report.Shape(), fileName) + u"\nAny " + Count(report.Shape().threshold) +
                     u" of them restore it. The check wrote nothing."};
-    text = exitCode == 24 ? words::StillRestorable(fileName)
-                          : std::u16string(fileName) + u" cannot be restored from these share folders";
+    const std::vector<int> notChecked = NotChecked(report, workingFolder);
+    const bool onlyNotChecked = exitCode == 24 && OnlyNotChecked(report, notChecked);
+    text = onlyNotChecked  ? RestorableFromThoseChecked(fileName)
+           : exitCode == 24 ? words::StillRestorable(fileName)
+                            : std::u16string(fileName) + u" cannot be restored from these share folders";
     bool missing = false;
     for (int n = 1; n <= report.Shape().shares; ++n) {
         const ShareVerdict& key = report.Key(n);
@@ -147,6 +181,10 @@ CheckOutcome CheckOutcomeText(unsigned long exitCode, const ShareReport& report,
         if (state == ShareState::Intact) continue;
         missing = missing || state == ShareState::Missing;
         text += u"\nShare folder " + Numeral(n);
+        if (std::ranges::find(notChecked, n) != notChecked.end()) {
+            text += u" was not among the share folders checked.";
+            continue;
+        }
         // The share that is not intact (both are in one folder unless the
         // shares were looked for in further folders).
         const ShareVerdict& atFault = key.state == state ? key : file.state == state ? file
@@ -171,11 +209,19 @@ CheckOutcome CheckOutcomeText(unsigned long exitCode, const ShareReport& report,
         }
         text += FolderPart(atFault.path);
     }
-    if (exitCode == 24) {
+    if (onlyNotChecked) {
+        const std::u16string named = ShareFoldersNumbered(notChecked);
+        text += u"\nThe others are intact. If " + named + (notChecked.size() == 1 ? u" is" : u" are") +
+                u" kept elsewhere (on another drive, say), choose Find another share folder\u2026 to check " +
+                (notChecked.size() == 1 ? u"it" : u"them") + u" with the others. If " +
+                (notChecked.size() == 1 ? u"it is" : u"they are") +
+                u" lost, choose Repair: it makes " + (notChecked.size() == 1 ? u"it" : u"them") +
+                u" again from the others, in a place you choose.";
+    } else if (exitCode == 24) {
         text += u"\nRestore the file now and protect it again, then move the new share folders to different places.";
         if (missing)
-            text += u"\nA share folder kept elsewhere, on another drive for example, can be checked with the others: "
-                    u"Tessaron.exe /check <share folder> /with <its folder>";
+            text += u"\nA share folder kept elsewhere (on another drive, say) can be checked with the others: choose "
+                    u"Find another share folder\u2026";
     } else {
         text += u"\nLook for other copies of the share folders: any " + Count(report.Shape().threshold) +
                 u" intact ones restore the file.";
@@ -183,11 +229,6 @@ CheckOutcome CheckOutcomeText(unsigned long exitCode, const ShareReport& report,
     return {exitCode == 24 ? Severity::Warning : Severity::Error, text};
 }
 
-std::u16string ShownPath(std::u16string_view workingFolder, std::u16string_view toolPath) {
-    std::u16string path(toolPath);
-    std::replace(path.begin(), path.end(), u'/', u'\\');
-    return IsFullPath(path) ? path : PathInFolder(workingFolder, path);
-}
 
 namespace {
 
@@ -341,10 +382,30 @@ RestoreTold RestoreFailure(const ShareReport& report, std::u16string_view lastMe
 
 }  // namespace
 
+namespace {
+
+// A protection refused because share folders of a protection that did not
+// finish are in its way: they hold no set that restores the file, and a
+// protection in their place (an update) is offered.
+RunEnd UnfinishedEnd(const ShareReport& report, std::u16string_view lastMessage, std::u16string_view fileName) {
+    const std::u16string name(fileName);
+    Box box{Severity::Warning, u"An earlier protection of " + name + u" did not finish",
+            u"Its share folders are in the way, and hold no set that restores " + name + u": " + report.Unfinished() +
+                u"\nProtect again in their place replaces them with a new protection of " + name +
+                u" as it is now; nothing in them restores the file.\n" + ToolSaid(lastMessage),
+            {}};
+    box.offersProtectAgain = true;
+    box.cancelByDefault = true;
+    return {Outcome::Warning, box.heading, box};
+}
+
+}  // namespace
+
 RunEnd ProtectEnd(unsigned long exitCode, const ShareReport& report, std::u16string_view lastMessage,
                   std::u16string_view fileName, std::u16string_view workingFolder,
                   const std::vector<std::u16string>& foldersLeft) {
     const std::u16string name(fileName);
+    if (!report.Unfinished().empty()) return UnfinishedEnd(report, lastMessage, fileName);
     if (exitCode == 0) {
         // The folders as the tool named them; they are the set's own names.
         const share_set::Shape& shape = report.Shape();
@@ -366,8 +427,10 @@ RunEnd ProtectEnd(unsigned long exitCode, const ShareReport& report, std::u16str
 
 RunEnd ProtectToPlacesEnd(unsigned long exitCode, const ShareReport& report, std::u16string_view lastMessage,
                           std::u16string_view fileName, std::u16string_view workingFolder,
-                          const std::vector<std::u16string>& places, const std::vector<std::u16string>& foldersLeft) {
+                          const std::vector<std::u16string>& places, const std::vector<std::u16string>& foldersLeft,
+                          const std::vector<std::u16string>& earlierBeside) {
     const std::u16string name(fileName);
+    if (!report.Unfinished().empty()) return UnfinishedEnd(report, lastMessage, fileName);
     if (exitCode == 0) {
         // The folders as the tool named them, where it placed them.
         const share_set::Shape& shape = report.Shape();
@@ -387,11 +450,47 @@ RunEnd ProtectToPlacesEnd(unsigned long exitCode, const ShareReport& report, std
                     (fewer == 1 ? u" alone tells" : u" alone tell") + u" nothing of it.",
                 {}};
         OpensEachPlace(box, places);
-        return {Outcome::Success, box.heading, box};
+        if (earlierBeside.empty()) return {Outcome::Success, box.heading, box};
+        // An earlier set beside the file restores its earlier version
+        // alone, to whoever reaches that folder.
+        box.severity = Severity::Warning;
+        box.body += u"\nThe share folders of an earlier protection are still beside " + name + u":" +
+                    Lines(workingFolder, earlierBeside) +
+                    u"\nKept side by side they restore the earlier version of " + name +
+                    u" without any of the new ones, to whoever reaches that folder. Delete them, unless that "
+                    u"version is wanted: then restore it first.";
+        return {Outcome::Warning, box.heading, box};
     }
     return ProtectFailure(report.Shape(), exitCode, lastMessage, fileName, workingFolder, u"the places chosen",
                           foldersLeft);
 }
+
+namespace {
+
+// Where an update's share folders are to be kept: beside the file they are
+// to be moved apart; in places, kept there, unless two places are one
+// folder.
+std::u16string WhereToKeep(const share_set::Shape& shape, std::u16string_view name,
+                           const std::vector<std::u16string>& places) {
+    if (places.empty())
+        return u"\nMove them to " + Count(shape.shares) +
+               u" different places: kept side by side, one lost drive loses them all.";
+    for (std::size_t a = 0; a < places.size(); ++a) {
+        std::vector<int> together{static_cast<int>(a) + 1};
+        for (std::size_t b = a + 1; b < places.size(); ++b)
+            if (SameWithoutCase(places[a], places[b])) together.push_back(static_cast<int>(b) + 1);
+        if (together.size() < 2) continue;
+        std::u16string named = ShareFoldersNumbered(together);
+        named[0] = u'S';
+        return u"\n" + named + u" are in one folder, " + places[a] + u": whoever has it has " +
+               Count(static_cast<int>(together.size())) + u" shares of " + std::u16string(name) +
+               (static_cast<int>(together.size()) >= shape.threshold ? u", enough to restore it" : u"") +
+               u". Move them to places of their own.";
+    }
+    return u"\nKeep them in these places, apart, as before.";
+}
+
+}  // namespace
 
 RunEnd UpdateEnd(unsigned long exitCode, const ShareReport& report, std::u16string_view lastMessage,
                  std::u16string_view fileName, std::u16string_view workingFolder,
@@ -410,10 +509,7 @@ RunEnd UpdateEnd(unsigned long exitCode, const ShareReport& report, std::u16stri
                 u"Its " + Count(shape.shares) + u" share folders now hold " + name +
                     u" as it is now, and every pair of them was checked to restore it:" + Lines(workingFolder, folders) +
                     u"\nThe earlier shares are gone: these share folders no longer restore the earlier version." +
-                    (places.empty() ? u"\nMove them to " + Count(shape.shares) +
-                                          u" different places, as before: kept side by side, one lost drive loses them "
-                                          u"all."
-                                    : std::u16string(u"\nKeep them in these places, apart, as before.")),
+                    WhereToKeep(shape, name, places),
                 places.empty() ? std::u16string(workingFolder) : std::u16string()};
         OpensEachPlace(box, places);
         return {Outcome::Success, words, box};
@@ -456,7 +552,17 @@ RunEnd RestoreEnd(unsigned long exitCode, const ShareReport& report, std::u16str
         if (!restoredIn.empty()) name = name.substr(name.find_last_of(u"/\\") + 1);
         std::u16string body = ShownPath(into, name);
         if (report.KeyPairThatPassed()[0] != 0) body += u"\n" + UsedShares(report, workingFolder);
-        const std::u16string problems = RestoreProblems(report, workingFolder);
+        // A set kept apart is restored from the places given: a share folder
+        // not among them was not needed, and is not missing.
+        std::vector<int> notNeeded;
+        if (KeptApart(FoundFolders(report, workingFolder))) notNeeded = FoldersNotFound(report);
+        if (!notNeeded.empty()) {
+            std::vector<std::u16string> numbers;
+            for (const int n : notNeeded) numbers.push_back(Numeral(n));
+            body += (notNeeded.size() == 1 ? u"\nShare folder " : u"\nShare folders ") + words::Listed(numbers, u"and") +
+                    (notNeeded.size() == 1 ? u" was not needed." : u" were not needed.");
+        }
+        const std::u16string problems = RestoreProblems(report, workingFolder, notNeeded);
         body += problems;
         if (!problems.empty())
             body += u"\nUntil this is mended, one more lost share folder loses " + name +
@@ -477,8 +583,8 @@ RunEnd RestoreEnd(unsigned long exitCode, const ShareReport& report, std::u16str
 }
 
 RunEnd CheckEnd(unsigned long exitCode, const ShareReport& report, std::u16string_view lastMessage,
-                std::u16string_view fileName) {
-    const CheckOutcome outcome = CheckOutcomeText(exitCode, report, fileName, lastMessage);
+                std::u16string_view fileName, std::u16string_view workingFolder) {
+    const CheckOutcome outcome = CheckOutcomeText(exitCode, report, fileName, lastMessage, workingFolder);
     const std::size_t lineEnd = outcome.text.find(u'\n');
     Box box{outcome.severity, outcome.text.substr(0, lineEnd),
             lineEnd == std::u16string::npos ? std::u16string() : outcome.text.substr(lineEnd + 1), {}};
@@ -488,21 +594,63 @@ RunEnd CheckEnd(unsigned long exitCode, const ShareReport& report, std::u16strin
     if (!judged) return {outcome.severity == Severity::Warning ? Outcome::Warning : Outcome::Failure,
                          u"The shares of " + name + u" could not be checked", box};
     if (exitCode == 0) return {Outcome::Success, words::AllIntact(report.Shape(), name), box};
+    // A share folder not found may be kept elsewhere: the picker is offered,
+    // and the check runs again with the folder chosen.
+    box.offersAnotherShare = !FoldersNotFound(report).empty();
     if (exitCode == 24) {
         // Restorable is what a repair needs: it is offered in the same box.
+        box.offersRepair = true;
+        const std::vector<int> notChecked = NotChecked(report, workingFolder);
+        if (OnlyNotChecked(report, notChecked)) return {Outcome::Warning, RestorableFromThoseChecked(name), box};
         box.body += u"\nOr choose Repair: it rebuilds the shares that are not intact from the intact ones, without "
                     u"restoring " + name + u".";
-        box.offersRepair = true;
         return {Outcome::Warning, words::StillRestorable(name), box};
     }
     return {Outcome::Failure, name + u" cannot be restored from these share folders", box};
 }
 
-RunEnd RepairEnd(unsigned long exitCode, const ShareReport& report, std::u16string_view lastMessage,
-                 std::u16string_view fileName, std::u16string_view shareFolder, std::u16string_view workingFolder,
-                 const std::vector<KeptFile>& kept) {
+namespace {
+
+// A repair that wrote nothing because a share folder that is gone would
+// have been made beside another of a set kept apart: where it would have
+// gone and why not; the choices to find the one not found (it may be kept
+// elsewhere) or to rebuild it in a place chosen.
+RunEnd PlaceNeededEnd(const ShareReport& report, std::u16string_view lastMessage, std::u16string_view fileName,
+                      std::u16string_view workingFolder) {
     const std::u16string name(fileName);
     const share_set::Shape& shape = report.Shape();
+    std::vector<int> numbers;
+    for (const PlaceNeeded& needed : report.PlacesNeeded()) numbers.push_back(needed.share);
+    const std::u16string named = ShareFoldersNumbered(numbers);
+    const bool one = numbers.size() == 1;
+    std::u16string heading = named + u" of " + name + (one ? u" was" : u" were") + u" not rebuilt";
+    heading[0] = u'S';
+    std::u16string body = (one ? u"It was" : u"They were") + std::u16string(u" not among the share folders found.");
+    for (const PlaceNeeded& needed : report.PlacesNeeded())
+        body += u"\nShare folder " + Numeral(needed.share) + u" would have been made again in " +
+                ShownPath(workingFolder, needed.place) + u", beside share folder " + Numeral(needed.beside) +
+                u": whoever has that drive would have two shares of " + name +
+                (shape.threshold <= 2 ? u", enough to restore it." : u".");
+    body += u"\nNothing was written. If " + named + (one ? u" is" : u" are") +
+            u" kept elsewhere (on another drive, say), choose Find another share folder\u2026: the repair then "
+            u"checks " + (one ? u"it" : u"them") + u" with the others. If " + (one ? u"it is" : u"they are") +
+            u" lost, choose Rebuild elsewhere\u2026 and a place apart from the other share folders.";
+    body += u"\n" + ToolSaid(lastMessage);
+    Box box{Severity::Warning, heading, body, {}};
+    box.offersAnotherShare = true;
+    box.offersRebuildElsewhere = true;
+    return {Outcome::Warning, heading, box};
+}
+
+}  // namespace
+
+RunEnd RepairEnd(unsigned long exitCode, const ShareReport& report, std::u16string_view lastMessage,
+                 std::u16string_view fileName, std::u16string_view shareFolder, std::u16string_view workingFolder,
+                 const std::vector<KeptFile>& kept, bool placesChosen) {
+    const std::u16string name(fileName);
+    const share_set::Shape& shape = report.Shape();
+    if (exitCode == 21 && !report.PlacesNeeded().empty())
+        return PlaceNeededEnd(report, lastMessage, fileName, workingFolder);
     if (exitCode == 0 && report.NothingToRepair()) {
         Box box{Severity::Information, words::AllIntact(shape, name),
                 u"There was nothing to repair, and nothing was written.", {}};
@@ -527,9 +675,28 @@ RunEnd RepairEnd(unsigned long exitCode, const ShareReport& report, std::u16stri
                 body += u"\nThe " + std::u16string(made[0] != nullptr ? u"key" : u"file") + u" share of share folder " +
                         Numeral(n) + u": " + ShownPath(workingFolder, any.path);
         }
-        body += u"\nMove each share folder named here back to its own place, apart from the other " +
-                Count(shape.shares - 1) +
-                u" (a share folder that was lost is made again beside the one the repair started from).";
+        // The share folders made again whole: the one that was not found may
+        // still exist, and would then be one too many.
+        std::vector<int> madeAgain;
+        for (int n = 1; n <= shape.shares; ++n)
+            if (!report.FoldersMade()[static_cast<std::size_t>(n - 1)].empty()) madeAgain.push_back(n);
+        if (placesChosen)
+            body += madeAgain.size() == 1 ? u"\nThe share folder made again is in the place chosen, apart from the others."
+                                          : u"\nThe share folders made again are in the places chosen, apart from the others.";
+        else
+            body += u"\nMove each share folder named here back to its own place, apart from the other " +
+                    Count(shape.shares - 1) +
+                    u" (a share folder that was lost is made again beside the one the repair started from).";
+        if (!madeAgain.empty()) {
+            std::u16string named = ShareFoldersNumbered(madeAgain);
+            named[0] = u'S';
+            const bool one = madeAgain.size() == 1;
+            body += u"\n" + named + (one ? u" was" : u" were") + u" not found: if " +
+                    (one ? u"it still exists" : u"they still exist") +
+                    u" somewhere (on a drive that was not connected, say), " +
+                    (one ? u"it is now one share folder too many: delete it."
+                         : u"they are now share folders too many: delete them.");
+        }
         if (!kept.empty()) {
             body += kept.size() == 1 ? u"\nThe share it replaced is kept beside it, renamed, in case it belongs to "
                                        u"another protection:"
@@ -567,7 +734,20 @@ RunEnd RepairEnd(unsigned long exitCode, const ShareReport& report, std::u16stri
                 u" intact ones restore the file.";
     if (exitCode == 22) body += u"\nCheck with Tessaron tells which shares are intact now.";
     const std::u16string words = name + (exitCode == 23 ? u" cannot be repaired" : u" could not be repaired");
-    return {Outcome::Failure, words, Box{Severity::Error, words, body, {}}};
+    Box box{Severity::Error, words, body, {}};
+    // Too few found to rebuild from: another share folder may be the way.
+    box.offersAnotherShare = exitCode == 23 && report.ToldOfShares() && !FoldersNotFound(report).empty();
+    return {Outcome::Failure, words, box};
+}
+
+RunEnd SetBusyEnd(std::u16string_view fileName, std::u16string_view lastMessage) {
+    const std::u16string name(fileName);
+    Box box{Severity::Warning, u"Another run is working on " + name,
+            u"Another Tessaron window, or the share tool started elsewhere, is working on the share folders of " + name +
+                u" right now, so nothing was done here. Let that run finish, then try again.",
+            {}};
+    if (!lastMessage.empty()) box.body += u"\n" + ToolSaid(lastMessage);
+    return {Outcome::Warning, box.heading, box};
 }
 
 Box StoppedBox(std::u16string_view fileName, std::u16string_view workingFolder,

@@ -64,6 +64,14 @@ void RunClock::Start(std::uint64_t now) {
     start_ = now;
     reported_ = false;
     paused_ = false;
+    waited_ = 0;
+    doneAt_ = 0;
+}
+
+std::uint64_t RunClock::Worked(std::uint64_t now) const {
+    const std::uint64_t waiting = paused_ && now > pausedAt_ ? now - pausedAt_ : 0;
+    const std::uint64_t span = now > start_ ? now - start_ : 0;
+    return span > waited_ + waiting ? span - waited_ - waiting : 0;
 }
 
 void RunClock::Pause(bool paused, std::uint64_t now) {
@@ -76,6 +84,7 @@ void RunClock::Pause(bool paused, std::uint64_t now) {
     // The reports' times move on by the wait, so that the pace and the
     // estimate see only the time the tool worked.
     const std::uint64_t waited = now - pausedAt_;
+    waited_ += waited;
     if (reported_) {
         firstAt_ += waited;
         lastAt_ += waited;
@@ -90,6 +99,7 @@ void RunClock::Report(int permille, std::uint64_t now) {
     }
     lastPermille_ = permille;
     lastAt_ = now;
+    if (permille >= 1000 && doneAt_ == 0) doneAt_ = now;
 }
 
 double RunClock::Pace() const {
@@ -99,7 +109,7 @@ double RunClock::Pace() const {
 }
 
 std::u16string RunClock::Running(std::uint64_t now) const {
-    std::u16string text = ClockText((now - start_) / 1000) + u" elapsed";
+    std::u16string text = ClockText(Worked(now) / 1000) + u" elapsed";
     const double pace = Pace();
     if (paused_) text += u", paused";
     else if (pace <= 0) text += u", calculating the time left";
@@ -125,9 +135,14 @@ std::u16string RunClock::Running(std::uint64_t now) const {
 }
 
 std::u16string RunClock::Ended(std::uint64_t now) const {
-    std::u16string text = u"Took " + ClockText((now - start_) / 1000);
-    const double pace = Pace();
-    if (pace > 0 && fileBytes_ != 0) text += u", " + RateText(static_cast<double>(fileBytes_) * pace);
+    const std::uint64_t worked = Worked(doneAt_ != 0 ? doneAt_ : now);
+    // To the nearest second, as the rate is from the same time; a rate
+    // beside "0:00", or of a run that did not do its work, would tell
+    // nothing true.
+    const std::uint64_t seconds = (worked + 500) / 1000;
+    std::u16string text = u"Took " + ClockText(seconds);
+    if (fileBytes_ != 0 && doneAt_ != 0 && seconds != 0)
+        text += u", " + RateText(static_cast<double>(fileBytes_) * 1000.0 / static_cast<double>(worked));
     return text;
 }
 

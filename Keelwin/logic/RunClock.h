@@ -5,7 +5,8 @@
 // estimate comes from the reports themselves (the share done since the first
 // report, over the time since), so the tool's pauses and slower passes count
 // as they come; the rate is the file's size over the time the whole run
-// takes at that pace, so that size over rate is the run's length.
+// takes at that pace, so that size over rate is the run's length. The time a
+// run waits for the user (paused, or asked whether to stop) counts nowhere.
 #include <cstdint>
 #include <string>
 
@@ -21,8 +22,8 @@ public:
     // A report of the share done, 0 to 1000.
     void Report(int permille, std::uint64_t now);
     // The run waits for the user (paused, or asked whether to stop) or goes
-    // on again: the time it waited counts in the elapsed time, not in the
-    // pace.
+    // on again: the time it waited counts neither in the elapsed time nor in
+    // the pace.
     void Pause(bool paused, std::uint64_t now);
     bool Paused() const { return paused_; }
 
@@ -32,8 +33,12 @@ public:
     // the run still goes on (a pass the reports did not foresee), the time
     // left is "unknown", never 0:00; while paused, "paused".
     std::u16string Running(std::uint64_t now) const;
-    // Once it has ended: "Took 0:09, 48 MB/s" (without the rate when there
-    // was no basis for one).
+    // Once it has ended: "Took 0:09, 0.5 MB/s", the time the run worked
+    // (to the report of its work done, when there was one: the tool only
+    // pauses after it), its waits for the user left out, and the file's size
+    // over that time, so that the two agree; without the rate when the size
+    // is not known, the work was not done, or it took less than half a
+    // second ("Took 0:00").
     std::u16string Ended(std::uint64_t now) const;
 
 private:
@@ -48,6 +53,11 @@ private:
     std::uint64_t firstAt_ = 0, lastAt_ = 0;
     bool paused_ = false;
     std::uint64_t pausedAt_ = 0;
+    std::uint64_t waited_ = 0;  // in waits for the user that are over
+    std::uint64_t doneAt_ = 0;  // the report of the work done; 0 before it
+
+    // The time worked from the start to `now`, waits for the user left out.
+    std::uint64_t Worked(std::uint64_t now) const;
 };
 
 // A duration as a clock shows it: "0:05", "12:40", "1:02:03".

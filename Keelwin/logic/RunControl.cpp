@@ -4,14 +4,14 @@
 
 namespace keelwin {
 
-bool RunControl::BeginRun(std::u16string question) {
+bool RunControl::BeginRun(Box question) {
     int expected = state_.load();
     if (expected != NotStarted && expected != Ended) return false;
     SetQuestion(std::move(question));
     return state_.compare_exchange_strong(expected, Running);
 }
 
-void RunControl::SetQuestion(std::u16string question) {
+void RunControl::SetQuestion(Box question) {
     const std::lock_guard lock(questionLock_);
     question_ = std::move(question);
 }
@@ -53,7 +53,7 @@ bool RunControl::RequestStop() {
     return state_.compare_exchange_strong(expected, Stopping);
 }
 
-std::u16string RunControl::Question() const {
+Box RunControl::Question() const {
     const std::lock_guard lock(questionLock_);
     return question_;
 }

@@ -6,6 +6,8 @@
 // is carried out by the tool itself, after which the dialog closes; once the
 // tool has done its work (it only pauses before it ends) or has ended,
 // closing ends the dialog at once again, and asks nothing.
+#include "logic/Box.h"
+
 #include <atomic>
 #include <mutex>
 #include <string>
@@ -18,10 +20,10 @@ public:
     // an earlier run has ended; question is what closing the dialog will ask
     // meanwhile. False when the dialog has closed already: then the tool
     // must not start.
-    bool BeginRun(std::u16string question);
+    bool BeginRun(Box question);
     // Runner: what closing asks from now on (what a stop leaves behind
     // changes as the run goes on).
-    void SetQuestion(std::u16string question);
+    void SetQuestion(Box question);
     // Runner: the tool reports its work done; closing no longer stops it.
     void WorkDone();
     // Runner: the tool has ended (or could not start after BeginRun). True
@@ -43,7 +45,7 @@ public:
     bool RequestStop();
 
     // What closing asks during the run.
-    std::u16string Question() const;
+    Box Question() const;
 
 private:
     enum State : int { NotStarted, Running, Stopping, Finishing, Ended, Abandoned };
@@ -51,7 +53,7 @@ private:
     // The question changes on the runner's thread while the dialog's may
     // read it; the lock is held only to copy it.
     mutable std::mutex questionLock_;
-    std::u16string question_;
+    Box question_;
 };
 
 }  // namespace keelwin

@@ -24,11 +24,31 @@ std::u16string UsageHintInLines(const share_set::Shape& shape) {
     return text;
 }
 
-std::u16string StopQuestion(messages::Operation operation, std::u16string_view fileName, StopLeaves leaves) {
-    std::u16string text(messages::rowOf(operation).stillDoing);
-    text += fileName;
+namespace {
+
+// What stopping leaves, as the button that stops says it.
+std::u16string StopAction(StopLeaves leaves) {
+    switch (leaves) {
+    case StopLeaves::FoldersRemoved:
+    case StopLeaves::NewSetRemoved: return u"Stop and remove what was written";
+    case StopLeaves::SharesUnchecked: return u"Stop and keep the share folders unchecked";
+    case StopLeaves::RepairUnchecked: return u"Stop and keep the rebuilt shares unchecked";
+    case StopLeaves::NothingWritten:
+    case StopLeaves::CheckWritesNothing:
+    case StopLeaves::NoSharePlaced:
+    case StopLeaves::WorkDone: break;
+    }
+    return u"Stop";
+}
+
+}  // namespace
+
+Box StopQuestion(messages::Operation operation, std::u16string_view fileName, StopLeaves leaves) {
+    std::u16string heading(messages::rowOf(operation).stillDoing);
+    heading += fileName;
     // "Stop it?" stays on one line however the box wraps the file's name.
-    text += u". Stop\u00a0it?";
+    heading += u". Stop\u00a0it?";
+    std::u16string text;
     switch (leaves) {
     case StopLeaves::FoldersRemoved:
         text += u"\nThe share folders made so far will be removed; ";
@@ -59,7 +79,10 @@ std::u16string StopQuestion(messages::Operation operation, std::u16string_view f
         break;
     case StopLeaves::WorkDone: break;
     }
-    return text;
+    Box box{Severity::Warning, heading, text.empty() ? text : text.substr(1), {}};
+    box.act = StopAction(leaves);
+    box.keep = u"Keep going";
+    return box;
 }
 
 std::u16string CancelHint(StopLeaves leaves, std::u16string_view fileName) {
@@ -121,6 +144,20 @@ Box ReplaceProtectionQuestion(const share_set::Shape& shape, std::u16string_view
     box.body += u"\nThe new shares take their place only once every pair of them has been checked; from then on "
                 u"these share folders restore " + name + u" as it is now, no longer the earlier version.";
     box.offersReplace = true;
+    box.cancelByDefault = true;
+    return box;
+}
+
+Box UnfinishedProtectionQuestion(std::u16string_view fileName, const std::vector<std::u16string>& folders) {
+    const std::u16string name(fileName);
+    Box box{Severity::Warning, u"An earlier protection of " + name + u" did not finish", {}, {}};
+    box.body = folders.size() == 1 ? u"Its share folder is still there, but holds no set that restores " + name + u":"
+                                   : u"Its share folders are still there, but hold no set that restores " + name + u":";
+    for (const std::u16string& folder : folders) box.body += u"\n" + folder;
+    box.body += u"\nProtect again in their place replaces " + std::u16string(folders.size() == 1 ? u"it" : u"them") +
+                u" with a new protection of " + name + u" as it is now; nothing in " +
+                std::u16string(folders.size() == 1 ? u"it" : u"them") + u" restores the file.";
+    box.offersProtectAgain = true;
     box.cancelByDefault = true;
     return box;
 }

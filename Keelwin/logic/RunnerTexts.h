@@ -28,8 +28,10 @@ inline constexpr std::u16string_view kUsageHint =
 std::u16string UsageHintInLines(const share_set::Shape& shape);
 
 // Asked when the dialog is closed while the tool works on the named file:
-// whether to stop, and what stopping now leaves behind.
-std::u16string StopQuestion(messages::Operation operation, std::u16string_view fileName, StopLeaves leaves);
+// whether to stop (the heading), what stopping now leaves behind (the text),
+// and its two answers by what they do: stopping, named by what it leaves
+// ("Stop and remove what was written"), and "Keep going", the default.
+Box StopQuestion(messages::Operation operation, std::u16string_view fileName, StopLeaves leaves);
 
 // Beside the Cancel button while the tool runs: what Cancel leaves behind
 // (empty once there is nothing to stop).
@@ -63,6 +65,12 @@ Box ReplaceQuestion(std::u16string_view fileName, std::u16string_view changed, s
 // Cancel, the default, runs nothing.
 Box ReplaceProtectionQuestion(const share_set::Shape& shape, std::u16string_view fileName, std::u16string_view made,
                               const std::vector<std::u16string>& folders);
+
+// Asked before a protection whose share folders of an earlier protection
+// hold no set that restores the file (that protection did not finish; the
+// folders by their full paths): "Protect again in their place" replaces
+// them with a new protection (an update); Cancel, the default, runs nothing.
+Box UnfinishedProtectionQuestion(std::u16string_view fileName, const std::vector<std::u16string>& folders);
 
 // Shown instead of starting a protection when some, not all, share folders
 // of an earlier protection of the file are there (folders: each by its full

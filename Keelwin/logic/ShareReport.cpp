@@ -53,7 +53,7 @@ struct ShareReport::Rule {
 const std::vector<ShareReport::Rule>& ShareReport::Rules() {
     static const std::vector<Rule> rules = [] {
         std::vector<Rule> all;
-        for (const std::vector<Rule>& part : {ShareRules(), LastWordRules(), PairRules(), VerdictRules()})
+        for (const std::vector<Rule>& part : {ShareRules(), LastWordRules(), PairRules(), VerdictRules(), RefusalRules()})
             all.insert(all.end(), part.begin(), part.end());
         return all;
     }();
@@ -173,6 +173,30 @@ std::vector<ShareReport::Rule> ShareReport::VerdictRules() {
           {messages::kShareUnreadable, ShareState::Unreadable}, {messages::kShareDuplicate, ShareState::Duplicate}})
         rules.push_back({sentence, takeVerdict, state});
     return rules;
+}
+
+// Why the tool refused to work: a place a repair needs for a share folder
+// (its number, the place, the share folder there), share folders of an
+// unfinished protection in a split's way, another run on the set.
+std::vector<ShareReport::Rule> ShareReport::RefusalRules() {
+    return {
+        {messages::kRepairNeedsPlace,
+         [](ShareReport& r, const Values& v, const Rule&) {
+             const int n = r.NumberOf(v[0]), beside = r.NumberOf(v[2]);
+             if (n != 0 && beside != 0) r.placesNeeded_.push_back({n, v[1], beside});
+             return true;
+         }},
+        {messages::kUnfinishedProtection,
+         [](ShareReport& r, const Values& v, const Rule&) {
+             r.unfinished_ = v[1];
+             return true;
+         }},
+        {messages::kSetBusy,
+         [](ShareReport& r, const Values&, const Rule&) {
+             r.setBusy_ = true;
+             return true;
+         }},
+    };
 }
 
 void ShareReport::Take(std::u16string_view message) {

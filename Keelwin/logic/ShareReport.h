@@ -3,8 +3,9 @@
 // front-end needs it afterwards: whether a restore or a check ended because
 // fewer shares were found than restore the file (then the user is asked for
 // the folder of another share), the verdict of a check on each share, the
-// share folders a split made, and which shares a restore used, could not
-// read or found damaged. The report holds one place for each share of the
+// share folders a split made, which shares a restore used, could not read or
+// found damaged, and why a run refused to work (a place a repair needs, a
+// protection that did not finish in the way, another run on the set). The report holds one place for each share of the
 // set's shape; a line that names a share beyond it names no share.
 #include "shareset/shape.h"
 
@@ -41,6 +42,16 @@ struct RebuiltShare {
     int number = 0;
     std::u16string path;
     bool operator==(const RebuiltShare&) const = default;
+};
+
+// A share folder a repair would not make again where it would have gone,
+// beside another share folder of a set kept apart (kRepairNeedsPlace): its
+// number, that place as the tool named it, and the share folder there.
+struct PlaceNeeded {
+    int share = 0;
+    std::u16string place;
+    int beside = 0;
+    bool operator==(const PlaceNeeded&) const = default;
 };
 
 // Share numbers of a pair, 0 for none.
@@ -99,6 +110,14 @@ public:
     const std::vector<RebuiltShare>& Rebuilt() const { return rebuilt_; }
     bool NothingToRepair() const { return nothingToRepair_; }
     bool SaidCannotRevoke() const { return saidCannotRevoke_; }
+    // The share folders a repair wrote nothing for, wanting a place for each.
+    const std::vector<PlaceNeeded>& PlacesNeeded() const { return placesNeeded_; }
+
+    // A split refused share folders of a protection that did not finish: the
+    // folders as the tool listed them; empty when it did not.
+    const std::u16string& Unfinished() const { return unfinished_; }
+    // The tool did nothing: another run works on the set.
+    bool SetBusy() const { return setBusy_; }
 
 private:
     // A key pair tried (combined or refused) and the file pairs tried under it.
@@ -116,6 +135,7 @@ private:
     static std::vector<Rule> LastWordRules();
     static std::vector<Rule> PairRules();
     static std::vector<Rule> VerdictRules();
+    static std::vector<Rule> RefusalRules();
 
     // A share's number in a sentence's values, 1 to the shape's shares; 0 for
     // no share of the set.
@@ -137,11 +157,17 @@ private:
     std::vector<RebuiltShare> rebuilt_;
     bool nothingToRepair_ = false;
     bool saidCannotRevoke_ = false;
+    std::vector<PlaceNeeded> placesNeeded_;
+    std::u16string unfinished_;
+    bool setBusy_ = false;
 };
 
 // How often the user is asked for another share folder after a run that
 // found too few shares.
 constexpr int kMostFolderRequests = 2;
+
+// The exit code of a run that another run's work on the set refused.
+constexpr unsigned long kSetBusyExit = 26;
 
 // Whether to ask the user for the folder of another share after a restore
 // or a check that failed, having asked `asked` times already.

@@ -1,10 +1,16 @@
 #include "logic/WorkingFolder.h"
 
+#include <algorithm>
+
 namespace keelwin {
 
 namespace {
 
 bool EndsWithBackslash(std::u16string_view path) { return !path.empty() && path.back() == u'\\'; }
+
+bool IsFullPath(std::u16string_view path) {
+    return (path.size() >= 2 && path[1] == u':') || path.starts_with(u"\\") || path.starts_with(u"/");
+}
 
 }  // namespace
 
@@ -18,6 +24,19 @@ std::u16string PathInFolder(std::u16string_view folder, std::u16string_view name
     if (!EndsWithBackslash(path)) path += u'\\';
     path += name;
     return path;
+}
+
+std::u16string ShownPath(std::u16string_view workingFolder, std::u16string_view toolPath) {
+    std::u16string path(toolPath);
+    std::replace(path.begin(), path.end(), u'/', u'\\');
+    return IsFullPath(path) ? path : PathInFolder(workingFolder, path);
+}
+
+std::u16string FolderPart(std::u16string_view path) {
+    const std::size_t slash = path.find_last_of(u"/\\");
+    std::u16string folder(slash == std::u16string_view::npos ? path : path.substr(0, slash));
+    if (folder.size() == 2 && folder[1] == u':') folder += u'\\';
+    return folder;
 }
 
 }  // namespace keelwin

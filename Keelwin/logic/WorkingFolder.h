@@ -23,4 +23,12 @@ bool FitsAsCurrentFolder(std::u16string_view folder);
 // backslash, also to a drive's root ("D:\\").
 std::u16string PathInFolder(std::u16string_view folder, std::u16string_view name);
 
+// A path the tool named (relative to its working folder, or full; with "/"
+// or "\\") as the user reads it: full, with backslashes.
+std::u16string ShownPath(std::u16string_view workingFolder, std::u16string_view toolPath);
+
+// The folder that holds a path: its part before the last separator; a drive's
+// root as "D:\\" (not "D:", that drive's current folder).
+std::u16string FolderPart(std::u16string_view path);
+
 }  // namespace keelwin

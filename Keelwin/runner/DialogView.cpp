@@ -51,7 +51,7 @@ bool DialogView::ShowRun(messages::Operation operation, std::u16string fileName,
     return true;
 }
 
-std::u16string DialogView::Question() {
+keelwin::Box DialogView::Question() {
     const std::lock_guard lock(mutex_);
     return keelwin::StopQuestion(operation_, fileName_,
                                  display_ ? display_->Leaves() : keelwin::StopLeaves::FoldersRemoved);
@@ -132,8 +132,10 @@ void DialogView::Apply(const keelwin::Shown& shown) {
     if (shown.hint != applied_.hint) SetWindowTextW(hintLine_, ToWide(shown.hint).c_str());
     if (shown.running != applied_.running) {
         SetWindowTextW(button_, shown.running ? L"Cancel" : L"Close");
-        // Once there is nothing to stop, there is nothing to pause either.
+        // Once there is nothing to stop, there is nothing to pause either;
+        // what is left to do is to close, and the focus goes there.
         EnableWindow(pauseButton_, shown.running);
+        if (!shown.running) SendMessageW(dialog_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(button_), TRUE);
     }
     if (shown.paused != applied_.paused) SetWindowTextW(pauseButton_, shown.paused ? L"Resume" : L"Pause");
     applied_ = shown;

@@ -33,7 +33,7 @@ public:
     // start over. fileBytes as keelwin::RunClock takes it.
     bool ShowRun(messages::Operation operation, std::u16string fileName, std::uint64_t fileBytes);
     // What closing asks while the run goes on, as things stand.
-    std::u16string Question();
+    keelwin::Box Question();
     // The tool has started.
     bool ShowStart();
     // One read of the tool's output: the lines it completed, for the log and

@@ -10,6 +10,8 @@
 #include "logic/RunnerTexts.h"
 #include "logic/ShareNames.h"
 #include "logic/ShareReport.h"
+#include "logic/SharePlaces.h"
+#include "logic/AsciiCase.h"
 #include "logic/WorkingFolder.h"
 #include "messages/operations.h"
 #include "messages/variables.h"
@@ -20,8 +22,10 @@
 #include "runner/ToolLocation.h"
 #include "runner/ToolProcess.h"
 #include "shareset/names.h"
+#include "shareset/set_lock.h"
 #include "shareset/shape.h"
 #include "views/ErrorBox.h"
+#include "views/PlacesWindow.h"
 
 #include <cstdint>
 #include <expected>
@@ -210,6 +214,10 @@ struct Job {
     // A restore into a folder the user chose (a full path); empty: beside
     // the share folder, in the working folder.
     std::wstring restoreTo;
+    // A repair's places for the share folders it makes again, one each, in
+    // the order of their numbers (full paths), chosen in the places window;
+    // empty until a repair asked for them.
+    std::vector<std::wstring> repairTo;
 };
 
 // The operation asked for, else the one the target calls for (a folder is
@@ -269,6 +277,13 @@ std::vector<std::wstring> ProtectionFolderPaths(const Job& job) {
     return paths;
 }
 
+// A protection's places, as the portable logic takes them.
+std::vector<std::u16string> PlacesOf(const Job& job) {
+    std::vector<std::u16string> places;
+    for (const std::wstring& place : job.places) places.push_back(ToU16(place));
+    return places;
+}
+
 bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 // The share folders a protection has there now (full paths).
@@ -303,17 +318,80 @@ bool ReplacementLeft(const Job& job) {
 
 enum class Checked { Start, DoNotStart };
 
+// Whether share folders of an earlier protection found at these paths (each
+// share folder n under its own name) are what a protection that did not
+// finish leaves: a folder without both of its shares, and too few complete
+// shares of a kind among them to restore the file. Complete share folders,
+// however few, are a finished protection's (the others may have been moved
+// away).
+bool UnfinishedProtection(const Job& job, const std::vector<std::pair<int, std::wstring>>& found) {
+    int keys = 0, files = 0;
+    bool incomplete = false;
+    for (const auto& [n, folder] : found) {
+        const bool key = IsFile(InFolder(folder, share_set::shareFileName(share_set::Kind::Key, n, job.about)));
+        const bool file = IsFile(InFolder(folder, share_set::shareFileName(share_set::Kind::File, n, job.about)));
+        keys += key ? 1 : 0;
+        files += file ? 1 : 0;
+        incomplete = incomplete || !key || !file;
+    }
+    return incomplete && (keys < job.shape.threshold || files < job.shape.threshold);
+}
+
+// Whether another run holds the lock of a set this run would work on (the
+// share tool holds it for its whole run; shareset/set_lock.h): then nothing
+// is asked and nothing starts.
+bool AnotherRunWorksOnTheSet(const Job& job) {
+    const bool split = messages::rowOf(job.operation).target == messages::Target::File;
+    std::vector<std::u16string> further = split ? PlacesOf(job) : job.shareFolders;
+    for (const std::string& name : share_set::lockNamesOf<char16_t>(split, ToU16(job.folder), job.where.name, further)) {
+        const win::Handle held(OpenMutexW(SYNCHRONIZE, FALSE, std::wstring(name.begin(), name.end()).c_str()));
+        // One this user may not open is held all the same.
+        if (held || GetLastError() == ERROR_ACCESS_DENIED) return true;
+    }
+    return false;
+}
+
+// The share folders of an earlier protection beside the file, after a
+// protection to places elsewhere: they restore the earlier version alone.
+std::vector<std::u16string> EarlierSetBeside(const Job& job) {
+    std::vector<std::u16string> beside;
+    const std::vector<std::u16string> names = keelwin::ShareFolderNames(job.shape, job.where.name);
+    const std::vector<std::wstring> made = ProtectionFolderPaths(job);
+    for (std::size_t n = 0; n < names.size(); ++n) {
+        const std::wstring path = InFolder(job.folder, names[n]);
+        if (Exists(path) && !keelwin::SameWithoutCase(ToU16(path), ToU16(made[n]))) beside.push_back(ToU16(path));
+    }
+    return beside;
+}
+
 // A protection over an earlier one: with all of its share folders there,
 // the user is asked whether to replace it, and Replace makes the run
 // an update; with only some there it cannot be replaced from here, and nothing
 // starts (the box says why and what to do).
 Checked CheckEarlierProtection(DialogView& view, Job& job) {
     std::vector<std::wstring> found;
-    for (const std::wstring& path : ProtectionFolderPaths(job))
-        if (const std::optional<std::wstring> at = EarlierFolderAt(path)) found.push_back(*at);
+    std::vector<std::pair<int, std::wstring>> unmarked;
+    bool marked = false;
+    int n = 0;
+    for (const std::wstring& path : ProtectionFolderPaths(job)) {
+        ++n;
+        const std::optional<std::wstring> at = EarlierFolderAt(path);
+        if (!at) continue;
+        found.push_back(*at);
+        if (*at == path) unmarked.emplace_back(n, path);
+        else marked = true;
+    }
     std::vector<std::u16string> there;
     for (const std::wstring& folder : found) there.push_back(ToU16(folder));
     if (there.empty()) return Checked::Start;
+    // What a protection that did not finish left is replaced as it is: it
+    // restores nothing, and an update takes its place.
+    if (!marked && UnfinishedProtection(job, unmarked)) {
+        if (view.ShowBox(keelwin::UnfinishedProtectionQuestion(job.about, there)) != BoxChoice::ProtectAgain)
+            return Checked::DoNotStart;
+        job.operation = messages::Operation::Update;
+        return Checked::Start;
+    }
     if (there.size() < static_cast<std::size_t>(job.shape.shares)) {
         view.ShowBox(keelwin::EarlierProtectionBox(job.shape, job.about, there));
         return Checked::DoNotStart;
@@ -370,6 +448,14 @@ Checked ChooseRestoreFolder(DialogView& view, Job& job, bool ask) {
 // chooses where its file goes and asks before it replaces an existing file
 // (or restores it into another folder instead).
 Checked CheckBeforeStart(DialogView& view, Job& job, bool askRestoreFolder) {
+    // Another run on the set: whatever this one would ask about it may be
+    // changing under it.
+    if (AnotherRunWorksOnTheSet(job)) {
+        const keelwin::RunEnd busy = keelwin::SetBusyEnd(job.about);
+        view.ShowEnd(busy);
+        view.ShowBox(busy.box);
+        return Checked::DoNotStart;
+    }
     if (job.operation == messages::Operation::Split) return CheckEarlierProtection(view, job);
     // Only a restore writes the file: a check writes nothing, and a repair
     // never writes the file; a folder that is no share folder writes nothing
@@ -494,16 +580,10 @@ std::optional<std::vector<std::u16string>> PickShareFolders(DialogView& view, co
     }
 }
 
-// A protection's places, as the portable logic takes them.
-std::vector<std::u16string> PlacesOf(const Job& job) {
-    std::vector<std::u16string> places;
-    for (const std::wstring& place : job.places) places.push_back(ToU16(place));
-    return places;
-}
-
 // What the tool is started with. A restore, a check and a repair look for
 // shares in the further folders; a protection to places of the user's
-// choice makes its share folders in the places; a restore into a chosen folder names it.
+// choice makes its share folders in the places; a restore into a chosen folder names it;
+// a repair that asked where to make share folders again names the places.
 // The front-end alone decides which folders the tool gets, whatever its own
 // environment holds.
 Launch LaunchFor(const std::wstring& toolPath, const Job& job) {
@@ -511,13 +591,18 @@ Launch LaunchFor(const std::wstring& toolPath, const Job& job) {
         keelwin::JoinShareFolders(messages::rowOf(job.operation).target == messages::Target::File ? PlacesOf(job)
                                                                                                   : job.shareFolders);
     const std::string_view word = messages::rowOf(job.operation).word;
+    std::vector<std::u16string> places;
+    for (const std::wstring& place : job.repairTo) places.push_back(ToU16(place));
+    const std::u16string repairTo = keelwin::JoinShareFolders(places);
     return Launch{toolPath,
                   job.folder,
                   {{std::u16string(messages::kOperationVariable.wide), std::u16string(word.begin(), word.end())},
                    {std::u16string(messages::kFileListVariable.wide), job.where.name},
                    {std::u16string(messages::kShareFoldersVariable.wide), listed.empty() ? std::nullopt : std::optional<std::u16string>(listed)},
                    {std::u16string(messages::kRestoreToVariable.wide), job.restoreTo.empty() ? std::nullopt
-                                                            : std::optional<std::u16string>(ToU16(job.restoreTo))}}};
+                                                            : std::optional<std::u16string>(ToU16(job.restoreTo))},
+                   {std::u16string(messages::kRepairToVariable.wide),
+                    job.repairTo.empty() ? std::nullopt : std::optional<std::u16string>(repairTo)}}};
 }
 
 // The shares a repair replaced, which it keeps beside the ones it rebuilt
@@ -543,6 +628,8 @@ keelwin::RunEnd EndOf(const ToolRun& run, const Job& job) {
     const std::u16string folder = ToU16(job.folder);
     const std::u16string& name = job.where.name;
     const std::u16string& last = run.relay.Latest();
+    // Another run works on the set: this one did nothing.
+    if (run.report.SetBusy() || run.exitCode == keelwin::kSetBusyExit) return keelwin::SetBusyEnd(job.about, last);
     switch (job.operation) {
     // An update's failure leaves the earlier share folders as they were, or
     // a replacement under marked names that the next run finishes: the disk
@@ -555,16 +642,17 @@ keelwin::RunEnd EndOf(const ToolRun& run, const Job& job) {
         const std::vector<std::u16string> left =
             run.exitCode != 0 ? ProtectionFoldersThere(job) : std::vector<std::u16string>();
         if (job.places.empty()) return keelwin::ProtectEnd(run.exitCode, run.report, last, job.about, folder, left);
-        return keelwin::ProtectToPlacesEnd(run.exitCode, run.report, last, job.about, folder, PlacesOf(job), left);
+        return keelwin::ProtectToPlacesEnd(run.exitCode, run.report, last, job.about, folder, PlacesOf(job), left,
+                                           run.exitCode == 0 ? EarlierSetBeside(job) : std::vector<std::u16string>());
     }
     case messages::Operation::Combine:
         return keelwin::RestoreEnd(run.exitCode, run.report, last, job.about, name, folder, ToU16(job.restoreTo));
     case messages::Operation::Repair:
         return keelwin::RepairEnd(run.exitCode, run.report, last, job.about, name, folder,
-                                  KeptBeside(run.report, folder));
+                                  KeptBeside(run.report, folder), !job.repairTo.empty());
     case messages::Operation::Check: break;
     }
-    return keelwin::CheckEnd(run.exitCode, run.report, last, job.about);
+    return keelwin::CheckEnd(run.exitCode, run.report, last, job.about, folder);
 }
 
 // A stop that came before the work was done: the dialog closes, after
@@ -595,6 +683,21 @@ Asked AskForAnotherShare(DialogView& view, const ToolRun& run, Job& job, int& as
     if (!picked) return Asked::Nothing;
     job.shareFolders.insert(job.shareFolders.end(), picked->begin(), picked->end());
     return Asked::Picked;
+}
+
+// A repair that needs places for share folders it makes again (of a set
+// kept apart) asks for them in the places window, which offers first the
+// drives that hold none of the share folders found; false when the user
+// cancelled.
+bool AskWhereToRebuild(DialogView& view, const ToolRun& run, Job& job) {
+    std::vector<int> rebuilt;
+    for (const keelwin::PlaceNeeded& needed : run.report.PlacesNeeded()) rebuilt.push_back(needed.share);
+    const std::optional<std::vector<std::wstring>> places =
+        AskForRebuildPlaces(view.Dialog(), ToWide(job.about), job.shape, rebuilt,
+                            keelwin::FoundFolders(run.report, ToU16(job.folder)));
+    if (!places) return false;
+    job.repairTo = *places;
+    return true;
 }
 
 // A run that cannot begin ends with its box; then the dialog closes.
@@ -629,12 +732,26 @@ DWORD RunUntilTheEnd(const RunnerInputs& in, const std::shared_ptr<DialogView>& 
         // The picker is offered while it may still be asked for.
         end.box.offersAnotherShare = end.box.offersAnotherShare && asked < keelwin::kMostFolderRequests;
         if (!view->ShowEnd(end)) return 0;
-        const BoxChoice choice = view->ShowBox(end.box);
+        BoxChoice choice = view->ShowBox(end.box);
+        // The places window cancelled, the box comes back.
+        while (choice == BoxChoice::RebuildElsewhere && !AskWhereToRebuild(*view, run, job))
+            choice = view->ShowBox(end.box);
         if (choice == BoxChoice::FindAnotherShare) {
             ++asked;
             const auto picked = PickShareFolders(*view, job);
             if (!picked) return 0;
             job.shareFolders.insert(job.shareFolders.end(), picked->begin(), picked->end());
+            if (!view->ShowRun(job.operation, job.about, job.sizeForRate)) return 0;
+            continue;
+        }
+        if (choice == BoxChoice::RebuildElsewhere) {
+            if (!view->ShowRun(job.operation, job.about, job.sizeForRate)) return 0;
+            continue;
+        }
+        // What a protection that did not finish left is replaced by an
+        // update, in the same dialog.
+        if (choice == BoxChoice::ProtectAgain && job.operation == messages::Operation::Split) {
+            job.operation = messages::Operation::Update;
             if (!view->ShowRun(job.operation, job.about, job.sizeForRate)) return 0;
             continue;
         }

@@ -19,6 +19,9 @@ constexpr int kRestoreToDocuments = 103;
 constexpr int kRestoreTo = 104;
 constexpr int kRestoreHere = 105;
 constexpr int kReplace = 106;
+constexpr int kProtectAgain = 107;
+constexpr int kRebuildElsewhere = 108;
+constexpr int kAct = 110;
 
 using TaskDialogIndirectCall = HRESULT(WINAPI*)(const TASKDIALOGCONFIG*, int*, int*, BOOL*);
 
@@ -81,7 +84,9 @@ std::vector<TASKDIALOG_BUTTON> ChoiceButtons(const keelwin::Box& box) {
     if (box.offersRestoreTo) buttons.push_back({kRestoreTo, L"Restore to\u2026"});
     if (box.offersRestoreHere) buttons.push_back({kRestoreHere, L"Restore here anyway"});
     if (box.offersReplace) buttons.push_back({kReplace, L"Replace"});
+    if (box.offersProtectAgain) buttons.push_back({kProtectAgain, L"Protect again in their place"});
     if (box.offersAnotherShare) buttons.push_back({kFindAnotherShare, L"Find another share folder\u2026"});
+    if (box.offersRebuildElsewhere) buttons.push_back({kRebuildElsewhere, L"Rebuild elsewhere\u2026"});
     if (box.offersRepair) buttons.push_back({kRepair, L"Repair"});
     if (!box.openFolder.empty())
         buttons.push_back({kOpenFolder, box.moreFolders.empty() ? L"Open folder" : L"Open folders"});
@@ -97,6 +102,9 @@ BoxChoice ChoiceOf(int pressed) {
     case kRestoreTo: return BoxChoice::RestoreTo;
     case kRestoreHere: return BoxChoice::RestoreHere;
     case kReplace: return BoxChoice::Replace;
+    case kProtectAgain: return BoxChoice::ProtectAgain;
+    case kRebuildElsewhere: return BoxChoice::RebuildElsewhere;
+    case kAct: return BoxChoice::Act;
     default: return BoxChoice::Ok;
     }
 }
@@ -106,7 +114,11 @@ BoxChoice ChoiceOf(int pressed) {
 std::optional<BoxChoice> AskInTaskDialog(TaskDialogIndirectCall taskDialog, HWND owner, const keelwin::Box& box) {
     const std::wstring caption = ToWide(keelwin::kBoxCaption);
     const std::wstring heading = ToWide(box.heading), body = ToWide(box.body);
-    const std::vector<TASKDIALOG_BUTTON> buttons = ChoiceButtons(box);
+    const std::wstring act = ToWide(box.act), keep = ToWide(box.keep);
+    std::vector<TASKDIALOG_BUTTON> buttons = ChoiceButtons(box);
+    // A two-answer question: its answers alone, the safe one last.
+    const bool twoAnswers = !box.act.empty();
+    if (twoAnswers) buttons = {{kAct, act.c_str()}, {kKeepButton, keep.c_str()}};
     TASKDIALOGCONFIG config{};
     config.cbSize = sizeof config;
     config.hwndParent = owner;
@@ -114,7 +126,7 @@ std::optional<BoxChoice> AskInTaskDialog(TaskDialogIndirectCall taskDialog, HWND
     // the box sits over the dialog it belongs to.
     const bool question = keelwin::IsQuestion(box);
     config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_POSITION_RELATIVE_TO_WINDOW;
-    config.dwCommonButtons = question ? TDCBF_CANCEL_BUTTON : TDCBF_OK_BUTTON;
+    config.dwCommonButtons = twoAnswers ? 0 : question ? TDCBF_CANCEL_BUTTON : TDCBF_OK_BUTTON;
     config.pszWindowTitle = caption.c_str();
     config.pszMainIcon = TaskIcon(box.severity);
     config.pszMainInstruction = heading.c_str();
@@ -125,7 +137,8 @@ std::optional<BoxChoice> AskInTaskDialog(TaskDialogIndirectCall taskDialog, HWND
     }
     // A question's first choice is the safe one, unless every choice
     // changes something.
-    config.nDefaultButton = !question              ? IDOK
+    config.nDefaultButton = twoAnswers             ? kKeepButton
+                            : !question            ? IDOK
                             : box.cancelByDefault ? IDCANCEL
                                                   : buttons.front().nButtonID;
     config.pfCallback = OnTaskDialog;
@@ -135,14 +148,30 @@ std::optional<BoxChoice> AskInTaskDialog(TaskDialogIndirectCall taskDialog, HWND
     return ChoiceOf(pressed);
 }
 
+// Without the task dialog a two-answer question is a Yes/No one, its
+// answers named in the text, No the default.
+BoxChoice AskYesOrNo(HWND owner, const keelwin::Box& box) {
+    const std::wstring text = ToWide(keelwin::TextOf(box)) + L"\n\nYes: " + ToWide(box.act) + L". No: " + ToWide(box.keep) + L".";
+    return MessageBoxW(owner, text.c_str(), ToWide(keelwin::kBoxCaption).c_str(),
+                       MB_YESNO | MB_DEFBUTTON2 | BoxIcon(box.severity)) == IDYES
+               ? BoxChoice::Act
+               : BoxChoice::Ok;
+}
+
 // Without the task dialog the choices before a restore are a question:
 // Yes takes the first offered, No the second.
 BoxChoice AskInMessageBox(HWND owner, const keelwin::Box& box) {
+    if (!box.act.empty()) return AskYesOrNo(owner, box);
     std::vector<std::pair<BoxChoice, const wchar_t*>> offered;
     if (!box.offersDocuments.empty()) offered.emplace_back(BoxChoice::RestoreToDocuments, L"restores it to Documents");
     if (box.offersRestoreTo) offered.emplace_back(BoxChoice::RestoreTo, L"lets you choose a folder");
     if (box.offersRestoreHere) offered.emplace_back(BoxChoice::RestoreHere, L"restores it here anyway");
     if (box.offersReplace) offered.emplace_back(BoxChoice::Replace, L"replaces it");
+    if (box.offersProtectAgain) offered.emplace_back(BoxChoice::ProtectAgain, L"protects it again in their place");
+    if (box.offersAnotherShare && box.offersRebuildElsewhere) {
+        offered.emplace_back(BoxChoice::FindAnotherShare, L"lets you find another share folder");
+        offered.emplace_back(BoxChoice::RebuildElsewhere, L"lets you choose where to rebuild it");
+    }
     std::wstring text = ToWide(keelwin::TextOf(box)) + L"\n\nYes " + offered[0].second;
     if (offered.size() > 1) text += std::wstring(L", No ") + offered[1].second;
     text += L".";

@@ -2,13 +2,20 @@
 
 #include "framework/FullPath.h"
 #include "framework/WideText.h"
+#include "logic/AsciiCase.h"
+#include "logic/Glossary.h"
 #include "logic/Places.h"
+#include "logic/WorkingFolder.h"
+#include "shareset/names.h"
 #include "logic/RunDisplay.h"
 #include "logic/RunnerTexts.h"
 #include "res/resource.h"
+#include "views/Boxes.h"
 #include "views/FolderPicker.h"
+#include "views/WindowPlace.h"
 
 #include <cstdio>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -23,8 +30,19 @@ struct PlacesState {
     share_set::Shape shape;
     std::vector<std::wstring> rows;
     std::vector<std::wstring> chosen;
+    // A repair's: the share folders made again, one a row, those found, and
+    // the drives each row offers; empty for a protection.
+    std::vector<int> rebuilt = {};
+    std::vector<keelwin::FoundFolder> found = {};
+    std::vector<keelwin::OfferedDrive> offered = {};
     int RowCount() const { return static_cast<int>(rows.size()); }
+    bool Rebuilding() const { return !rebuilt.empty(); }
 };
+
+// A repair's rows name their share folders, which takes a wider label.
+constexpr int kRebuildLabelWidth = 60;
+// A row's list of drives drops below it this far (dialog units).
+constexpr int kListHeight = 96;
 
 std::wstring TextOf(HWND window, int id) {
     const HWND control = GetDlgItem(window, id);
@@ -65,7 +83,24 @@ void MakeRows(HWND window, int rows) {
             after = CopyControl(window, GetDlgItem(window, model), id, after);
 }
 
-void Place(HWND window, int id, const keelwin::DialogRect& at) {
+// A repair's row 1 offers drives: its folder is a list one may also type
+// into, made in the edit's place, with its id and font, before the other
+// rows are copied from it.
+void MakeDriveList(HWND window) {
+    const HWND edit = GetDlgItem(window, FolderId(1));
+    const HWND list = CreateWindowExW(WS_EX_CLIENTEDGE, L"COMBOBOX", L"",
+                                      WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL, 0,
+                                      0, 0, 0, window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(FolderId(1))),
+                                      GetModuleHandleW(nullptr), nullptr);
+    SendMessageW(list, WM_SETFONT, SendMessageW(edit, WM_GETFONT, 0, 0), FALSE);
+    SetWindowPos(list, edit, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    DestroyWindow(edit);
+}
+
+void Place(HWND window, int id, keelwin::DialogRect at) {
+    // A list's height is its field's and its drop-down's.
+    if (wchar_t name[16] = L""; GetClassNameW(GetDlgItem(window, id), name, 16) && std::wstring_view(name) == L"ComboBox")
+        at.height += kListHeight;
     RECT r{at.x, at.y, at.x + at.width, at.y + at.height};
     MapDialogRect(window, &r);
     MoveWindow(GetDlgItem(window, id), r.left, r.top, r.right - r.left, r.bottom - r.top, FALSE);
@@ -74,8 +109,8 @@ void Place(HWND window, int id, const keelwin::DialogRect& at) {
 // Every row, the buttons below them and the window's size as the layout has
 // them, the window centred on its monitor's work area again, as its
 // template's was.
-void LayOut(HWND window, int rows) {
-    const keelwin::PlacesLayout layout = keelwin::LayOutPlaces(rows);
+void LayOut(HWND window, int rows, int labelWidth) {
+    const keelwin::PlacesLayout layout = keelwin::LayOutPlaces(rows, labelWidth);
     for (int n = 1; n <= rows; ++n) {
         const keelwin::PlaceRow& row = layout.rows[static_cast<std::size_t>(n - 1)];
         Place(window, LabelId(n), row.label);
@@ -100,6 +135,7 @@ void LayOut(HWND window, int rows) {
         y = (monitor.rcWork.top + monitor.rcWork.bottom - height) / 2;
     }
     SetWindowPos(window, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    PlaceApartFromOtherRuns(window);
 }
 
 // The volume the folder is on, as the system names it: the name of the
@@ -115,6 +151,71 @@ std::u16string VolumeOf(const std::wstring& folder) {
     wchar_t text[32];
     std::swprintf(text, 32, L"serial %08lX", static_cast<unsigned long>(serial));
     return ToU16(text);
+}
+
+// The system's drives a share folder could be made on: those that are
+// there and may be written (no drive without a disc, no CD), each with its
+// volume and whether it is removable.
+std::vector<keelwin::Drive> Drives() {
+    std::vector<keelwin::Drive> drives;
+    const DWORD letters = GetLogicalDrives();
+    for (int d = 0; d < 26; ++d) {
+        if ((letters & (1u << d)) == 0) continue;
+        const std::wstring root{static_cast<wchar_t>(L'A' + d), L':', L'\\'};
+        const UINT type = GetDriveTypeW(root.c_str());
+        if (type != DRIVE_FIXED && type != DRIVE_REMOVABLE && type != DRIVE_REMOTE && type != DRIVE_RAMDISK) continue;
+        drives.push_back({ToU16(root), VolumeOf(root), type == DRIVE_REMOVABLE});
+    }
+    return drives;
+}
+
+// A row's text as a place: an offered drive's text is its root.
+std::wstring PlaceOf(const PlacesState& state, const std::wstring& typed) {
+    for (const keelwin::OfferedDrive& drive : state.offered)
+        if (ToU16(typed) == drive.text) return ToWide(drive.root);
+    return typed;
+}
+
+
+// Rebuild: every row a folder that is there, without a folder of its share
+// folder's name in it (that may be the share folder not found), then its
+// volume against those of the share folders found and of the rows above.
+bool ConfirmRebuild(HWND window, PlacesState& state) {
+    std::vector<std::wstring> full;
+    std::vector<std::pair<int, std::u16string>> volumes;  // by share folder
+    for (const keelwin::FoundFolder& f : state.found) volumes.emplace_back(f.number, VolumeOf(ToWide(f.folder)));
+    const std::u16string suffix = share_set::FileNameNoDots(ToU16(state.fileName));
+    for (int row = 1; row <= state.RowCount(); ++row) {
+        const int n = state.rebuilt[static_cast<std::size_t>(row - 1)];
+        const auto refuse = [&](const std::u16string& text) {
+            Say(window, text, MB_OK | MB_ICONWARNING);
+            SetFocus(GetDlgItem(window, FolderId(row)));
+            return false;
+        };
+        const std::wstring typed = PlaceOf(state, TextOf(window, FolderId(row)));
+        if (typed.empty()) return refuse(keelwin::RebuildPlaceMissing(n));
+        const std::wstring folder = FullFolderPath(typed);
+        const DWORD attributes = GetFileAttributesW(folder.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+            return refuse(keelwin::RebuildPlaceNotAFolder(n, ToU16(folder)));
+        const std::u16string there = keelwin::PathInFolder(ToU16(folder), share_set::folderName(n, suffix));
+        if (GetFileAttributesW(ToWide(there).c_str()) != INVALID_FILE_ATTRIBUTES)
+            return refuse(keelwin::RebuildPlaceTaken(n, there));
+        const std::u16string volume = VolumeOf(folder);
+        std::vector<int> sameDrive;
+        for (const auto& [m, v] : volumes)
+            if (!volume.empty() && keelwin::SameWithoutCase(v, volume)) sameDrive.push_back(m);
+        if (!sameDrive.empty() &&
+            ShowBox(window, keelwin::RebuildOnOneDriveQuestion(state.shape, ToU16(state.fileName), n, sameDrive)) !=
+                BoxChoice::Act) {
+            SetFocus(GetDlgItem(window, FolderId(row)));
+            return false;
+        }
+        volumes.emplace_back(n, volume);
+        full.push_back(folder);
+    }
+    state.chosen = full;
+    return true;
 }
 
 // Protect: every row a folder that is there, then the volumes compared.
@@ -136,9 +237,9 @@ bool Confirm(HWND window, PlacesState& state) {
         full.push_back(folder);
         volumes.push_back(VolumeOf(folder));
     }
-    const std::u16string question =
+    const keelwin::Box question =
         keelwin::SameVolumeQuestion(state.shape, keelwin::PlacesOnOneVolume(volumes), ToU16(state.fileName));
-    if (!question.empty() && Say(window, question, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES) return false;
+    if (!question.heading.empty() && ShowBox(window, question) != BoxChoice::Act) return false;
     state.chosen = full;
     return true;
 }
@@ -146,8 +247,12 @@ bool Confirm(HWND window, PlacesState& state) {
 void Browse(HWND window, const PlacesState& state, int n) {
     std::wstring start = TextOf(window, FolderId(n));
     if (start.empty()) start = state.rows[static_cast<std::size_t>(n - 1)];
-    const std::optional<std::wstring> picked =
-        PickFolder(window, ToWide(keelwin::PlaceBrowseTitle(n, ToU16(state.fileName))), FullFolderPath(start));
+    const std::u16string title =
+        state.Rebuilding() ? u"Choose where to rebuild share folder " +
+                                 keelwin::words::Numeral(state.rebuilt[static_cast<std::size_t>(n - 1)]) + u" of " +
+                                 ToU16(state.fileName)
+                           : keelwin::PlaceBrowseTitle(n, ToU16(state.fileName));
+    const std::optional<std::wstring> picked = PickFolder(window, ToWide(title), FullFolderPath(PlaceOf(state, start)));
     if (picked) SetDlgItemTextW(window, FolderId(n), picked->c_str());
 }
 
@@ -157,13 +262,28 @@ INT_PTR CALLBACK PlacesProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         auto* state = reinterpret_cast<PlacesState*>(lParam);
         SetWindowLongPtrW(window, DWLP_USER, lParam);
         const std::u16string name = ToU16(state->fileName);
-        SetWindowTextW(window, ToWide(keelwin::TitleWith(keelwin::PlacesCaption(state->shape, name))).c_str());
-        SetDlgItemTextW(window, IDC_PLACES_INTRO, ToWide(keelwin::PlacesIntro(state->shape, name)).c_str());
+        const bool rebuilding = state->Rebuilding();
+        SetWindowTextW(window, ToWide(keelwin::TitleWith(rebuilding ? keelwin::RebuildCaption(name, state->rebuilt)
+                                                                    : keelwin::PlacesCaption(state->shape, name)))
+                                   .c_str());
+        SetDlgItemTextW(window, IDC_PLACES_INTRO,
+                        ToWide(rebuilding ? keelwin::RebuildIntro(name, state->rebuilt)
+                                          : keelwin::PlacesIntro(state->shape, name))
+                            .c_str());
+        if (rebuilding) {
+            MakeDriveList(window);
+            SetDlgItemTextW(window, IDOK, L"Rebuild");
+        }
         MakeRows(window, state->RowCount());
-        LayOut(window, state->RowCount());
+        LayOut(window, state->RowCount(), rebuilding ? kRebuildLabelWidth : 32);
         for (int n = 1; n <= state->RowCount(); ++n) {
-            SetDlgItemTextW(window, LabelId(n), ToWide(keelwin::PlaceLabel(n)).c_str());
-            SetDlgItemTextW(window, FolderId(n), state->rows[static_cast<std::size_t>(n - 1)].c_str());
+            const std::size_t row = static_cast<std::size_t>(n - 1);
+            SetDlgItemTextW(window, LabelId(n),
+                            ToWide(rebuilding ? keelwin::RebuildLabel(state->rebuilt[row]) : keelwin::PlaceLabel(n)).c_str());
+            for (const keelwin::OfferedDrive& drive : state->offered)
+                SendDlgItemMessageW(window, FolderId(n), CB_ADDSTRING, 0,
+                                    reinterpret_cast<LPARAM>(ToWide(drive.text).c_str()));
+            SetDlgItemTextW(window, FolderId(n), state->rows[row].c_str());
             SetDlgItemTextW(window, BrowseId(n), L"Browse\u2026");
         }
         return TRUE;
@@ -176,7 +296,7 @@ INT_PTR CALLBACK PlacesProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
             return TRUE;
         }
         if (id == IDOK) {
-            if (Confirm(window, *state)) EndDialog(window, IDOK);
+            if (state->Rebuilding() ? ConfirmRebuild(window, *state) : Confirm(window, *state)) EndDialog(window, IDOK);
             return TRUE;
         }
         if (id == IDCANCEL) {
@@ -189,14 +309,33 @@ INT_PTR CALLBACK PlacesProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     }
 }
 
+std::optional<std::vector<std::wstring>> Ask(HWND owner, PlacesState& state) {
+    const INT_PTR answer = DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_PLACES), owner, PlacesProc,
+                                           reinterpret_cast<LPARAM>(&state));
+    if (answer != IDOK) return std::nullopt;
+    return state.chosen;
+}
+
 }  // namespace
 
 std::optional<std::vector<std::wstring>> AskForPlaces(HWND owner, const std::wstring& fileName,
                                                       const share_set::Shape& shape,
                                                       const std::vector<std::wstring>& rows) {
     PlacesState state{fileName, shape, rows, {}};
-    const INT_PTR answer = DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_PLACES), owner, PlacesProc,
-                                           reinterpret_cast<LPARAM>(&state));
-    if (answer != IDOK) return std::nullopt;
-    return state.chosen;
+    return Ask(owner, state);
+}
+
+std::optional<std::vector<std::wstring>> AskForRebuildPlaces(HWND owner, const std::wstring& fileName,
+                                                             const share_set::Shape& shape,
+                                                             const std::vector<int>& rebuilt,
+                                                             const std::vector<keelwin::FoundFolder>& found) {
+    PlacesState state{fileName, shape, {}, {}, rebuilt, found, {}};
+    std::vector<std::pair<int, std::u16string>> volumes;
+    for (const keelwin::FoundFolder& f : found) volumes.emplace_back(f.number, VolumeOf(ToWide(f.folder)));
+    state.offered = keelwin::OfferedDrives(Drives(), volumes);
+    // Each row starts with the first drive that holds no share folder found.
+    const std::wstring first =
+        !state.offered.empty() && !state.offered.front().holdsAShare ? ToWide(state.offered.front().text) : L"";
+    state.rows.assign(rebuilt.size(), first);
+    return Ask(owner, state);
 }

@@ -9,8 +9,12 @@
 #include "logic/RunnerTexts.h"
 #include "logic/RunPhase.h"
 #include "logic/ShareReport.h"
+#include "entry/entry.h"
+#include "entry/set_hold.h"
 #include "platform/files.h"
+#include "platform/lock.h"
 #include "share_fixture.h"
+#include "shareset/set_lock.h"
 
 #include <gtest/gtest.h>
 
@@ -199,6 +203,85 @@ TEST(Contract, AProtectionToThreePlacesNamesTheFoldersWhereTheyWereMade) {
     EXPECT_NE(end.box.body.find(u"\nD:\\one\\Vesk1_report_pdf\nD:\\two\\Vesk2_report_pdf\nD:\\three\\Vesk3_report_pdf\n"),
               std::u16string::npos)
         << std::string(end.box.body.begin(), end.box.body.end()) << dump(split);
+}
+
+// A real repair of a set kept apart (two places found, the third gone) read
+// as the front-end reads it: the tool wrote nothing and named where the
+// share folder would have gone and which share folder is there; given a
+// place (VESKREPAIRTO, as the front-end joins it), it made the share folder
+// there, and the box says so.
+TEST(Contract, ARepairOfASetKeptApartNeedsAPlaceAndTakesTheOneGiven) {
+    ScratchDir dir;
+    writeFile(kName, pseudoRandomBytes(3000, 23));
+    for (const char* place : {"one", "two", "three", "four"}) fs::create_directory(place);
+    ASSERT_EQ(runTool("SPLIT", kName, {}, {{"VESKSHAREFOLDERS", listOf({"one", "two", "three"})}}).exitCode, 0);
+    fs::remove_all(fs::path("three") / folder(3, kName));
+    const fs::path here = fs::current_path();
+    const std::map<std::string, std::string> found{{"VESKSHAREFOLDERS", (here / "two" / folder(2, kName)).string()}};
+    fs::current_path(here / "one");
+    const ToolRun refused = runTool("REPAIR", folder(1, kName), {}, found);
+    std::map<std::string, std::string> placed = found;
+    placed["VESKREPAIRTO"] = (here / "four").string();
+    const ToolRun repaired = runTool("REPAIR", folder(1, kName), {}, placed);
+    fs::current_path(here);
+
+    ASSERT_EQ(refused.exitCode, 21) << dump(refused);
+    const Seen seen = seenBy(refused, messages::Operation::Repair);
+    ASSERT_EQ(seen.report.PlacesNeeded().size(), 1u) << dump(refused);
+    EXPECT_EQ(seen.report.PlacesNeeded()[0].share, 3);
+    EXPECT_EQ(seen.report.PlacesNeeded()[0].beside, 1);
+    EXPECT_TRUE(seen.report.PlacesNeeded()[0].place.ends_with(u"one")) << dump(refused);
+    const keelwin::RunEnd asked = keelwin::RepairEnd(21, seen.report, seen.lastMessage, u"report.pdf",
+                                                     u16(folder(1, kName)), u"D:\\");
+    EXPECT_TRUE(asked.box.offersRebuildElsewhere && asked.box.offersAnotherShare);
+    EXPECT_FALSE(fs::exists(fs::path("one") / folder(3, kName))) << "the refused repair wrote beside share folder 1";
+
+    ASSERT_EQ(repaired.exitCode, 0) << dump(repaired);
+    const Seen rebuilt = seenBy(repaired, messages::Operation::Repair);
+    EXPECT_TRUE(rebuilt.report.FoldersMade()[2].ends_with(u16(folder(3, kName)))) << dump(repaired);
+    const keelwin::RunEnd end = keelwin::RepairEnd(0, rebuilt.report, rebuilt.lastMessage, u"report.pdf",
+                                                   u16(folder(1, kName)), u"D:\\", {}, true);
+    EXPECT_NE(end.box.body.find(u"\nThe share folder made again is in the place chosen, apart from the others.\nShare "
+                                u"folder 3 was not found: if it still exists somewhere"),
+              std::u16string::npos)
+        << std::string(end.box.body.begin(), end.box.body.end());
+    EXPECT_TRUE(fs::is_directory(fs::path("four") / folder(3, kName)));
+    EXPECT_FALSE(fs::exists(fs::path("one") / folder(3, kName)));
+}
+
+// A run on a set that another run holds, read as the front-end reads it:
+// the tool did nothing, and the box says another run works on the set.
+TEST(Contract, ARunOnASetAnotherRunHoldsIsToldAsBusy) {
+    ScratchDir dir;
+    splitFile(kName, pseudoRandomBytes(3000, 29));
+    fs::remove(kName);
+    const std::vector<std::string> names =
+        share_set::lockNamesOf<char>(false, platform::fullPathOf("."), folder(2, kName), {});
+    ASSERT_EQ(names.size(), 1u);
+    auto held = platform::holdLock(names.front());
+    ASSERT_TRUE(held && *held) << "the lock could not be taken";
+
+    test_support::CapturedLog log;
+    entry::RunContext ctx;
+    ctx.stages = entry::toolStages();
+    ctx.getEnv = [](const char* name) -> std::string {
+        if (std::string(name) == "VESKOPERATION") return "COMBINE";
+        if (std::string(name) == "VESKFILELIST") return folder(1, kName);
+        return {};
+    };
+    ctx.pause = [](unsigned) {};
+    ctx.holdSets = entry::holdSetsOf;
+    ToolRun run;
+    run.exitCode = entry::run(ctx);
+    for (const std::string& entry : log.entries()) run.output += entry;
+    EXPECT_EQ(run.exitCode, 26) << run.output;
+    const Seen seen = seenBy(run);
+    EXPECT_TRUE(seen.report.SetBusy());
+    const keelwin::RunEnd end = keelwin::SetBusyEnd(u"report.pdf", seen.lastMessage);
+    EXPECT_EQ(end.box.heading, u"Another run is working on report.pdf");
+    EXPECT_TRUE(end.box.body.ends_with(u"Details: the share tool said: Another run is working on the shares of report.pdf"))
+        << std::string(end.box.body.begin(), end.box.body.end());
+    EXPECT_FALSE(fs::exists(kName)) << "the refused restore wrote the file";
 }
 
 // A real repair read as the front-end reads it: which shares it rebuilt and

@@ -1,6 +1,7 @@
 // The run protocol with stand-in stages: inputs, dispatch, pauses, exit codes.
 #include "entry/entry.h"
 #include "messages/operations.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,7 @@ struct Harness {
     CheckResult check = CheckResult::Intact;
     RepairResult repair = RepairResult::Repaired;
     bool placesRefused = false;
+    bool busy = false;  // another run holds the set
     // The set a split makes, in its places; a refusal is the stage's own.
     entry::PlacesStage placesStage() {
         return [this](const entry::SplitTarget& t) -> std::optional<share_set::ShareSet> {
@@ -95,9 +97,20 @@ struct Harness {
         ctx.pause = [this](unsigned ms) { calls.push_back("pause " + std::to_string(ms)); };
         ctx.pathListSeparator = ';';
         ctx.prepare = [this] { calls.push_back("prepare"); };
+        ctx.holdSets = [this](const entry::Request& r) {
+            calls.push_back("holdSets(" + r.name + ")");
+            return !busy;
+        };
         return entry::run(ctx);
     }
 };
+
+// The calls without the sets' hold, which every run with a request takes
+// right after readying (AnotherRunOnTheSetIsRefusedBeforeAnyStage).
+std::vector<std::string> withoutTheHold(std::vector<std::string> calls) {
+    std::erase_if(calls, [](const std::string& c) { return c.starts_with("holdSets("); });
+    return calls;
+}
 
 TEST(Entry, InputsDecideWhatRuns) {
     struct Case {
@@ -153,7 +166,7 @@ TEST(Entry, InputsDecideWhatRuns) {
         Harness h;
         h.env = c.env;
         EXPECT_EQ(h.run(), c.code) << c.name;
-        EXPECT_EQ(h.calls, c.calls) << c.name;
+        EXPECT_EQ(withoutTheHold(h.calls), c.calls) << c.name;
     }
 }
 
@@ -188,7 +201,7 @@ TEST(Entry, AFailedStageEndsTheRunAtOnceWithItsCode) {
         h.env = {{"VESKOPERATION", c.operation}, {"VESKFILELIST", "f"}};
         h.results[c.failing] = false;
         EXPECT_EQ(h.run(), c.code) << c.failing;
-        EXPECT_EQ(h.calls, c.calls) << c.failing;
+        EXPECT_EQ(withoutTheHold(h.calls), c.calls) << c.failing;
     }
 }
 
@@ -212,7 +225,26 @@ TEST(Entry, RefusedPlacesEndASplitWithTwenty) {
     h.env = {{"VESKOPERATION", "SPLIT"}, {"VESKFILELIST", "f"}, {"VESKSHAREFOLDERS", "a;b"}};
     h.placesRefused = true;
     EXPECT_EQ(h.run(), 20);
-    EXPECT_EQ(h.calls, (std::vector<std::string>{"prepare", "ShareFoldersToMake refused"}));
+    EXPECT_EQ(h.calls, (std::vector<std::string>{"prepare", "holdSets(f)", "ShareFoldersToMake refused"}));
+}
+
+// A set another run holds: the run is refused with 26 before any stage, and
+// its one entry names the file (for a share folder, the file its name
+// spells), for every operation.
+TEST(Entry, AnotherRunOnTheSetIsRefusedBeforeAnyStage) {
+    for (const auto& [operation, name, file] :
+         {std::tuple{"SPLIT", "r.pdf", "r.pdf"}, {"UPDATE", "r.pdf", "r.pdf"}, {"COMBINE", "Vesk2_r_pdf", "r.pdf"},
+          {"CHECK", "Vesk1_r_pdf", "r.pdf"}, {"REPAIR", "Vesk3_r_pdf", "r.pdf"}}) {
+        Harness h;
+        h.env = {{"VESKOPERATION", operation}, {"VESKFILELIST", name}};
+        h.busy = true;
+        test_support::CapturedLog log;
+        EXPECT_EQ(h.run(), 26) << operation;
+        EXPECT_EQ(h.calls, (std::vector<std::string>{"prepare", "holdSets(" + std::string(name) + ")"})) << operation;
+        EXPECT_EQ(log.messages(), std::vector<std::string>{"\tAnother run is working on the shares of " +
+                                                           std::string(file) + "\n"})
+            << operation;
+    }
 }
 
 // A repair's outcomes and their codes: rebuilt or nothing to rebuild is a
@@ -234,7 +266,7 @@ TEST(Entry, ARepairEndsWithTheCodeOfItsOutcome) {
         h.env = {{"VESKOPERATION", "REPAIR"}, {"VESKFILELIST", "Vesk1_f"}};
         h.repair = c.outcome;
         EXPECT_EQ(h.run(), c.code);
-        EXPECT_EQ(h.calls, c.calls);
+        EXPECT_EQ(withoutTheHold(h.calls), c.calls);
     }
 }
 
@@ -254,7 +286,7 @@ TEST(Entry, ACheckEndsWithTheCodeOfWhatItFound) {
         h.env = {{"VESKOPERATION", "CHECK"}, {"VESKFILELIST", "Vesk1_f"}};
         h.check = c.found;
         EXPECT_EQ(h.run(), c.code);
-        EXPECT_EQ(h.calls, c.calls);
+        EXPECT_EQ(withoutTheHold(h.calls), c.calls);
     }
 }
 
@@ -277,7 +309,7 @@ TEST(Entry, EveryOperationsWordRunsItsOwnStages) {
         h.env = {{"VESKOPERATION", std::string(row.word)}, {"VESKFILELIST", "f"}};
         EXPECT_EQ(h.run(), 0) << row.word;
         std::vector<std::string> stages;
-        for (const std::string& call : h.calls)
+        for (const std::string& call : withoutTheHold(h.calls))
             if (call != "prepare" && !call.starts_with("pause ")) stages.push_back(call);
         const auto expected = stagesOf.find(row.operation);
         ASSERT_NE(expected, stagesOf.end()) << row.word << " has no stages in this test";

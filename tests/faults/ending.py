@@ -18,7 +18,10 @@ working folder. Then: a named pipe or a link to /dev/zero as the file to
 protect (nothing may hang), a restore as another user over a file it may not
 write (from a copy of the tool in a scratch folder that user can reach), and
 a split under an address-space limit too small for a second thread (not
-under the sanitizers, which reserve far more).
+under the sanitizers, which reserve far more). And two runs on one set: while
+a split works on it, a second protection, an update, a restore, a check and a
+repair (by the variables and by the command line) are refused at once with
+exit code 26; a killed run leaves no lock behind.
 
 Through Wine the tool is stopped by a console Ctrl+C (Wine's form of SIGINT)
 and killed at the same moments: its temporary files are marked to be deleted
@@ -186,6 +189,56 @@ def make_cases(tool, work, original, shares, sanitized):
                             folders = [e for e in os.listdir(d) if e.startswith("Vesk")]
                             check(not folders, f"share folders a stopped split made are left: {folders}")
             cases.append(Case(f"{signame} {where}", case))
+
+    busy = "\tAnother run is working on the shares of " + NAME
+
+    def second_runs_refused():
+        # While a split works on the set, every other run on it is refused at
+        # once, however it is started, and changes nothing; the split then
+        # ends as it would have alone. Natively the split is held (job
+        # control) while the others try; through Wine its size keeps it at
+        # work long enough.
+        d = fresh("busy")
+        others = [("SPLIT", NAME), ("UPDATE", NAME), ("COMBINE", share_folder(1, NAME)),
+                  ("CHECK", share_folder(2, NAME)), ("REPAIR", share_folder(3, NAME))]
+        tried = []
+
+        def try_others(p):
+            if not tool.wine_run:
+                os.killpg(p.pid, signal.SIGSTOP)
+            before = left_in(d)
+            for op, target in others:
+                rc, log = run(tool, d, op, target, timeout=120)
+                tried.append((op, rc, log))
+            line = subprocess.run(tool.argv() + ["check", share_folder(1, NAME)], cwd=d, env=tool.env({}),
+                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+            tried.append(("check (command line)", line.returncode, entries(line.stdout)))
+            # (Through Wine the split goes on meanwhile: what changes is its.)
+            check(tool.wine_run or left_in(d) == before, "a refused run changed the folder")
+            if not tool.wine_run:
+                os.killpg(p.pid, signal.SIGCONT)
+        rc, log = run_until(tool, d, "SPLIT", NAME, "\tReading the original file", try_others)
+        for op, code, said in tried:
+            check(code == 26 and said == [busy], f"{op} beside a split: exit {code}, log {said}")
+        check(rc == 0 and log[-1] == "\tGreat!", f"the split that was working ended with {rc}: {log[-2:]}")
+        check(shares_in(d, NAME) == all_shares, f"shares {shares_in(d, NAME)}")
+        common(d)
+        # Its end lets the set go: the next run works on it.
+        rc, log = run(tool, d, "CHECK", share_folder(1, NAME))
+        check(rc == 0, f"a check after the split ended with {rc}: {log[-1:]}")
+    cases.append(Case("a second run on a set another run works on is refused", second_runs_refused))
+
+    def killed_run_holds_nothing():
+        d = fresh("busy-killed")
+        run_until(tool, d, "SPLIT", NAME, "\tReading the original file", lambda p: os.killpg(p.pid, signal.SIGKILL))
+        # The system lets a killed run's lock go (through Wine once its server
+        # has seen the process die): the next run is not refused as busy,
+        # whatever else it finds.
+        after = []
+        wait_until(lambda: after.append(run(tool, d, "CHECK", share_folder(1, NAME), timeout=120)) or
+                   after[-1][0] != 26, 20, 0.2)
+        check(after[-1][0] != 26 and busy not in after[-1][1], f"the killed run's lock stayed: {after[-1]}")
+    cases.append(Case("a killed run leaves no lock behind", killed_run_holds_nothing))
 
     if tool.wine_run:
         return cases

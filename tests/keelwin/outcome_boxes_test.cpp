@@ -149,6 +149,9 @@ const std::u16string kNotRead[2][3] = {
     {u"Could not read File Share 1 from disk: Vesk1_report_pdf/F110_report.pdf",
      u"Could not read File Share 2 from disk: Vesk2_report_pdf/F210_report.pdf",
      u"Could not read File Share 3 from disk: Vesk3_report_pdf/F310_report.pdf"}};
+// Share 3 read beside the others.
+const std::u16string kBeside[2] = {u"Read Key Share 3 from disk successfully: Vesk3_report_pdf/S310_report.pdf",
+                                   u"Read File Share 3 from disk successfully: Vesk3_report_pdf/F310_report.pdf"};
 const std::u16string kPasses = u"Verified that Original File can be re-created using 2 shares";
 const std::u16string kRestored = u"Re-created the original file successfully: report.pdf";
 const std::string kMend =
@@ -172,13 +175,24 @@ INSTANTIATE_TEST_SUITE_P(
                     Outcome::Success,
                     "Restored from share folders 1 and 2:\nC:\\Users\\ann\\Documents\\Vesk1_report_pdf\n"
                     "C:\\Users\\ann\\Documents\\Vesk2_report_pdf"},
-        RestoreCase{"share folder 1 missing",
-                    {kNotRead[0][0], kRead[0][1], kRead[0][2], kNotRead[1][0], kRead[1][1], kRead[1][2], keys(2, 3),
+        // A set that lives together: a share folder not there beside the
+        // others is missing.
+        RestoreCase{"share folder 1 missing beside the others",
+                    {kNotRead[0][0], kRead[0][1], kBeside[0], kNotRead[1][0], kRead[1][1], kBeside[1], keys(2, 3),
                      files(2, 3), kPasses, kRestored},
                     Outcome::Warning,
-                    "Restored from share folders 2 and 3:\nC:\\Users\\ann\\Documents\\Vesk2_report_pdf\nE:\\kept\n"
-                    "Share folder 1 is missing or cannot be read: "
+                    "Restored from share folders 2 and 3:\nC:\\Users\\ann\\Documents\\Vesk2_report_pdf\n"
+                    "C:\\Users\\ann\\Documents\\Vesk3_report_pdf\nShare folder 1 is missing or cannot be read: "
                     "C:\\Users\\ann\\Documents\\Vesk1_report_pdf" + kMend},
+        // A set kept apart (share 3 on another drive): the share folder not
+        // among the places given was not looked for where it is, and is not
+        // missing; it was not needed.
+        RestoreCase{"share folder 1 of a set kept apart not given",
+                    {kNotRead[0][0], kRead[0][1], kRead[0][2], kNotRead[1][0], kRead[1][1], kRead[1][2], keys(2, 3),
+                     files(2, 3), kPasses, kRestored},
+                    Outcome::Success,
+                    "Restored from share folders 2 and 3:\nC:\\Users\\ann\\Documents\\Vesk2_report_pdf\nE:\\kept\n"
+                    "Share folder 1 was not needed."},
         // The tool tries the pairs 1-2, 2-3, 3-1. File pairs 1-2 and 2-3 fail
         // under the key pair that passes, 3-1 passes: the file share outside
         // it is at fault.
@@ -213,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "Restored from share folders 1, 2 and 3:\nC:\\Users\\ann\\Documents\\Vesk1_report_pdf\n"
                     "C:\\Users\\ann\\Documents\\Vesk2_report_pdf\nE:\\kept\nThe key share of share folder 2 is damaged: C:\\Users\\ann\\Documents\\Vesk2_report_pdf\\"
                     "S210_report.pdf\nThe file share of share folder 3 is missing or cannot be read: "
-                    "C:\\Users\\ann\\Documents\\Vesk3_report_pdf\\F310_report.pdf" + kMend},
+                    "E:\\kept\\F310_report.pdf" + kMend},
         // Share 3 was there but never needed: nothing is known against it.
         RestoreCase{"a share never tried is not judged",
                     {kRead[0][0], kRead[0][1], kRead[0][2], kRead[1][0], kRead[1][1], kRead[1][2], keys(1, 2),
@@ -357,7 +371,7 @@ TEST(OutcomeBoxes, AnUpdateSaysTheShareFoldersHoldTheNewVersionOrWhatStays) {
               "pair of them was checked to restore it:\nC:\\Users\\ann\\Documents\\Vesk1_report_pdf\n"
               "C:\\Users\\ann\\Documents\\Vesk2_report_pdf\nC:\\Users\\ann\\Documents\\Vesk3_report_pdf\nThe earlier "
               "shares are gone: these share folders no longer restore the earlier version.\nMove them to three "
-              "different places, as before: kept side by side, one lost drive loses them all.");
+              "different places: kept side by side, one lost drive loses them all.");
     EXPECT_EQ(beside.box.openFolder, kFolder);
 
     const keelwin::RunEnd placed = keelwin::UpdateEnd(0, made, u"Great!", u"report.pdf", kFolder,
@@ -366,8 +380,17 @@ TEST(OutcomeBoxes, AnUpdateSaysTheShareFoldersHoldTheNewVersionOrWhatStays) {
                                    u"F:\\keep\\Vesk3_report_pdf\nThe earlier shares are gone"),
               std::u16string::npos)
         << Narrow(placed.box.body);
+    EXPECT_TRUE(placed.box.body.ends_with(u"\nKeep them in these places, apart, as before.")) << Narrow(placed.box.body);
     EXPECT_EQ(placed.box.openFolder, kFolder);
     EXPECT_EQ(placed.box.moreFolders, (std::vector<std::u16string>{u"E:\\", u"F:\\keep"}));
+    // Two places one folder (taken all the same when the places window
+    // asked): they are not apart, and the box says what that means.
+    const keelwin::RunEnd together = keelwin::UpdateEnd(0, made, u"Great!", u"report.pdf", kFolder,
+                                                        {u"E:\\", u"F:\\keep", u"e:\\"}, false);
+    EXPECT_TRUE(together.box.body.ends_with(u"\nShare folders 1 and 3 are in one folder, E:\\: whoever has it has two "
+                                            u"shares of report.pdf, enough to restore it. Move them to places of their "
+                                            u"own."))
+        << Narrow(together.box.body);
 
     struct Failed {
         unsigned long exitCode;
@@ -451,6 +474,9 @@ TEST(OutcomeBoxes, ACheckEndsInWordsAndAColourThatFollowItsVerdict) {
                                           : u""));
         EXPECT_EQ(end.box.severity, text.severity);
         EXPECT_EQ(end.box.offersRepair, repairable) << c.exitCode;
+        // A share folder not found may be kept elsewhere: another is offered.
+        EXPECT_EQ(end.box.offersAnotherShare, std::string_view(c.states).find('M') != std::string_view::npos)
+            << c.exitCode;
     }
 }
 
@@ -513,6 +539,18 @@ struct RepairCase {
     std::u16string openFolder = {};
 };
 
+const std::string kMoveBack =
+    "\nMove each share folder named here back to its own place, apart from the other two (a share folder that was "
+    "lost is made again beside the one the repair started from).";
+const std::string kOneTooMany =
+    "\nShare folder 1 was not found: if it still exists somewhere (on a drive that was not connected, say), it is now "
+    "one share folder too many: delete it.";
+const std::string kRevoke =
+    "\nA repair cannot revoke a share: a share that was lost or replaced still restores report.pdf with any one of "
+    "the others. If it may be in someone else's hands, protect report.pdf again (a new key) and delete the old share "
+    "folders.";
+const std::string kRevokeAdvice = kMoveBack + kRevoke;
+
 class RepairEndTest : public ::testing::TestWithParam<RepairCase> {};
 
 TEST_P(RepairEndTest, NamesWhatWasRebuiltAndWhere) {
@@ -525,6 +563,91 @@ TEST_P(RepairEndTest, NamesWhatWasRebuiltAndWhere) {
     EXPECT_EQ(Narrow(end.words), Narrow(end.box.heading)) << c.what;
     EXPECT_EQ(end.box.openFolder, c.openFolder) << c.what;
     EXPECT_FALSE(end.box.offersRepair) << c.what;
+    // Only a repair that needs a place asks for one, and then also offers
+    // to find the share folder instead.
+    const bool needsPlace = end.box.heading.ends_with(u"not rebuilt");
+    EXPECT_EQ(end.box.offersRebuildElsewhere, needsPlace) << c.what;
+    EXPECT_EQ(end.box.offersAnotherShare, needsPlace) << c.what;
+}
+
+// A share folder made again in a place the user chose: the box says so,
+// rather than ask for it to be moved back, and that the one not found is
+// one too many if it still exists. A repair that found too few to rebuild
+// from, with a share folder not found, offers another.
+TEST(OutcomeBoxes, ARepairInAPlaceChosenAndOneThatFoundTooFew) {
+    const auto report = reportOf({u"Created Share Folder 3 successfully: T:\\Vesk3_report_pdf",
+                                  u"Rebuilt Key Share 3: T:\\Vesk3_report_pdf/S310_report.pdf",
+                                  u"Rebuilt File Share 3: T:\\Vesk3_report_pdf/F310_report.pdf", kCannotRevoke});
+    const keelwin::RunEnd placed = keelwin::RepairEnd(0, report, kCannotRevoke, u"report.pdf", u"Vesk2_report_pdf",
+                                                      u"V:\\", {}, true);
+    EXPECT_EQ(Narrow(keelwin::TextOf(placed.box)),
+              "The shares of report.pdf are repaired\nThese shares were rebuilt from the intact ones, and every pair of "
+              "shares was checked to restore report.pdf:\nShare folder 3 (its key share and its file share): "
+              "T:\\Vesk3_report_pdf\nThe share folder made again is in the place chosen, apart from the others.\nShare "
+              "folder 3 was not found: if it still exists somewhere (on a drive that was not connected, say), it is now "
+              "one share folder too many: delete it." + kRevoke);
+    EXPECT_EQ(placed.box.openFolder, u"T:\\");
+
+    const std::vector<std::u16string> tooFew = {u"Read Key Share 1 from disk successfully: Vesk1_report_pdf/S110_report.pdf",
+                                                u"Could not read Key Share 2 from disk: Vesk2_report_pdf/S210_report.pdf",
+                                                u"Could not read Key Share 3 from disk: Vesk3_report_pdf/S310_report.pdf",
+                                                u"At Least Two Key Shares are required to re-generate original file"};
+    EXPECT_TRUE(keelwin::RepairEnd(23, reportOf(tooFew), tooFew.back(), u"report.pdf", u"Vesk1_report_pdf", kFolder)
+                    .box.offersAnotherShare);
+    // Nothing told of the shares, nothing to find.
+    EXPECT_FALSE(keelwin::RepairEnd(23, reportOf({u"x"}), u"x", u"report.pdf", u"Vesk1_report_pdf", kFolder)
+                     .box.offersAnotherShare);
+}
+
+// A protection refused because an unfinished one's share folders are in the
+// way offers to protect again in their place, and Enter does not take it; a
+// run another run's work on the set refused did nothing, and says so.
+TEST(OutcomeBoxes, AnUnfinishedProtectionInTheWayAndAnotherRunOnTheSet) {
+    const std::u16string said = u"Share folders of a protection of report.pdf that did not finish are in the way: "
+                                u"Vesk1_report_pdf, Vesk2_report_pdf";
+    const auto report = reportOf({said, u"Folder creation failure:  File exists"});
+    for (const keelwin::RunEnd& end :
+         {keelwin::ProtectEnd(20, report, u"Folder creation failure:  File exists", u"report.pdf", kFolder, {}),
+          keelwin::ProtectToPlacesEnd(20, report, u"Folder creation failure:  File exists", u"report.pdf", kFolder,
+                                      {u"E:\\", u"F:\\", u"G:\\"}, {})}) {
+        EXPECT_EQ(end.outcome, Outcome::Warning);
+        EXPECT_EQ(Narrow(keelwin::TextOf(end.box)),
+                  "An earlier protection of report.pdf did not finish\nIts share folders are in the way, and hold no "
+                  "set that restores report.pdf: Vesk1_report_pdf, Vesk2_report_pdf\nProtect again in their place "
+                  "replaces them with a new protection of report.pdf as it is now; nothing in them restores the "
+                  "file.\nDetails: the share tool said: Folder creation failure:  File exists");
+        EXPECT_TRUE(end.box.offersProtectAgain);
+        EXPECT_TRUE(end.box.cancelByDefault);
+        EXPECT_TRUE(keelwin::IsQuestion(end.box));
+    }
+
+    const keelwin::RunEnd busy = keelwin::SetBusyEnd(u"report.pdf", u"Another run is working on the shares of report.pdf");
+    EXPECT_EQ(busy.outcome, Outcome::Warning);
+    EXPECT_EQ(busy.words, u"Another run is working on report.pdf");
+    EXPECT_EQ(Narrow(keelwin::TextOf(busy.box)),
+              "Another run is working on report.pdf\nAnother Tessaron window, or the share tool started elsewhere, is "
+              "working on the share folders of report.pdf right now, so nothing was done here. Let that run finish, "
+              "then try again.\nDetails: the share tool said: Another run is working on the shares of report.pdf");
+    // Before the tool ran, there is no word of its.
+    EXPECT_FALSE(keelwin::TextOf(keelwin::SetBusyEnd(u"report.pdf").box).ends_with(u"report.pdf"));
+    EXPECT_EQ(keelwin::TextOf(keelwin::SetBusyEnd(u"report.pdf").box).find(u"Details"), std::u16string::npos);
+}
+
+// Protected to places while an earlier set lies beside the file: the box
+// names it and what to do, with the warning icon.
+TEST(OutcomeBoxes, AProtectionToPlacesNamesAnEarlierSetBesideTheFile) {
+    const std::vector<std::u16string> places{u"E:\\", u"F:\\", u"G:\\"};
+    const keelwin::RunEnd end =
+        keelwin::ProtectToPlacesEnd(0, reportOf({}), u"Great!", u"report.pdf", kFolder, places, {},
+                                    {kFolder + u"\\Vesk1_report_pdf", kFolder + u"\\Vesk3_report_pdf"});
+    EXPECT_EQ(end.outcome, Outcome::Warning);
+    EXPECT_EQ(end.box.severity, Severity::Warning);
+    EXPECT_TRUE(Narrow(end.box.body).ends_with(
+        "\nThe share folders of an earlier protection are still beside report.pdf:\nC:\\Users\\ann\\Documents\\"
+        "Vesk1_report_pdf\nC:\\Users\\ann\\Documents\\Vesk3_report_pdf\nKept side by side they restore the earlier "
+        "version of report.pdf without any of the new ones, to whoever reaches that folder. Delete them, unless that "
+        "version is wanted: then restore it first."))
+        << Narrow(end.box.body);
 }
 
 // A repair keeps the share it replaced beside the rebuilt one: the box
@@ -546,16 +669,26 @@ TEST(OutcomeBoxes, ARepairNamesTheReplacedSharesItKeptAndWhenTheyMayGo) {
     EXPECT_EQ(keelwin::TextOf(none.box).find(u"replaced is kept"), std::u16string::npos);
 }
 
-const std::string kRevokeAdvice =
-    "\nMove each share folder named here back to its own place, apart from the other two (a share folder that was "
-    "lost is made again beside the one the repair started from).\nA repair cannot revoke a share: a share that was "
-    "lost or replaced still restores report.pdf with any one of the others. If it may be in someone else's hands, "
-    "protect report.pdf again (a new key) and delete the old share folders.";
 
 INSTANTIATE_TEST_SUITE_P(
     Repairs, RepairEndTest,
     ::testing::Values(
+        // The share folder was made again whole: the one not found may
+        // still exist, one too many.
         RepairCase{"a lost share folder made again",
+                   0,
+                   {u"Created Share Folder 1 successfully: Vesk1_report_pdf",
+                    u"Rebuilt Key Share 1: Vesk1_report_pdf/S110_report.pdf",
+                    u"Rebuilt File Share 1: Vesk1_report_pdf/F110_report.pdf", kCannotRevoke},
+                   Outcome::Success,
+                   Severity::Information,
+                   "The shares of report.pdf are repaired\nThese shares were rebuilt from the intact ones, and every "
+                   "pair of shares was checked to restore report.pdf:\nShare folder 1 (its key share and its file "
+                   "share): C:\\Users\\ann\\Documents\\Vesk1_report_pdf" + kMoveBack + kOneTooMany + kRevoke,
+                   kFolder},
+        // Both shares of a share folder that is there rebuilt: nothing was
+        // lost but their bytes.
+        RepairCase{"both shares of a share folder rebuilt in it",
                    0,
                    {u"Rebuilt Key Share 1: Vesk1_report_pdf/S110_report.pdf",
                     u"Rebuilt File Share 1: Vesk1_report_pdf/F110_report.pdf", kCannotRevoke},
@@ -565,6 +698,24 @@ INSTANTIATE_TEST_SUITE_P(
                    "pair of shares was checked to restore report.pdf:\nShare folder 1 (its key share and its file "
                    "share): C:\\Users\\ann\\Documents\\Vesk1_report_pdf" + kRevokeAdvice,
                    kFolder},
+        // A set kept apart: the share folder that is gone would have gone
+        // beside another; nothing was written, and the box asks whether to
+        // find it or rebuild it elsewhere.
+        RepairCase{"a place needed for a share folder of a set kept apart",
+                   21,
+                   {u"Share Folder 3 would be rebuilt in E:\\ beside Share Folder 2, which keeps two share folders of "
+                    u"the set in one place. Nothing was written; name the place for share folder 3 (repair --to FOLDER, or "
+                    u"VESKREPAIRTO)"},
+                   Outcome::Warning,
+                   Severity::Warning,
+                   "Share folder 3 of report.pdf was not rebuilt\nIt was not among the share folders found.\nShare "
+                   "folder 3 would have been made again in E:\\, beside share folder 2: whoever has that drive would "
+                   "have two shares of report.pdf, enough to restore it.\nNothing was written. If share folder 3 is "
+                   "kept elsewhere (on another drive, say), choose Find another share folder?: the repair then checks "
+                   "it with the others. If it is lost, choose Rebuild elsewhere? and a place apart from the other share "
+                   "folders.\nDetails: the share tool said: Share Folder 3 would be rebuilt in E:\\ beside Share "
+                   "Folder 2, which keeps two share folders of the set in one place. Nothing was written; name the "
+                   "place for share folder 3 (repair --to FOLDER, or VESKREPAIRTO)"},
         RepairCase{"one file share in a further folder, one key share here",
                    0,
                    {u"Rebuilt File Share 3: E:\\old/F310_report.pdf",

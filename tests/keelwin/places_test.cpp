@@ -57,21 +57,70 @@ INSTANTIATE_TEST_SUITE_P(
         VolumeCase{"five rows, two groups", {kE, kF, kE, kG, kF}, {{1, 3}, {2, 5}}}));
 
 TEST(Places, TheQuestionNamesThePlacesOnOneDrive) {
-    EXPECT_EQ(keelwin::SameVolumeQuestion(kDefaultShape, {}, u"report.pdf"), u"");
-    EXPECT_EQ(keelwin::SameVolumeQuestion(kDefaultShape, {{1, 3}}, u"report.pdf"),
-              u"Places 1 and 3 are on the same drive: whoever has that drive has two shares of report.pdf, enough to "
-              u"restore it, and one lost drive loses them together.\nProtect to these places all the same?");
-    EXPECT_EQ(keelwin::SameVolumeQuestion(kDefaultShape, {{1, 2, 3}}, u"report.pdf"),
-              u"All three places are on the same drive: whoever has that drive has every share of report.pdf, enough "
-              u"to restore it, and one lost drive loses them together.\nProtect to these places all the same?");
-    // Of five places needing three, two on one drive are not enough to
-    // restore the file, and the question does not say they are.
-    EXPECT_EQ(keelwin::SameVolumeQuestion({5, 3}, {{2, 5}}, u"report.pdf"),
-              u"Places 2 and 5 are on the same drive: whoever has that drive has two shares of report.pdf, and one "
-              u"lost drive loses them together.\nProtect to these places all the same?");
-    EXPECT_EQ(keelwin::SameVolumeQuestion({5, 3}, {{1, 3, 4}}, u"report.pdf"),
-              u"Places 1, 3 and 4 are on the same drive: whoever has that drive has three shares of report.pdf, enough "
-              u"to restore it, and one lost drive loses them together.\nProtect to these places all the same?");
+    EXPECT_TRUE(keelwin::SameVolumeQuestion(kDefaultShape, {}, u"report.pdf").heading.empty());
+    struct Case {
+        share_set::Shape shape;
+        Groups groups;
+        std::u16string text;
+    } cases[] = {
+        {kDefaultShape, {{1, 3}},
+         u"Places 1 and 3 are on the same drive\nWhoever has that drive has two shares of report.pdf, enough to "
+         u"restore it, and one lost drive loses them together. Protect to these places all the same?"},
+        {kDefaultShape, {{1, 2, 3}},
+         u"All three places are on the same drive\nWhoever has that drive has every share of report.pdf, enough "
+         u"to restore it, and one lost drive loses them together. Protect to these places all the same?"},
+        // Of five places needing three, two on one drive are not enough to
+        // restore the file, and the question does not say they are.
+        {{5, 3}, {{2, 5}},
+         u"Places 2 and 5 are on the same drive\nWhoever has that drive has two shares of report.pdf, and one "
+         u"lost drive loses them together. Protect to these places all the same?"},
+        {{5, 3}, {{1, 3, 4}},
+         u"Places 1, 3 and 4 are on the same drive\nWhoever has that drive has three shares of report.pdf, enough "
+         u"to restore it, and one lost drive loses them together. Protect to these places all the same?"},
+    };
+    for (const Case& c : cases) {
+        const keelwin::Box box = keelwin::SameVolumeQuestion(c.shape, c.groups, u"report.pdf");
+        EXPECT_EQ(keelwin::TextOf(box), c.text);
+        // Its answers by what they do; the safe one is the default.
+        EXPECT_EQ(box.act, u"Protect to these places");
+        EXPECT_EQ(box.keep, u"Choose other places");
+    }
+}
+
+// A repair's places window offers the drives that hold no share folder found
+// first, names a removable one as such and one that holds share folders
+// with their numbers; its words and its question when the place chosen is
+// on the drive of a share folder found.
+TEST(Places, ARepairOffersTheDrivesWithoutAShareFolderFirst) {
+    const std::vector<keelwin::Drive> drives = {
+        {u"C:\\", kE, false}, {u"D:\\", kF, false}, {u"E:\\", kG, true}, {u"F:\\", u"serial 1A2B", true},
+        {u"G:\\", u"", false}};
+    using Offered = std::vector<keelwin::OfferedDrive>;
+    EXPECT_EQ(keelwin::OfferedDrives(drives, {{1, kF}, {2, kG}}),
+              (Offered{{u"C:\\", u"C:\\", false},
+                       {u"F:\\", u"F:\\ (removable drive)", false},
+                       {u"G:\\", u"G:\\", false},
+                       {u"D:\\", u"D:\\ (holds share folder 1)", true},
+                       {u"E:\\", u"E:\\ (removable drive, holds share folder 2)", true}}));
+    // Two share folders on one drive (a folder mounted there, say), and a
+    // volume known only by its name's case.
+    EXPECT_EQ(keelwin::OfferedDrives({drives[0], drives[1]}, {{1, kF}, {3, u"\\\\?\\VOLUME{2C4D6F8B-0000-0000-0000-100000000000}\\"}}),
+              (Offered{{u"C:\\", u"C:\\", false}, {u"D:\\", u"D:\\ (holds share folders 1 and 3)", true}}));
+    // A share folder whose volume is not known is on no drive.
+    EXPECT_EQ(keelwin::OfferedDrives({drives[4]}, {{2, u""}}), (Offered{{u"G:\\", u"G:\\", false}}));
+
+    EXPECT_EQ(keelwin::RebuildCaption(u"Passwords.kdbx", {3}), u"Rebuild share folder 3 of Passwords.kdbx");
+    EXPECT_EQ(keelwin::RebuildIntro(u"Passwords.kdbx", {3}),
+              u"Share folder 3 of Passwords.kdbx is made again from the others. Choose a place on a drive that holds "
+              u"none of them (those come first in the list), so that no drive holds two.");
+    EXPECT_EQ(keelwin::RebuildLabel(3), u"Share folder &3:");
+    const keelwin::Box question = keelwin::RebuildOnOneDriveQuestion(kDefaultShape, u"Passwords.kdbx", 3, {1});
+    EXPECT_EQ(keelwin::TextOf(question),
+              u"Share folder 3 would be on the same drive as share folder 1\nWhoever has that drive would have two "
+              u"shares of Passwords.kdbx, enough to restore it, and one lost drive would lose them together. Rebuild "
+              u"it there all the same?");
+    EXPECT_EQ(question.act, u"Rebuild it there");
+    EXPECT_EQ(question.keep, u"Choose another place");
 }
 
 TEST(Places, TheWindowsWords) {
@@ -118,6 +167,12 @@ TEST(Places, TheLayoutFollowsTheRows) {
     EXPECT_EQ(seven.cancel, (keelwin::DialogRect{243, 105 + 4 * 20, 50, 14}));
     EXPECT_EQ(seven.height, 126 + 4 * 20);
     EXPECT_EQ(seven.width, three.width);
+
+    // A wider label (a repair's) narrows the folder beside it; nothing else
+    // moves.
+    const keelwin::PlacesLayout wide = keelwin::LayOutPlaces(1, 60);
+    EXPECT_EQ(wide.rows[0], (keelwin::PlaceRow{{7, 41, 60, 8}, {70, 39, 168, 14}, {243, 39, 50, 14}}));
+    EXPECT_EQ(wide.protect, (keelwin::DialogRect{189, 65, 50, 14}));
 }
 
 }  // namespace

@@ -45,7 +45,10 @@ TEST(RunClock, EstimatesFromTheReportsOnceThereIsABasis) {
     // The work is done: nothing is said to be left.
     clock.Report(1000, 21000);
     EXPECT_EQ(Narrow(clock.Running(21500)), "0:11 elapsed, 100 MB of 100 MB, 10 MB/s");
-    EXPECT_EQ(Narrow(clock.Ended(23000)), "Took 0:13, 10 MB/s");
+    // Once it has ended, the run took the time to its work done (the tool
+    // only pauses after it), and the rate is the file's size over that
+    // time: the two agree, whatever the pace of the reports was.
+    EXPECT_EQ(Narrow(clock.Ended(23000)), "Took 0:11, 9.1 MB/s");
 }
 
 // The time left is rounded up, so that it does not promise too much: to the
@@ -95,19 +98,34 @@ TEST(RunClock, APauseIsSaidAndLeavesThePaceAsItWas) {
     EXPECT_EQ(Narrow(clock.Running(4000)), "0:04 elapsed, about 0:06 left, 120 MB of 300 MB, 30 MB/s");
     clock.Pause(true, 5000);
     EXPECT_TRUE(clock.Paused());
-    EXPECT_EQ(Narrow(clock.Running(65000)), "1:05 elapsed, paused, 120 MB of 300 MB");
+    // The elapsed time stands still while the run waits.
+    EXPECT_EQ(Narrow(clock.Running(65000)), "0:05 elapsed, paused, 120 MB of 300 MB");
     clock.Pause(false, 65000);
     // A minute paused: the second worked before it still counts, the
     // minute does not.
-    EXPECT_EQ(Narrow(clock.Running(65000)), "1:05 elapsed, about 0:05 left, 120 MB of 300 MB, 30 MB/s");
+    EXPECT_EQ(Narrow(clock.Running(65000)), "0:05 elapsed, about 0:05 left, 120 MB of 300 MB, 30 MB/s");
     clock.Report(500, 66000);
-    EXPECT_EQ(Narrow(clock.Running(66000)), "1:06 elapsed, about 0:06 left, 150 MB of 300 MB, 25 MB/s");
+    EXPECT_EQ(Narrow(clock.Running(66000)), "0:06 elapsed, about 0:06 left, 150 MB of 300 MB, 25 MB/s");
+    // Nor does it count in the time the run took, or in its rate.
+    clock.Report(1000, 70000);
+    EXPECT_EQ(Narrow(clock.Ended(72000)), "Took 0:10, 30 MB/s");
 }
 
 TEST(RunClock, WithoutReportsOrSizeThereIsNoRate) {
     keelwin::RunClock clock(1 << 20);
     clock.Start(0);
     EXPECT_EQ(Narrow(clock.Ended(65000)), "Took 1:05");
+    // A run that did not do its work (it failed, say) has no rate either,
+    // nor one too short to show a time.
+    keelwin::RunClock failed(1 << 20);
+    failed.Start(0);
+    failed.Report(0, 100);
+    failed.Report(400, 3000);
+    EXPECT_EQ(Narrow(failed.Ended(4000)), "Took 0:04");
+    keelwin::RunClock quick(1 << 20);
+    quick.Start(0);
+    quick.Report(1000, 300);
+    EXPECT_EQ(Narrow(quick.Ended(2300)), "Took 0:00");
     keelwin::RunClock sizeless(0);
     sizeless.Start(0);
     sizeless.Report(0, 0);

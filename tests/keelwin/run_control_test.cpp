@@ -12,10 +12,12 @@ namespace {
 using keelwin::RunControl;
 using Closing = RunControl::Closing;
 
+keelwin::Box Asking(std::u16string heading) { return keelwin::Box{keelwin::Severity::Warning, std::move(heading), {}, {}}; }
+
 TEST(RunControl, ClosingBeforeTheToolStartsMeansItNeverStarts) {
     RunControl control;
     EXPECT_EQ(control.Close(), Closing::Now);
-    EXPECT_FALSE(control.BeginRun(u"Stop?"));
+    EXPECT_FALSE(control.BeginRun(Asking(u"Stop?")));
     // The runner ends a run it did not begin all the same; nobody waits.
     EXPECT_FALSE(control.EndRun());
     EXPECT_EQ(control.Close(), Closing::Now);
@@ -23,9 +25,9 @@ TEST(RunControl, ClosingBeforeTheToolStartsMeansItNeverStarts) {
 
 TEST(RunControl, DuringTheRunClosingAsksAndTheRunEndsNormallyWithoutAStop) {
     RunControl control;
-    ASSERT_TRUE(control.BeginRun(u"Tessaron is still protecting a.pdf. Stop it?"));
+    ASSERT_TRUE(control.BeginRun(Asking(u"Tessaron is still protecting a.pdf. Stop it?")));
     EXPECT_EQ(control.Close(), Closing::Ask);
-    EXPECT_EQ(control.Question(), u"Tessaron is still protecting a.pdf. Stop it?");
+    EXPECT_EQ(control.Question().heading, u"Tessaron is still protecting a.pdf. Stop it?");
     // Asking changes nothing: the user may answer No.
     EXPECT_EQ(control.Close(), Closing::Ask);
     EXPECT_FALSE(control.EndRun());
@@ -35,7 +37,7 @@ TEST(RunControl, DuringTheRunClosingAsksAndTheRunEndsNormallyWithoutAStop) {
 
 TEST(RunControl, AStopWaitsForTheToolToEnd) {
     RunControl control;
-    ASSERT_TRUE(control.BeginRun(u"q"));
+    ASSERT_TRUE(control.BeginRun(Asking(u"q")));
     EXPECT_TRUE(control.RequestStop());
     // Further requests to close wait for the runner's word.
     EXPECT_EQ(control.Close(), Closing::Wait);
@@ -46,7 +48,7 @@ TEST(RunControl, AStopWaitsForTheToolToEnd) {
 
 TEST(RunControl, AYesAfterTheRunEndedClosesAtOnce) {
     RunControl control;
-    ASSERT_TRUE(control.BeginRun(u"q"));
+    ASSERT_TRUE(control.BeginRun(Asking(u"q")));
     EXPECT_EQ(control.Close(), Closing::Ask);
     EXPECT_FALSE(control.EndRun());  // the tool ended while the question was open
     EXPECT_FALSE(control.RequestStop());
@@ -57,19 +59,19 @@ TEST(RunControl, AYesAfterTheRunEndedClosesAtOnce) {
 // then stops nothing and asks nothing, and no run follows.
 TEST(RunControl, OnceTheWorkIsDoneClosingAsksNothing) {
     RunControl control;
-    ASSERT_TRUE(control.BeginRun(u"q"));
+    ASSERT_TRUE(control.BeginRun(Asking(u"q")));
     control.WorkDone();
     EXPECT_FALSE(control.RequestStop());
     EXPECT_EQ(control.Close(), Closing::Now);
     // The tool ends after the dialog closed: that is no stop, and the
     // closed dialog stays closed.
     EXPECT_FALSE(control.EndRun());
-    EXPECT_FALSE(control.BeginRun(u"again"));
+    EXPECT_FALSE(control.BeginRun(Asking(u"again")));
     EXPECT_EQ(control.Close(), Closing::Now);
 
     // A stop asked for before the work was done stays a stop.
     RunControl stopping;
-    ASSERT_TRUE(stopping.BeginRun(u"q"));
+    ASSERT_TRUE(stopping.BeginRun(Asking(u"q")));
     ASSERT_TRUE(stopping.RequestStop());
     stopping.WorkDone();
     EXPECT_EQ(stopping.Close(), Closing::Wait);
@@ -80,17 +82,17 @@ TEST(RunControl, OnceTheWorkIsDoneClosingAsksNothing) {
 // may read it.
 TEST(RunControl, TheQuestionFollowsTheRun) {
     RunControl control;
-    ASSERT_TRUE(control.BeginRun(u"first words"));
-    EXPECT_EQ(control.Question(), u"first words");
+    ASSERT_TRUE(control.BeginRun(Asking(u"first words")));
+    EXPECT_EQ(control.Question().heading, u"first words");
     std::thread runner([&] {
-        for (int i = 0; i < 1000; ++i) control.SetQuestion(i % 2 ? u"odd words" : u"even words, somewhat longer");
+        for (int i = 0; i < 1000; ++i) control.SetQuestion(Asking(i % 2 ? u"odd words" : u"even words, somewhat longer"));
     });
     for (int i = 0; i < 1000; ++i) {
-        const std::u16string q = control.Question();
+        const std::u16string q = control.Question().heading;
         ASSERT_TRUE(q == u"first words" || q == u"odd words" || q == u"even words, somewhat longer");
     }
     runner.join();
-    EXPECT_EQ(control.Question(), u"odd words");
+    EXPECT_EQ(control.Question().heading, u"odd words");
 }
 
 // A restore that found too few shares runs again with another folder: the
@@ -98,18 +100,18 @@ TEST(RunControl, TheQuestionFollowsTheRun) {
 // the second never starts.
 TEST(RunControl, AnotherRunMayFollowUnlessTheDialogClosedBetween) {
     RunControl control;
-    ASSERT_TRUE(control.BeginRun(u"first"));
+    ASSERT_TRUE(control.BeginRun(Asking(u"first")));
     EXPECT_FALSE(control.EndRun());
-    ASSERT_TRUE(control.BeginRun(u"second"));
+    ASSERT_TRUE(control.BeginRun(Asking(u"second")));
     EXPECT_EQ(control.Close(), Closing::Ask);
-    EXPECT_EQ(control.Question(), u"second");
+    EXPECT_EQ(control.Question().heading, u"second");
     EXPECT_FALSE(control.EndRun());
 
     RunControl closed;
-    ASSERT_TRUE(closed.BeginRun(u"first"));
+    ASSERT_TRUE(closed.BeginRun(Asking(u"first")));
     EXPECT_FALSE(closed.EndRun());
     EXPECT_EQ(closed.Close(), Closing::Now);
-    EXPECT_FALSE(closed.BeginRun(u"second"));
+    EXPECT_FALSE(closed.BeginRun(Asking(u"second")));
     EXPECT_EQ(closed.Close(), Closing::Now);
 }
 
@@ -120,7 +122,7 @@ TEST(RunControl, RacesEndOneWayOrTheOther) {
         {
             RunControl control;
             std::atomic<bool> began{false};
-            std::thread runner([&] { began = control.BeginRun(u"q"); });
+            std::thread runner([&] { began = control.BeginRun(Asking(u"q")); });
             const Closing closing = control.Close();
             runner.join();
             // Closed at once exactly when the tool was not started.
@@ -128,7 +130,7 @@ TEST(RunControl, RacesEndOneWayOrTheOther) {
         }
         {
             RunControl control;
-            ASSERT_TRUE(control.BeginRun(u"q"));
+            ASSERT_TRUE(control.BeginRun(Asking(u"q")));
             std::atomic<bool> runnerSawStop{false};
             std::thread runner([&] { runnerSawStop = control.EndRun(); });
             const bool stopping = control.RequestStop();

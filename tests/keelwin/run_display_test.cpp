@@ -68,7 +68,8 @@ TEST(RunDisplay, AProtectionFromStartToEnd) {
     const keelwin::Shown& ended = display.End(Outcome::Success, u"report.pdf is protected", 13100);
     EXPECT_EQ(Narrow(ended.title), "report.pdf is protected -- Tessaron");
     EXPECT_EQ(Narrow(ended.status), "report.pdf is protected");
-    EXPECT_EQ(Narrow(ended.times), "Took 0:13, 10 MB/s");
+    // The time to the work done, and the file's size over it.
+    EXPECT_EQ(Narrow(ended.times), "Took 0:11, 9.0 MB/s");
     EXPECT_TRUE(ended.bar.ended);
     EXPECT_EQ(ended.bar.percent, 100);
     EXPECT_FALSE(ended.running);
@@ -167,7 +168,8 @@ TEST(RunDisplay, APauseIsShownWhileItLastsAndEndsWithTheRun) {
     EXPECT_EQ(Narrow(paused.status), "40%  Step 2 of 3: writing the shares -- paused");
     EXPECT_EQ(Narrow(paused.times), "0:05 elapsed, paused, 120 MB of 300 MB");
     EXPECT_EQ(keelwin::ForTaskbar(paused.bar), (keelwin::TaskbarState{keelwin::TaskbarState::Paused, 40}));
-    EXPECT_EQ(Narrow(display.Tick(9000).times), "0:09 elapsed, paused, 120 MB of 300 MB");
+    // The wait does not count in the time elapsed.
+    EXPECT_EQ(Narrow(display.Tick(9000).times), "0:05 elapsed, paused, 120 MB of 300 MB");
 
     const keelwin::Shown& going = display.Pause(false, 9000);
     EXPECT_FALSE(going.paused);

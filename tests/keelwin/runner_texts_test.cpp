@@ -16,33 +16,68 @@ using share_set::kDefaultShape;
 TEST(RunnerTexts, Questions) {
     using messages::Operation;
     using keelwin::StopLeaves;
-    // The question says what a stop leaves behind at that moment.
-    EXPECT_EQ(keelwin::StopQuestion(Operation::Split, u"report.pdf", StopLeaves::FoldersRemoved),
-              u"Tessaron is still protecting report.pdf. Stop\u00a0it?\nThe share folders made so far will be removed; "
-              u"report.pdf itself stays as it is.");
-    EXPECT_EQ(keelwin::StopQuestion(Operation::Split, u"report.pdf", StopLeaves::SharesUnchecked),
-              u"Tessaron is still protecting report.pdf. Stop\u00a0it?\nIts shares are written, but not every pair of them "
-              u"is checked yet: the share folders stay, unchecked.");
-    EXPECT_EQ(keelwin::StopQuestion(Operation::Combine, u"Gr\u00f6\u00dfe.pdf", StopLeaves::NothingWritten),
-              u"Tessaron is still restoring Gr\u00f6\u00dfe.pdf. Stop\u00a0it?\nNothing will be written, and a file "
-              u"already named Gr\u00f6\u00dfe.pdf stays as it is.");
-    EXPECT_EQ(keelwin::StopQuestion(Operation::Check, u"report.pdf", StopLeaves::CheckWritesNothing),
-              u"Tessaron is still checking report.pdf. Stop\u00a0it?\nA check writes nothing.");
-    EXPECT_EQ(keelwin::StopQuestion(Operation::Repair, u"report.pdf", StopLeaves::NoSharePlaced),
-              u"Tessaron is still repairing the shares of report.pdf. Stop\u00a0it?\nNo rebuilt share has been placed yet: "
-              u"every share stays as it is.");
-    EXPECT_EQ(keelwin::StopQuestion(Operation::Repair, u"report.pdf", StopLeaves::RepairUnchecked),
-              u"Tessaron is still repairing the shares of report.pdf. Stop\u00a0it?\nThe rebuilt shares are placed, but "
-              u"not every pair of shares is checked yet: they stay, unchecked.");
+    // The question says what a stop leaves behind at that moment, and its
+    // answers say what they do: the one that stops by what it leaves, the
+    // safe one (the default) that the run goes on.
+    struct Stop {
+        Operation operation;
+        std::u16string file;
+        StopLeaves leaves;
+        std::u16string text, act;
+    } stops[] = {
+        {Operation::Split, u"report.pdf", StopLeaves::FoldersRemoved,
+         u"Tessaron is still protecting report.pdf. Stop\u00a0it?\nThe share folders made so far will be removed; "
+         u"report.pdf itself stays as it is.",
+         u"Stop and remove what was written"},
+        {Operation::Split, u"report.pdf", StopLeaves::SharesUnchecked,
+         u"Tessaron is still protecting report.pdf. Stop\u00a0it?\nIts shares are written, but not every pair of them "
+         u"is checked yet: the share folders stay, unchecked.",
+         u"Stop and keep the share folders unchecked"},
+        {Operation::Combine, u"Gr\u00f6\u00dfe.pdf", StopLeaves::NothingWritten,
+         u"Tessaron is still restoring Gr\u00f6\u00dfe.pdf. Stop\u00a0it?\nNothing will be written, and a file "
+         u"already named Gr\u00f6\u00dfe.pdf stays as it is.",
+         u"Stop"},
+        {Operation::Check, u"report.pdf", StopLeaves::CheckWritesNothing,
+         u"Tessaron is still checking report.pdf. Stop\u00a0it?\nA check writes nothing.", u"Stop"},
+        {Operation::Repair, u"report.pdf", StopLeaves::NoSharePlaced,
+         u"Tessaron is still repairing the shares of report.pdf. Stop\u00a0it?\nNo rebuilt share has been placed yet: "
+         u"every share stays as it is.",
+         u"Stop"},
+        {Operation::Repair, u"report.pdf", StopLeaves::RepairUnchecked,
+         u"Tessaron is still repairing the shares of report.pdf. Stop\u00a0it?\nThe rebuilt shares are placed, but "
+         u"not every pair of shares is checked yet: they stay, unchecked.",
+         u"Stop and keep the rebuilt shares unchecked"},
+        {Operation::Update, u"report.pdf", StopLeaves::NewSetRemoved,
+         u"Tessaron is still updating the protection of report.pdf. Stop\u00a0it?\nThe new share folders made so "
+         u"far will be removed; the earlier protection of report.pdf stays as it was.",
+         u"Stop and remove what was written"},
+    };
+    for (const Stop& stop : stops) {
+        const keelwin::Box box = keelwin::StopQuestion(stop.operation, stop.file, stop.leaves);
+        EXPECT_EQ(keelwin::TextOf(box), stop.text);
+        EXPECT_EQ(box.act, stop.act);
+        EXPECT_EQ(box.keep, u"Keep going");
+        EXPECT_TRUE(keelwin::IsQuestion(box));
+    }
     EXPECT_EQ(keelwin::AnotherShareRequest(kDefaultShape, u"report.pdf"),
               u"Only one share of report.pdf was found here. Choose the folder of another share (for example on "
               u"another drive).");
     EXPECT_EQ(keelwin::AnotherShareRequest({5, 3}, u"report.pdf"),
               u"Only two shares of report.pdf were found here. Choose the folder of another share (for example on "
               u"another drive).");
-    EXPECT_EQ(keelwin::StopQuestion(Operation::Update, u"report.pdf", StopLeaves::NewSetRemoved),
-              u"Tessaron is still updating the protection of report.pdf. Stop\u00a0it?\nThe new share folders made so "
-              u"far will be removed; the earlier protection of report.pdf stays as it was.");
+    // What a protection that did not finish left: said so, and the one
+    // choice besides Cancel (the default) replaces it.
+    const keelwin::Box unfinished =
+        keelwin::UnfinishedProtectionQuestion(u"report.pdf", {u"C:\\data\\Vesk1_report_pdf", u"C:\\data\\Vesk2_report_pdf"});
+    EXPECT_EQ(keelwin::TextOf(unfinished),
+              u"An earlier protection of report.pdf did not finish\nIts share folders are still there, but hold no set "
+              u"that restores report.pdf:\nC:\\data\\Vesk1_report_pdf\nC:\\data\\Vesk2_report_pdf\nProtect again in "
+              u"their place replaces them with a new protection of report.pdf as it is now; nothing in them restores "
+              u"the file.");
+    EXPECT_TRUE(unfinished.offersProtectAgain && unfinished.cancelByDefault && keelwin::IsQuestion(unfinished));
+    EXPECT_TRUE(keelwin::TextOf(keelwin::UnfinishedProtectionQuestion(u"report.pdf", {u"C:\\Vesk3_report_pdf"}))
+                    .ends_with(u"replaces it with a new protection of report.pdf as it is now; nothing in it restores "
+                               u"the file."));
     // A file there already: replaced, or the protected version restored
     // elsewhere; into a folder the user chose, the question names it.
     const keelwin::Box replace = keelwin::ReplaceQuestion(u"report.pdf", u"12/15/2026 09:41");
@@ -207,14 +242,37 @@ INSTANTIATE_TEST_SUITE_P(
                   u"report.pdf can still be restored, but not every share folder is intact\nShare folder 2 is damaged: "
                   u"F:\\backup" +
                       kRestoreAgain},
-        CheckCase{"share 3 missing, share 1's key damaged", 24,
+        // Share 2 was found in another place: share 3 was not looked for
+        // where it is kept, and is not called missing.
+        CheckCase{"share 3 of a set kept apart not given, share 1's key damaged", 24,
                   verdicts({kDamaged, kIntact, kMissing, kIntact, kIntact, kMissing}, u"The file can still be restored"),
                   keelwin::Severity::Warning,
                   u"report.pdf can still be restored, but not every share folder is intact\nShare folder 1 is damaged: "
-                  u"Vesk1_report_pdf\nShare folder 3 is missing: Vesk3_report_pdf" +
+                  u"Vesk1_report_pdf\nShare folder 3 was not among the share folders checked." +
                       kRestoreAgain +
-                      u"\nA share folder kept elsewhere, on another drive for example, can be checked with the others: "
-                      u"Tessaron.exe /check <share folder> /with <its folder>"},
+                      u"\nA share folder kept elsewhere (on another drive, say) can be checked with the others: choose "
+                      u"Find another share folder\u2026"},
+        CheckCase{"share 3 of a set kept apart not given, the others intact", 24,
+                  verdicts({kIntact, kIntact, kMissing, kIntact, kIntact, kMissing}, u"The file can still be restored"),
+                  keelwin::Severity::Warning,
+                  u"report.pdf can be restored from the share folders checked\nShare folder 3 was not among the share "
+                  u"folders checked.\nThe others are intact. If share folder 3 is kept elsewhere (on another drive, "
+                  u"say), choose Find another share folder\u2026 to check it with the others. If it is lost, choose "
+                  u"Repair: it makes it again from the others, in a place you choose."},
+        // Side by side, a share folder not there is missing.
+        CheckCase{"share 3 missing beside the others", 24,
+                  {u"Key Share 1 is intact: Vesk1_report_pdf/S110_report.pdf",
+                   u"Key Share 2 is intact: Vesk2_report_pdf/S210_report.pdf",
+                   u"Key Share 3 is missing: Vesk3_report_pdf/S310_report.pdf",
+                   u"File Share 1 is intact: Vesk1_report_pdf/F110_report.pdf",
+                   u"File Share 2 is intact: Vesk2_report_pdf/F210_report.pdf",
+                   u"File Share 3 is missing: Vesk3_report_pdf/F310_report.pdf", u"The file can still be restored"},
+                  keelwin::Severity::Warning,
+                  u"report.pdf can still be restored, but not every share folder is intact\nShare folder 3 is missing: "
+                  u"Vesk3_report_pdf" +
+                      kRestoreAgain +
+                      u"\nA share folder kept elsewhere (on another drive, say) can be checked with the others: choose "
+                      u"Find another share folder\u2026"},
         CheckCase{"lost: two missing, the third undecided", 23,
                   verdicts({kUndecided, kMissing, kMissing, kUndecided, kMissing, kMissing},
                            u"The file cannot be restored from these shares"),

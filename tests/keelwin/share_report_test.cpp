@@ -225,4 +225,32 @@ TEST(RepairReport, AnIntactSetHasNothingToRepair) {
     EXPECT_FALSE(reportOf({u"A repair cannot revoke a share"}).SaidCannotRevoke());
 }
 
+// Why the tool refused to work, from its whole sentences: a place a repair
+// needs for each share folder it would have made beside another (a place may
+// hold the sentence's own words), the folders of an unfinished protection in
+// a split's way, another run on the set. A share beyond the set's, or words
+// that only look alike, say nothing.
+TEST(RefusalReport, ReadsWhyTheToolRefusedToWork) {
+    const ShareReport needs = reportOf({
+        u"Share Folder 3 would be rebuilt in E:\\beside Share Folder 1 beside Share Folder 2, which keeps two share "
+        u"folders of the set in one place. Nothing was written; name the place for share folder 3 (repair --to FOLDER, or "
+        u"VESKREPAIRTO)",
+        u"Share Folder 4 would be rebuilt in E:\\ beside Share Folder 2, which keeps two share folders of the set in "
+        u"one place. Nothing was written; name the place for share folder 4 (repair --to FOLDER, or VESKREPAIRTO)",
+        u"Share Folder 1 would be rebuilt in E:\\ beside Share Folder 2",
+    });
+    EXPECT_EQ(needs.PlacesNeeded(),
+              (std::vector<keelwin::PlaceNeeded>{{3, u"E:\\beside Share Folder 1", 2}}));
+    EXPECT_TRUE(needs.Unfinished().empty());
+    EXPECT_FALSE(needs.SetBusy());
+
+    const ShareReport unfinished = reportOf(
+        {u"Share folders of a protection of a.pdf that did not finish are in the way: Vesk1_a_pdf, Vesk2_a_pdf"});
+    EXPECT_EQ(unfinished.Unfinished(), u"Vesk1_a_pdf, Vesk2_a_pdf");
+    EXPECT_TRUE(unfinished.PlacesNeeded().empty());
+
+    EXPECT_TRUE(reportOf({u"Another run is working on the shares of a.pdf"}).SetBusy());
+    EXPECT_FALSE(reportOf({u"Another run is working on a.pdf"}).SetBusy());
+}
+
 }  // namespace

@@ -5,7 +5,8 @@ The front-end's folders are layers too, in the same way: the product's
 classes at its top, the runner, the views, the portable logic, the
 framework. Of the share tool the front-end includes only the sentences,
 operations and variables it reads (messages/), the set's shape
-(shareset/shape.h) and the naming rule (shareset/names.h). This reads every
+(shareset/shape.h), the naming rule (shareset/names.h) and the names of the
+sets' locks (shareset/set_lock.h). This reads every
 include of Duonel/ and Keelwin/ and fails on any other.
 
 The architecture page (docs/architecture.md) is the one list of the
@@ -42,9 +43,10 @@ FRONT_END = {
     "": ["runner", "views", "logic", "framework", "res", "tool"],
 }
 # The share tool's headers the front-end may include: its sentences,
-# operations and variables, the set's shape and the naming rule; all
+# operations and variables, the set's shape, the naming rule and the locks'
+# names; all
 # portable, headers that include only the standard library.
-TOOL = ("messages/", "shareset/shape.h", "shareset/names.h")
+TOOL = ("messages/", "shareset/shape.h", "shareset/names.h", "shareset/set_lock.h")
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 # A system header of the C kind (<windows.h>, <unistd.h>): the portable

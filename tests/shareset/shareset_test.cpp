@@ -8,6 +8,7 @@
 #include "shareset/key_record.h"
 #include "shareset/names.h"
 #include "shareset/set_finder.h"
+#include "shareset/set_lock.h"
 #include "shareset/shape.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +123,48 @@ TEST(FolderContents, TheSetsOwnFilesAndNothingElse) {
 // The groups the readers try. The default set's are its three pairs in the
 // order every log of a restore has named them; any shape's groups cover
 // every share equally and are groups of its threshold of distinct shares.
+// The locks a run holds on its sets: one rule for both programs, so that the
+// tool's UTF-8 spelling of a folder and the front-end's UTF-16 one, in either
+// case and with either separator, meet on one lock; a protection, an update
+// and the readers of one set meet too, and nothing else does.
+TEST(SetLock, EveryRunOnOneSetNamesOneLockAndOtherSetsOthers) {
+    using share_set::lockNamesOf;
+    const auto one = [](std::vector<std::string> names) {
+        EXPECT_EQ(names.size(), 1u);
+        return names.empty() ? std::string() : names.front();
+    };
+    const std::string set = one(lockNamesOf<char>(true, "E:\\Users\\\xc3\xa9va", "report.pdf", {}));
+    EXPECT_TRUE(set.starts_with(share_set::kLockWord)) << set;
+    EXPECT_EQ(set.size(), std::string(share_set::kLockWord).size() + 16);
+    const std::vector<std::string> same = {
+        one(lockNamesOf<char16_t>(true, u"E:\\Users\\\u00e9va", u"report.pdf", {})),
+        one(lockNamesOf<char>(true, "e:/users/\xc3\xa9VA/", "report.pdf", {})),
+        one(lockNamesOf<char>(false, "E:\\Users\\\xc3\xa9va", "Vesk2_report_pdf", {})),
+        one(lockNamesOf<char16_t>(false, u"E:\\Users\\\u00e9va\\", u"Vesk1_report_pdf.ready", {})),
+        one(lockNamesOf<char>(true, "E:\\Users\\\xc3\xa9va", "report_pdf", {})),
+    };
+    for (const std::string& name : same) EXPECT_EQ(name, set);
+    const std::vector<std::string> others = {
+        one(lockNamesOf<char>(true, "E:\\Users\\\xc3\xa9va", "report.txt", {})),
+        one(lockNamesOf<char>(true, "E:\\Users\\\xc3\xa9v", "areport.pdf", {})),
+        one(lockNamesOf<char>(true, "E:\\Users", "report.pdf", {})),
+        one(lockNamesOf<char16_t>(true, u"E:\\Users\\\u00e8va", u"report.pdf", {})),
+    };
+    for (const std::string& name : others) EXPECT_NE(name, set);
+    EXPECT_TRUE(lockNamesOf<char>(false, "E:\\", "report.pdf", {}).empty()) << "a name that is no share folder's";
+
+    // A set kept in places: a protection's places hold its share folders, a
+    // reader's further folders are share folders in their places; either
+    // way each place's set is held, once.
+    const std::vector<std::string> placed =
+        lockNamesOf<char>(true, "C:\\home", "a.bin", {"D:\\", "E:\\keep", "D:"});
+    EXPECT_EQ(placed, (std::vector<std::string>{one(lockNamesOf<char>(true, "C:\\home", "a.bin", {})),
+                                                one(lockNamesOf<char>(true, "D:\\", "a.bin", {})),
+                                                one(lockNamesOf<char>(true, "E:\\keep", "a.bin", {}))}));
+    EXPECT_EQ(lockNamesOf<char16_t>(false, u"C:\\home", u"Vesk1_a_bin", {u"D:\\Vesk2_a_bin", u"E:\\keep\\Vesk3_a_bin"}),
+              placed);
+}
+
 TEST(Shape, GroupsAreTheDefaultsPairsAndCoverEveryShapeEvenly) {
     EXPECT_EQ(groupsOf(kDefaultShape), (std::vector<Group>{{0, 1}, {1, 2}, {2, 0}}));
     EXPECT_EQ(slotPairsOf(3), groupsOf(kDefaultShape));

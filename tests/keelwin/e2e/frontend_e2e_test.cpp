@@ -58,14 +58,33 @@ std::wstring mendAdvice(const std::wstring& name) {
            L"share again from the others.";
 }
 
-// What a repair's box says after naming the shares it rebuilt.
-std::wstring repairAdvice(const std::wstring& name) {
-    return L"\nMove each share folder named here back to its own place, apart from the other two (a share folder "
-           L"that was lost is made again beside the one the repair started from).\nA repair cannot revoke a share: a "
-           L"share that was lost or replaced still restores " + name +
+// What a repair's box says of share folder n made again whole: the one not
+// found may still exist.
+std::wstring oneTooMany(int n) {
+    return L"\nShare folder " + std::to_wstring(n) +
+           L" was not found: if it still exists somewhere (on a drive that was not connected, say), it is now one share "
+           L"folder too many: delete it.";
+}
+
+// What a repair's box says of revoking a share, last.
+std::wstring cannotRevoke(const std::wstring& name) {
+    return L"\nA repair cannot revoke a share: a share that was lost or replaced still restores " + name +
            L" with any one of the others. If it may be in someone else's hands, protect " + name +
            L" again (a new key) and delete the old share folders.";
 }
+
+// What a repair's box says after naming the shares it rebuilt beside the
+// others (and, with madeAgain, the share folder it made again whole).
+std::wstring repairAdvice(const std::wstring& name, int madeAgain = 0) {
+    return L"\nMove each share folder named here back to its own place, apart from the other two (a share folder "
+           L"that was lost is made again beside the one the repair started from)." +
+           (madeAgain != 0 ? oneTooMany(madeAgain) : std::wstring()) + cannotRevoke(name);
+}
+
+// The buttons of the questions whose answers are named by what they do: the
+// one that does it, and the safe one, which is Cancel's (views/Boxes.cpp).
+constexpr int kActButton = 110;
+constexpr int kKeepButton = IDCANCEL;
 
 // The detail an error box keeps: the call, its error number and the
 // system's text for it.
@@ -239,6 +258,15 @@ protected:
     }
 
 
+    // Presses Enter in a box: its default button, which must be `expected`;
+    // the box must go.
+    void pressEnter(HWND box, int expected) {
+        const LRESULT defaultButton = SendMessageW(box, DM_GETDEFID, 0, 0);
+        ASSERT_EQ(HIWORD(defaultButton), DC_HASDEFID);
+        ASSERT_EQ(LOWORD(defaultButton), expected) << "Enter does not take the safe answer";
+        ASSERT_NO_FATAL_FAILURE(answer(box, LOWORD(defaultButton)));
+    }
+
     StockIcon iconOf(HWND box, StockIcon expected) {
         // The box may still be painting: give it a moment to show the icon.
         StockIcon seen = StockIcon::None;
@@ -405,7 +433,29 @@ TEST_F(FrontEnd, SplitsAFileAndReportsSuccess) {
         EXPECT_TRUE(fs::is_directory(shareFolder)) << shareFolder;
         EXPECT_EQ(std::distance(fs::directory_iterator(shareFolder), fs::directory_iterator()), 2) << shareFolder;
     }
-    closeAll(box);
+    // The time it took and the rate agree: the file's size over the one is
+    // the other, as far as their rounding goes ("Took 0:03, 0.1 MB/s").
+    const std::wstring took = probe::controlText(dialog, probe::kTimeLine);
+    unsigned minutes = 0, seconds = 0;
+    double rate = 0;
+    ASSERT_EQ(swscanf(took.c_str(), L"Took %u:%u, %lf MB/s", &minutes, &seconds, &rate), 3) << shown(took);
+    const double mb = 300000.0 / (1 << 20), whole = minutes * 60.0 + seconds;
+    EXPECT_GE(rate, mb / (whole + 0.5) - 0.05) << shown(took);
+    EXPECT_LE(rate, mb / std::max(whole - 0.5, 0.25) + 0.05) << shown(took);
+    // Once the box is read, what is left to do is to close: the focus is on
+    // Close.
+    probe::command(box, IDOK);
+    ASSERT_TRUE(probe::waitUntil([&] { return !IsWindow(box); }, 20s));
+    GUITHREADINFO focus{};
+    focus.cbSize = sizeof focus;
+    EXPECT_TRUE(probe::waitUntil(
+        [&] {
+            return GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &focus) &&
+                   focus.hwndFocus == GetDlgItem(dialog, probe::kCloseButton);
+        },
+        10s))
+        << "the focus is not on Close after the run";
+    closeAll(nullptr);
 }
 
 TEST_F(FrontEnd, RestoresAFileFromAShareFolder) {
@@ -872,24 +922,37 @@ TEST_F(FrontEnd, ClosingDuringASplitAsksAndAYesStopsTheToolCleanly) {
     HWND question = waitForQuestion();
     ASSERT_NE(question, nullptr) << "Cancel during the run did not ask";
     EXPECT_TRUE(saysWhatIsLeft(probe::messageBoxText(question))) << shown(probe::messageBoxText(question));
-    EXPECT_EQ(iconOf(question, StockIcon::Question), StockIcon::Question);
-    ASSERT_NO_FATAL_FAILURE(answer(question, IDNO));
+    // Its answers say what they do, by what a stop leaves then; the safe
+    // one, Keep going, is the one Enter takes.
+    EXPECT_EQ(iconOf(question, StockIcon::Warning), StockIcon::Warning);
+    const std::vector<std::wstring> answers = probe::buttonTexts(question);
+    EXPECT_TRUE(answers == (std::vector<std::wstring>{L"Stop and remove what was written", L"Keep going"}) ||
+                answers == (std::vector<std::wstring>{L"Stop and keep the share folders unchecked", L"Keep going"}))
+        << shown(answers.empty() ? L"" : answers.front());
+    ASSERT_NO_FATAL_FAILURE(pressEnter(question, kKeepButton));
     EXPECT_TRUE(IsWindow(dialog));
-    EXPECT_TRUE(tools.front().running()) << "No stopped the tool";
+    EXPECT_TRUE(tools.front().running()) << "Enter in the question stopped the tool";
 
-    // Esc asks too.
+    // Esc asks too; Esc in the question, as Keep going, keeps the run.
     probe::command(dialog, IDCANCEL);
     question = waitForQuestion();
     ASSERT_NE(question, nullptr) << "Esc during the run did not ask";
-    ASSERT_NO_FATAL_FAILURE(answer(question, IDNO));
+    ASSERT_NO_FATAL_FAILURE(answer(question, IDCANCEL));
+    EXPECT_TRUE(tools.front().running()) << "Esc in the question stopped the tool";
+    probe::click(dialog, probe::kCloseButton);
+    question = waitForQuestion();
+    ASSERT_NE(question, nullptr);
+    probe::click(question, kKeepButton);
+    ASSERT_TRUE(probe::waitUntil([&] { return !IsWindow(question); }, 20s)) << "Keep going left the question";
+    EXPECT_TRUE(tools.front().running()) << "Keep going stopped the tool";
 
-    // The close button asks again; Yes stops the tool, which cleans up,
-    // and then the dialog closes and the program ends.
+    // The close button asks again; the answer that stops stops the tool,
+    // which cleans up, and then the dialog closes and the program ends.
     PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
     question = waitForQuestion();
     ASSERT_NE(question, nullptr);
     ASSERT_TRUE(tools.front().running()) << "the run ended before the test could stop it";
-    ASSERT_NO_FATAL_FAILURE(answer(question, IDYES));
+    ASSERT_NO_FATAL_FAILURE(answer(question, kActButton));
     // A stop after the shares were placed leaves the share folders: a box
     // names them before the dialog closes.
     std::optional<DWORD> code;
@@ -945,8 +1008,9 @@ TEST_F(FrontEnd, ClosingDuringARestoreAsksAndAYesStopsTheToolCleanly) {
     ASSERT_NE(question, nullptr) << "closing during the run did not ask";
     EXPECT_EQ(probe::messageBoxText(question), L"Tessaron is still restoring archive.zip. Stop\u00a0it?\nNothing will be "
                                                L"written, and a file already named archive.zip stays as it is.");
+    EXPECT_EQ(probe::buttonTexts(question), (std::vector<std::wstring>{L"Stop", L"Keep going"}));
     ASSERT_TRUE(tools.front().running()) << "the run ended before the test could stop it";
-    ASSERT_NO_FATAL_FAILURE(answer(question, IDYES));
+    ASSERT_NO_FATAL_FAILURE(answer(question, kActButton));
 
     const auto code = app.waitForExit(120s);
     ASSERT_TRUE(code.has_value()) << "the front-end did not end after the stop";
@@ -985,7 +1049,7 @@ TEST_F(FrontEnd, TheQuestionHoldsTheRunAndYesLeavesWhatItSaid) {
     EXPECT_EQ(stepIn(probe::controlText(dialog, probe::kStatusLine)), 2);
     EXPECT_EQ(probe::messageBoxText(question), asked);
     ASSERT_TRUE(tools.front().running());
-    ASSERT_NO_FATAL_FAILURE(answer(question, IDYES));
+    ASSERT_NO_FATAL_FAILURE(answer(question, kActButton));
 
     std::optional<DWORD> code;
     HWND stoppedBox = nullptr;
@@ -1089,7 +1153,7 @@ TEST_F(FrontEnd, ClosingTheDialogAtOtherMomentsEndsTheProgram) {
         std::optional<DWORD> code;
         probe::waitUntil(
             [&] {
-                if (HWND question = probe::findWindow(app.id(), L"Tessaron", dialog)) probe::command(question, IDYES);
+                if (HWND question = probe::findWindow(app.id(), L"Tessaron", dialog)) probe::command(question, kActButton);
                 return (code = app.waitForExit(0ms)).has_value();
             },
             60s);
@@ -1204,12 +1268,14 @@ TEST_F(FrontEnd, TheQuestionNamesTheFileOfTheShareSetWhenItsNameHoldsAnUnderscor
     ASSERT_TRUE(app.waitForExit(30s).has_value());
 }
 
-// The box names every share folder of the earlier protection by its full
-// path, under a heading, says what to do, and opens their folder.
+// Some share folders of an earlier protection, whole (the other was moved
+// away): the box names each by its full path, under a heading, says what to
+// do, and opens their folder.
 TEST_F(FrontEnd, ASplitOverEarlierShareFoldersSaysWhichAndStartsNothing) {
     const fs::path file = makeFile(L"report.pdf", 5000, 31);
-    fs::create_directory(folder / L"Vesk1_report_pdf");
-    fs::create_directory(folder / L"Vesk3_report_pdf");
+    ASSERT_EQ(probe::runDuonel(L"SPLIT", L"report.pdf", folder), 0u);
+    fs::remove_all(folder / L"Vesk2_report_pdf");
+    const std::set<std::wstring> before = contentsOf(folder);
     ASSERT_NO_FATAL_FAILURE(open(quoted(file), folder));
     HWND box = waitForQuestion();
     ASSERT_NE(box, nullptr) << "no message";
@@ -1227,16 +1293,14 @@ TEST_F(FrontEnd, ASplitOverEarlierShareFoldersSaysWhichAndStartsNothing) {
     EXPECT_EQ(probe::buttonTexts(box), (std::vector<std::wstring>{L"Open folder", L"OK"}));
     EXPECT_EQ(GetWindow(box, GW_OWNER), dialog);
     EXPECT_TRUE(probe::childShareTools(app.id()).empty());
-    EXPECT_EQ(contentsOf(folder),
-              (std::set<std::wstring>{L"report.pdf", L"Vesk1_report_pdf\\", L"Vesk3_report_pdf\\"}));
+    EXPECT_EQ(contentsOf(folder), before);
     // Nothing ran, and there is nothing more to show: once the box is read,
     // the dialog closes.
     probe::command(box, IDOK);
     const auto code = app.waitForExit(30s);
     ASSERT_TRUE(code.has_value()) << "the dialog stayed after the box";
     EXPECT_EQ(*code, 0u);
-    EXPECT_EQ(contentsOf(folder),
-              (std::set<std::wstring>{L"report.pdf", L"Vesk1_report_pdf\\", L"Vesk3_report_pdf\\"}));
+    EXPECT_EQ(contentsOf(folder), before);
 }
 
 // The file changed since its protection: protecting it again asks, naming
@@ -1303,8 +1367,7 @@ TEST_F(FrontEnd, ProtectingAChangedFileAgainAsksAndReplacesTheEarlierShares) {
                   L"report.pdf is protected again\nIts three share folders now hold report.pdf as it is now, and every "
                   L"pair of them was checked to restore it:" + paths.substr(0, paths.size() - 1) +
                       L"\nThe earlier shares are gone: these share folders no longer restore the earlier version.\n"
-                      L"Move them to three different places, as before: kept side by side, one lost drive loses them "
-                      L"all.")
+                      L"Move them to three different places: kept side by side, one lost drive loses them all.")
             << shown(probe::messageBoxText(box));
         EXPECT_EQ(iconOf(box, StockIcon::Information), StockIcon::Information);
         EXPECT_EQ(probe::buttonTexts(box), (std::vector<std::wstring>{L"Open folder", L"OK"}));
@@ -1541,7 +1604,10 @@ TEST_F(FrontEnd, TheChecksBeforeARunLookInTheTargetsFolder) {
     probe::writeBytes(data / L"notes.txt", sampleBytes(4000, 67));
     ASSERT_EQ(probe::runDuonel(L"SPLIT", L"notes.txt", data), 0u);
     probe::writeBytes(data / L"report.pdf", sampleBytes(4000, 71));
-    fs::create_directory(data / L"Vesk3_report_pdf");
+    // An earlier protection of report.pdf, of which share folder 3 is left.
+    ASSERT_EQ(probe::runDuonel(L"SPLIT", L"report.pdf", data), 0u);
+    fs::remove_all(data / L"Vesk1_report_pdf");
+    fs::remove_all(data / L"Vesk2_report_pdf");
     const std::set<std::wstring> before = contentsOf(folder);
 
     {
@@ -1800,22 +1866,25 @@ TEST_F(FrontEnd, ProtectsToThreePlacesOneOnAnotherDrive) {
     EXPECT_TRUE(probe::childShareTools(app.id()).empty());
 
     const std::wstring sameDrive =
-        L"Places 1 and 3 are on the same drive: whoever has that drive has two shares of report.pdf, enough to "
-        L"restore it, and one lost drive loses them together.\nProtect to these places all the same?";
-    // No: the window stays, and nothing runs.
+        L"Places 1 and 3 are on the same drive\nWhoever has that drive has two shares of report.pdf, enough to "
+        L"restore it, and one lost drive loses them together. Protect to these places all the same?";
+    // Choose other places (the default, which Enter takes): the window
+    // stays, and nothing runs.
     probe::command(places, IDOK);
     HWND question = probe::waitForWindow(app.id(), L"Tessaron", 30s, places);
     ASSERT_NE(question, nullptr) << "no question about the drive";
     EXPECT_EQ(probe::messageBoxText(question), sameDrive) << shown(probe::messageBoxText(question));
-    ASSERT_NO_FATAL_FAILURE(answer(question, IDNO));
+    EXPECT_EQ(probe::buttonTexts(question), (std::vector<std::wstring>{L"Protect to these places", L"Choose other places"}));
+    EXPECT_EQ(iconOf(question, StockIcon::Warning), StockIcon::Warning);
+    ASSERT_NO_FATAL_FAILURE(pressEnter(question, kKeepButton));
     EXPECT_TRUE(IsWindow(places));
     EXPECT_TRUE(probe::childShareTools(app.id()).empty());
     EXPECT_FALSE(fs::exists(first / L"Vesk1_report_pdf"));
-    // Yes: the protection runs.
+    // Protect to these places: the protection runs.
     probe::command(places, IDOK);
     question = probe::waitForWindow(app.id(), L"Tessaron", 30s, places);
     ASSERT_NE(question, nullptr) << "no question about the drive";
-    ASSERT_NO_FATAL_FAILURE(answer(question, IDYES));
+    ASSERT_NO_FATAL_FAILURE(answer(question, kActButton));
     ASSERT_TRUE(probe::waitUntil([&] { return !IsWindow(places); }, 20s)) << "the places window stayed";
     dialog = probe::waitForMainDialog(app.id());
     ASSERT_NE(dialog, nullptr) << "the progress dialog did not show";
@@ -1880,7 +1949,7 @@ TEST_F(FrontEnd, ProtectingAChangedFileToItsThreePlacesAgainReplacesEachShareFol
     // Places 1 and 3 share a drive: taken all the same.
     HWND sameDrive = probe::waitForWindow(app.id(), L"Tessaron", 30s, places);
     ASSERT_NE(sameDrive, nullptr);
-    ASSERT_NO_FATAL_FAILURE(answer(sameDrive, IDYES));
+    ASSERT_NO_FATAL_FAILURE(answer(sameDrive, kActButton));
     dialog = probe::waitForMainDialog(app.id());
     ASSERT_NE(dialog, nullptr) << "the progress dialog did not show";
     std::wstring paths;
@@ -1939,7 +2008,7 @@ TEST_F(FrontEnd, RepairsASetWithAShareFolderDeletedThenRestores) {
     EXPECT_EQ(probe::messageBoxText(box),
               L"The shares of notes.txt are repaired\nThese shares were rebuilt from the intact ones, and every pair of "
               L"shares was checked to restore notes.txt:\nShare folder 1 (its key share and its file share): " +
-                  (folder / L"Vesk1_notes_txt").wstring() + repairAdvice(L"notes.txt"))
+                  (folder / L"Vesk1_notes_txt").wstring() + repairAdvice(L"notes.txt", 1))
         << shown(probe::messageBoxText(box));
     EXPECT_EQ(iconOf(box, StockIcon::Information), StockIcon::Information);
     EXPECT_EQ(probe::buttonTexts(box), (std::vector<std::wstring>{L"Open folder", L"OK"}));
@@ -2008,6 +2077,354 @@ TEST_F(FrontEnd, ACheckOfADamagedSetOffersRepairWhichRunsInTheSameDialog) {
     EXPECT_TRUE(probe::readBytes(fs::path(damaged.wstring() + L".replaced")) == bytes) << "the replaced share is lost";
     closeAll(repaired);
     EXPECT_EQ(probe::runDuonel(L"CHECK", L"Vesk3_report_pdf", folder), 0u);
+}
+
+// A password database protected to three drives, as the places flow leaves
+// it: share folder n on drive n of the case's three (U:, V: removable, W:).
+class ThreePlaces : public FrontEnd {
+protected:
+    void SetUp() override {
+        FrontEnd::SetUp();
+        drives = probe::placeDrives();
+        ASSERT_EQ(drives.size(), 3u) << "the case runs without --three-drives";
+        for (const std::wstring& d : drives) roots.push_back(fs::path(d + L"\\"));
+        const fs::path file = makeFile(kName, 150000, 97);
+        original = probe::readBytes(file);
+        const std::wstring listed = roots[0].wstring() + L";" + roots[1].wstring() + L";" + roots[2].wstring();
+        SetEnvironmentVariableW(L"VESKSHAREFOLDERS", listed.c_str());
+        const DWORD split = probe::runDuonel(L"SPLIT", kName, folder);
+        SetEnvironmentVariableW(L"VESKSHAREFOLDERS", nullptr);
+        ASSERT_EQ(split, 0u);
+        fs::remove(file);
+    }
+
+    // Share folder n (1 to 3) in its place.
+    fs::path shareFolder(int n, const fs::path& place = {}) const {
+        return (place.empty() ? roots[static_cast<std::size_t>(n - 1)] : place) /
+               (L"Vesk" + std::to_wstring(n) + L"_Passwords_kdbx");
+    }
+
+    // The folder picker the box's Find another share folder… opens.
+    HWND waitForBoxsPicker() {
+        HWND picker = nullptr;
+        probe::waitUntil([&] { return (picker = probe::findOwnedWindow(app.id(), dialog)) != nullptr; }, 60s);
+        if (picker != nullptr) {
+            EXPECT_EQ(probe::textOf(picker), L"Choose the folder of another share of " + kName);
+        }
+        return picker;
+    }
+
+    // A check of the set from the folders given, by the tool alone.
+    DWORD checkedByTheTool(const fs::path& from, const std::vector<fs::path>& with) {
+        std::wstring listed;
+        for (const fs::path& f : with) listed += (listed.empty() ? L"" : L";") + f.wstring();
+        SetEnvironmentVariableW(L"VESKSHAREFOLDERS", listed.c_str());
+        const DWORD code = probe::runDuonel(L"CHECK", from.filename().wstring(), from.parent_path());
+        SetEnvironmentVariableW(L"VESKSHAREFOLDERS", nullptr);
+        return code;
+    }
+
+    const std::wstring kName = L"Passwords.kdbx";
+    std::vector<std::wstring> drives;
+    std::vector<fs::path> roots;
+    std::string original;
+};
+
+// Restored from two of its places: the box names the share folders used,
+// where they were, says that the third was not needed, and calls nothing
+// missing (share folder 2 was never looked for where it is).
+TEST_F(ThreePlaces, ARestoreFromTwoPlacesShowsNoMissingShare) {
+    ASSERT_NO_FATAL_FAILURE(open(quoted(shareFolder(1)) + L" /with " + quoted(shareFolder(3)), folder));
+    HWND box = waitForBox();
+    ASSERT_NE(box, nullptr) << "no box after the restore";
+    const std::wstring text = probe::messageBoxText(box);
+    EXPECT_EQ(text, L"Passwords.kdbx is restored\n" + (roots[0] / kName).wstring() +
+                        L"\nRestored from share folders 1 and 3:\n" + shareFolder(1).wstring() + L"\n" +
+                        shareFolder(3).wstring() + L"\nShare folder 2 was not needed.")
+        << shown(text);
+    EXPECT_FALSE(contains(text, L"missing")) << shown(text);
+    EXPECT_EQ(iconOf(box, StockIcon::Information), StockIcon::Information);
+    EXPECT_EQ(probe::progressBarColour(dialog), kGreen);
+    EXPECT_TRUE(probe::readBytes(roots[0] / kName) == original) << "the restored file differs";
+    closeAll(box);
+}
+
+// A check from two of its places offers the third through the picker (no
+// command to type), and with it checks all three.
+TEST_F(ThreePlaces, ACheckAddsTheThirdPlaceThroughThePicker) {
+    ASSERT_NO_FATAL_FAILURE(open(L"/check " + quoted(shareFolder(1)) + L" /with " + quoted(shareFolder(2)), folder));
+    HWND box = waitForBox();
+    ASSERT_NE(box, nullptr) << "no box after the check";
+    const std::wstring text = probe::messageBoxText(box);
+    EXPECT_EQ(text, L"Passwords.kdbx can be restored from the share folders checked\nShare folder 3 was not among the "
+                    L"share folders checked.\nThe others are intact. If share folder 3 is kept elsewhere (on another "
+                    L"drive, say), choose Find another share folder\u2026 to check it with the others. If it is lost, "
+                    L"choose Repair: it makes it again from the others, in a place you choose.")
+        << shown(text);
+    EXPECT_FALSE(contains(text, L"Tessaron.exe")) << "the box asks the user to type a command";
+    EXPECT_EQ(probe::buttonTexts(box),
+              (std::vector<std::wstring>{L"Find another share folder\u2026", L"Repair", L"OK"}));
+    EXPECT_EQ(iconOf(box, StockIcon::Warning), StockIcon::Warning);
+    probe::click(box, 102);
+    ASSERT_TRUE(probe::waitUntil([&] { return !IsWindow(box); }, 20s)) << "the box stayed";
+    HWND picker = waitForBoxsPicker();
+    ASSERT_NE(picker, nullptr) << "no folder picker";
+    probe::chooseFolder(picker, roots[2]);
+    ASSERT_TRUE(probe::waitUntil([&] { return !IsWindow(picker); }, 20s)) << "the picker stayed";
+    box = waitForBox();
+    ASSERT_NE(box, nullptr) << "no box after the check with the third place";
+    EXPECT_EQ(probe::messageBoxText(box),
+              L"All three share folders of Passwords.kdbx are intact\nAny two of them restore it. The check wrote nothing.")
+        << shown(probe::messageBoxText(box));
+    closeAll(box);
+}
+
+// Check on the removable drive, the first drive chosen in the picker: share
+// folder 3 was not looked for where it is. Repair refuses to make it again
+// beside share folder 2 on the removable drive (nothing written) and asks
+// where: the places window offers the drives without a share folder of the
+// set first and names the removable one; the removable drive is asked about,
+// the drive that holds share folder 3 after all is refused; the place chosen
+// gets it. The set then checks intact, no drive holding two share folders,
+// and the box says that the share folder not found is one too many.
+TEST_F(ThreePlaces, ARepairNeverPutsARebuiltShareFolderBesideAnother) {
+    const fs::path stick = roots[1], other = fs::path(probe::scratchDrive() + L"\\");
+    ASSERT_NO_FATAL_FAILURE(open(L"/check " + quoted(shareFolder(2)), folder));
+    startFolder = stick;
+    ASSERT_NO_FATAL_FAILURE(chooseInPicker(kName, roots[0]));
+    HWND box = waitForBox();
+    ASSERT_NE(box, nullptr) << "no box after the check";
+    EXPECT_TRUE(probe::messageBoxText(box).starts_with(L"Passwords.kdbx can be restored from the share folders checked"))
+        << shown(probe::messageBoxText(box));
+    probe::click(box, 101);  // Repair
+    ASSERT_TRUE(probe::waitUntil([&] { return !IsWindow(box); }, 20s)) << "the box stayed";
+
+    box = waitForBox();
+    ASSERT_NE(box, nullptr) << "no box after the repair";
+    const std::wstring refused = probe::messageBoxText(box);
+    EXPECT_TRUE(refused.starts_with(
+        L"Share folder 3 of Passwords.kdbx was not rebuilt\nIt was not among the share folders found.\nShare folder 3 "
+        L"would have been made again in " + stick.wstring() + L", beside share folder 2: whoever has that drive would "
+        L"have two shares of Passwords.kdbx, enough to restore it.\nNothing was written."))
+        << shown(refused);
+    EXPECT_EQ(probe::buttonTexts(box),
+              (std::vector<std::wstring>{L"Find another share folder\u2026", L"Rebuild elsewhere\u2026", L"Cancel"}));
+    EXPECT_EQ(contentsOf(stick), (std::set<std::wstring>{L"Vesk2_Passwords_kdbx\\", L"Vesk2_Passwords_kdbx\\F210_Passwords.kdbx",
+                                                         L"Vesk2_Passwords_kdbx\\S210_Passwords.kdbx"}))
+        << "the refused repair wrote on the removable drive";
+    probe::click(box, 108);  // Rebuild elsewhere…
+    HWND places = probe::waitForWindow(app.id(), L"Rebuild share folder 3 of Passwords.kdbx" + kTitleEnd, 60s);
+    ASSERT_NE(places, nullptr) << "no places window";
+    EXPECT_EQ(probe::controlText(places, 1101), L"Share folder &3:");
+    EXPECT_EQ(probe::controlText(places, IDOK), L"Rebuild");
+    EXPECT_EQ(GetDlgItem(places, 1402), nullptr) << "a second row";
+    // The drives, those without a share folder of the set first; the
+    // removable one named so.
+    const HWND list = GetDlgItem(places, 1401);
+    std::vector<std::wstring> offered;
+    for (LRESULT i = 0, n = SendMessageW(list, CB_GETCOUNT, 0, 0); i < n; ++i) {
+        std::wstring item(static_cast<std::size_t>(SendMessageW(list, CB_GETLBTEXTLEN, i, 0)) + 1, L'\0');
+        item.resize(static_cast<std::size_t>(SendMessageW(list, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item.data()))));
+        offered.push_back(item);
+    }
+    ASSERT_GE(offered.size(), 4u);
+    EXPECT_EQ(offered[offered.size() - 2], roots[0].wstring() + L" (holds share folder 1)");
+    EXPECT_EQ(offered.back(), stick.wstring() + L" (removable drive, holds share folder 2)");
+    for (std::size_t i = 0; i + 2 < offered.size(); ++i) EXPECT_FALSE(contains(offered[i], L"holds")) << shown(offered[i]);
+    EXPECT_NE(std::ranges::find(offered, roots[2].wstring()), offered.end());
+    EXPECT_EQ(probe::controlText(places, 1401), offered.front()) << "the row does not start with a drive of its own";
+
+    // The removable drive, beside share folder 2: asked, and Enter keeps
+    // the window.
+    SetWindowTextW(list, offered.back().c_str());
+    probe::command(places, IDOK);
+    HWND question = probe::waitForWindow(app.id(), L"Tessaron", 30s, places);
+    ASSERT_NE(question, nullptr) << "no question about the drive";
+    EXPECT_EQ(probe::messageBoxText(question),
+              L"Share folder 3 would be on the same drive as share folder 2\nWhoever has that drive would have two shares "
+              L"of Passwords.kdbx, enough to restore it, and one lost drive would lose them together. Rebuild it there "
+              L"all the same?");
+    EXPECT_EQ(probe::buttonTexts(question), (std::vector<std::wstring>{L"Rebuild it there", L"Choose another place"}));
+    ASSERT_NO_FATAL_FAILURE(pressEnter(question, kKeepButton));
+    EXPECT_TRUE(IsWindow(places));
+    // The drive that holds share folder 3 after all: refused, it may be the
+    // one not found.
+    SetWindowTextW(list, roots[2].wstring().c_str());
+    probe::command(places, IDOK);
+    question = probe::waitForWindow(app.id(), L"Tessaron", 30s, places);
+    ASSERT_NE(question, nullptr) << "a place holding share folder 3 was taken";
+    EXPECT_TRUE(probe::messageBoxText(question).starts_with(L"There is a share folder 3 there already:\n" +
+                                                             shareFolder(3).wstring()))
+        << shown(probe::messageBoxText(question));
+    ASSERT_NO_FATAL_FAILURE(answer(question, IDOK));
+    EXPECT_TRUE(IsWindow(places));
+    // A drive of its own.
+    SetWindowTextW(list, other.wstring().c_str());
+    probe::command(places, IDOK);
+    ASSERT_TRUE(probe::waitUntil([&] { return !IsWindow(places); }, 20s)) << "the places window stayed";
+
+    box = waitForBox();
+    ASSERT_NE(box, nullptr) << "no box after the repair in the place chosen";
+    EXPECT_EQ(probe::messageBoxText(box),
+              L"The shares of Passwords.kdbx are repaired\nThese shares were rebuilt from the intact ones, and every pair "
+              L"of shares was checked to restore Passwords.kdbx:\nShare folder 3 (its key share and its file share): " +
+                  shareFolder(3, other).wstring() +
+                  L"\nThe share folder made again is in the place chosen, apart from the others." + oneTooMany(3) +
+                  cannotRevoke(kName))
+        << shown(probe::messageBoxText(box));
+    closeAll(box);
+    // Every drive holds one share folder of the set, and the three restore
+    // it: nothing on the removable drive beside share folder 2.
+    EXPECT_EQ(contentsOf(stick).size(), 3u);
+    EXPECT_EQ(contentsOf(roots[0]).size(), 3u);
+    EXPECT_EQ(contentsOf(other), (std::set<std::wstring>{L"Vesk3_Passwords_kdbx\\", L"Vesk3_Passwords_kdbx\\F310_Passwords.kdbx",
+                                                         L"Vesk3_Passwords_kdbx\\S310_Passwords.kdbx"}));
+    EXPECT_EQ(checkedByTheTool(shareFolder(3, other), {shareFolder(1), shareFolder(2)}), 0u);
+}
+
+// Protected to the three drives while an earlier protection lies beside
+// the file: the box names the earlier share folders, which restore the
+// earlier version alone, and says what to do.
+TEST_F(ThreePlaces, AProtectionToPlacesNamesAnEarlierSetBesideTheFile) {
+    const fs::path file = makeFile(L"ledger.ods", 60000, 101);
+    ASSERT_EQ(probe::runDuonel(L"SPLIT", L"ledger.ods", folder), 0u);
+    const fs::path places[] = {roots[0] / L"new", roots[1] / L"new", roots[2] / L"new"};
+    for (const fs::path& place : places) fs::create_directories(place);
+    app = probe::startTessaron(L"/places " + quoted(file) + L" /to " + quoted(places[0]) + L" /to " +
+                                   quoted(places[1]) + L" /to " + quoted(places[2]),
+                               folder);
+    HWND window = probe::waitForWindow(app.id(), L"Protect ledger.ods to three places" + kTitleEnd, 60s);
+    ASSERT_NE(window, nullptr) << "no places window";
+    probe::command(window, IDOK);
+    ASSERT_TRUE(probe::waitUntil([&] { return !IsWindow(window); }, 20s)) << "the places window stayed";
+    dialog = probe::waitForMainDialog(app.id());
+    ASSERT_NE(dialog, nullptr);
+    HWND box = waitForBox();
+    ASSERT_NE(box, nullptr) << "no box after the protection";
+    std::wstring earlier;
+    for (int n = 1; n <= 3; ++n) earlier += L"\n" + (folder / (L"Vesk" + std::to_wstring(n) + L"_ledger_ods")).wstring();
+    EXPECT_TRUE(probe::messageBoxText(box).ends_with(
+        L"\nThe share folders of an earlier protection are still beside ledger.ods:" + earlier +
+        L"\nKept side by side they restore the earlier version of ledger.ods without any of the new ones, to whoever "
+        L"reaches that folder. Delete them, unless that version is wanted: then restore it first."))
+        << shown(probe::messageBoxText(box));
+    EXPECT_EQ(iconOf(box, StockIcon::Warning), StockIcon::Warning);
+    closeAll(box);
+}
+
+// What a protection that did not finish leaves (its share folders, empty):
+// protecting the file again says so and offers to protect it again in their
+// place, which Enter does not take; taken, the folders hold the new set.
+TEST_F(FrontEnd, AnUnfinishedProtectionIsProtectedAgainInItsPlace) {
+    const fs::path file = makeFile(L"report.pdf", 50000, 103);
+    const std::string bytes = probe::readBytes(file);
+    for (int n = 1; n <= 3; ++n) fs::create_directory(folder / (L"Vesk" + std::to_wstring(n) + L"_report_pdf"));
+    ASSERT_NO_FATAL_FAILURE(open(quoted(file), folder));
+    HWND question = waitForQuestion();
+    ASSERT_NE(question, nullptr) << "no question";
+    std::wstring paths;
+    for (int n = 1; n <= 3; ++n) paths += L"\n" + (folder / (L"Vesk" + std::to_wstring(n) + L"_report_pdf")).wstring();
+    EXPECT_EQ(probe::messageBoxText(question),
+              L"An earlier protection of report.pdf did not finish\nIts share folders are still there, but hold no set "
+              L"that restores report.pdf:" + paths +
+                  L"\nProtect again in their place replaces them with a new protection of report.pdf as it is now; "
+                  L"nothing in them restores the file.")
+        << shown(probe::messageBoxText(question));
+    EXPECT_EQ(probe::buttonTexts(question), (std::vector<std::wstring>{L"Protect again in their place", L"Cancel"}));
+    const LRESULT defaultButton = SendMessageW(question, DM_GETDEFID, 0, 0);
+    EXPECT_EQ(LOWORD(defaultButton), IDCANCEL);
+    EXPECT_TRUE(probe::childShareTools(app.id()).empty()) << "the tool started before the answer";
+    probe::click(question, 107);
+    ASSERT_TRUE(probe::waitUntil([&] { return !IsWindow(question); }, 20s)) << "the question stayed";
+    HWND box = waitForBox();
+    ASSERT_NE(box, nullptr) << "no box after the protection";
+    EXPECT_TRUE(probe::messageBoxText(box).starts_with(L"report.pdf is protected again\n"))
+        << shown(probe::messageBoxText(box));
+    closeAll(box);
+    fs::remove(file);
+    ASSERT_EQ(probe::runDuonel(L"COMBINE", L"Vesk3_report_pdf", folder), 0u);
+    EXPECT_TRUE(probe::readBytes(file) == bytes) << "the new shares do not restore the file";
+}
+
+// Two runs at once: while one protects a file, a second window on the same
+// file, and one restoring from its share folders, are refused at once and
+// say that another run works on it; the first completes untouched. A run on
+// another file in the same folder is not held up. No two windows open on
+// top of each other.
+TEST_F(FrontEnd, ASecondRunOnABusySetIsRefusedAndTheFirstCompletesUntouched) {
+    const fs::path file = makeFile(L"archive.zip", kLargeFile, 107);
+    const fs::path otherFile = makeFile(L"other.bin", 20000, 109);
+    ASSERT_NO_FATAL_FAILURE(open(quoted(file), folder));
+    const std::vector<probe::Process> tools = waitForTheToolToTalk();
+    ASSERT_EQ(tools.size(), 1u);
+    RECT first{};
+    GetWindowRect(dialog, &first);
+
+    for (const std::wstring& target : {quoted(file), quoted(folder / L"Vesk1_archive_zip")}) {
+        SCOPED_TRACE(shown(target));
+        probe::Process second = probe::startTessaron(target, folder);
+        HWND secondDialog = probe::waitForMainDialog(second.id());
+        ASSERT_NE(secondDialog, nullptr);
+        RECT at{};
+        GetWindowRect(secondDialog, &at);
+        EXPECT_FALSE(at.left == first.left && at.top == first.top) << "the second window opened on top of the first";
+        HWND box = probe::waitForWindow(second.id(), L"Tessaron", 60s, secondDialog);
+        ASSERT_NE(box, nullptr) << "no box in the second window";
+        EXPECT_EQ(probe::messageBoxText(box),
+                  L"Another run is working on archive.zip\nAnother Tessaron window, or the share tool started elsewhere, "
+                  L"is working on the share folders of archive.zip right now, so nothing was done here. Let that run "
+                  L"finish, then try again.")
+            << shown(probe::messageBoxText(box));
+        EXPECT_EQ(iconOf(box, StockIcon::Warning), StockIcon::Warning);
+        EXPECT_EQ(probe::textOf(secondDialog), L"Another run is working on archive.zip" + kTitleEnd);
+        EXPECT_TRUE(probe::childShareTools(second.id()).empty()) << "the second window started the tool";
+        probe::command(box, IDOK);
+        ASSERT_TRUE(second.waitForExit(30s).has_value()) << "the second window stayed";
+        EXPECT_TRUE(tools.front().running()) << "the first run ended before the second was refused";
+    }
+    // Another file of the same folder is another set.
+    probe::Process beside = probe::startTessaron(quoted(otherFile), folder);
+    HWND besideDialog = probe::waitForMainDialog(beside.id());
+    ASSERT_NE(besideDialog, nullptr);
+    HWND besideBox = probe::waitForWindow(beside.id(), L"Tessaron", 180s, besideDialog);
+    ASSERT_NE(besideBox, nullptr);
+    EXPECT_TRUE(probe::messageBoxText(besideBox).starts_with(L"other.bin is protected\n"))
+        << shown(probe::messageBoxText(besideBox));
+    probe::command(besideBox, IDOK);
+    probe::command(besideDialog, IDOK);
+    ASSERT_TRUE(beside.waitForExit(30s).has_value());
+
+    HWND box = waitForBox();
+    ASSERT_NE(box, nullptr) << "no box after the first run";
+    EXPECT_EQ(probe::messageBoxText(box), protectedText(L"archive.zip", folder)) << shown(probe::messageBoxText(box));
+    closeAll(box);
+    fs::remove(file);
+    ASSERT_EQ(probe::runDuonel(L"COMBINE", L"Vesk2_archive_zip", folder), 0u);
+    EXPECT_TRUE(probe::readBytes(file) == sampleBytes(kLargeFile, 107)) << "the first run's shares do not restore the file";
+}
+
+// The front-end ended while its restore waits (paused), from the task
+// manager say: the tool stops as at a stop, rather than go on unseen, and
+// writes nothing.
+TEST_F(FrontEnd, EndingTheFrontEndStopsTheTool) {
+    makeFile(L"archive.zip", kLargeFile, 113);
+    ASSERT_EQ(probe::runDuonel(L"SPLIT", L"archive.zip", folder), 0u);
+    fs::remove(folder / L"archive.zip");
+    const std::set<std::wstring> shares = contentsOf(folder);
+    ASSERT_NO_FATAL_FAILURE(open(quoted(folder / L"Vesk2_archive_zip"), folder));
+    std::vector<probe::Process> tools;
+    ASSERT_TRUE(probe::waitUntil([&] { return !(tools = probe::childShareTools(app.id())).empty(); }, 60s))
+        << "the share tool did not start";
+    probe::click(dialog, probe::kPauseButton);
+    ASSERT_TRUE(probe::waitUntil([&] { return probe::controlText(dialog, probe::kStatusLine).ends_with(L" \u2013 paused"); },
+                                 30s))
+        << "the run did not pause";
+    ASSERT_TRUE(tools.front().running()) << "the restore ended before the front-end could be ended";
+    ASSERT_TRUE(TerminateProcess(app.handle(), 1));
+    const auto code = tools.front().waitForExit(60s);
+    ASSERT_TRUE(code.has_value()) << "the tool went on without the front-end";
+    EXPECT_EQ(*code, 23u) << "the tool did not stop as at a stop";
+    EXPECT_EQ(contentsOf(folder), shares) << "the tool wrote after the front-end ended";
 }
 
 // What a check's box adds for a set that can still be restored: the offer

@@ -6,8 +6,11 @@
 // box after that update, the folder dialog of Restore to, the question where
 // to restore a file whose share folder is in a synced folder, the folder
 // picker, after a failure, the About box, and the places window with its
-// question about a shared drive. Written as BMP files; the screenshots
-// script turns them into PNG.
+// question about a shared drive; a check and a repair of a set kept in three
+// places, its third place away, and the places window that asks where the
+// repair makes share folder 3 again; the question over a protection that
+// did not finish; a second run on a set another run works on. Written as BMP
+// files; the screenshots script turns them into PNG.
 #include "screenshots.h"
 
 #include "ui_probe.h"
@@ -71,6 +74,27 @@ void save(const std::vector<HWND>& windows, const fs::path& file) {
 void saveMoving(const std::vector<HWND>& windows, const fs::path& file) {
     Sleep(250);
     probe::writeBmp(probe::captureWindows(windows, 12), file);
+    std::printf("wrote %ls\n", file.c_str());
+}
+
+// The window with a popup of its own that the screen may show beneath it
+// (a dropped list, under Wine): the popup's pixels taken while the window
+// stands aside, then put over the window's, as a user sees them.
+void saveWithPopup(HWND window, HWND popup, const fs::path& file) {
+    RECT w{}, p{};
+    GetWindowRect(window, &w);
+    GetWindowRect(popup, &p);
+    SetWindowPos(window, nullptr, w.left, p.bottom + 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const probe::Image list = settled({popup});
+    SetWindowPos(window, nullptr, w.left, w.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    probe::Image image = settled({window, popup});
+    // Both pictures have the same margin round their windows.
+    const int margin = 12, left = std::min(w.left, p.left) - margin, top = std::min(w.top, p.top) - margin;
+    for (int y = margin; y < list.height - margin; ++y)
+        for (int x = margin; x < list.width - margin; ++x)
+            image.pixels[static_cast<std::size_t>(y - margin + p.top - top) * image.width + (x - margin + p.left - left)] =
+                list.pixels[static_cast<std::size_t>(y) * list.width + x];
+    probe::writeBmp(image, file);
     std::printf("wrote %ls\n", file.c_str());
 }
 
@@ -155,7 +179,7 @@ int takeScreenshots(const fs::path& out, const std::wstring& name) {
         require(question != nullptr, "no question on closing");
         placeBeside(dialog, question);
         saveMoving({dialog, question}, out / L"close-question.bmp");
-        probe::command(question, IDNO);
+        probe::command(question, IDCANCEL);  // Keep going
         HWND box = outcome(app, dialog);
         require(box != nullptr, "no outcome");
         placeBeside(dialog, box);
@@ -289,10 +313,120 @@ int takeScreenshots(const fs::path& out, const std::wstring& name) {
         require(question != nullptr, "no question about the drive");
         placeBeside(places, question);
         save({places, question}, out / L"places.bmp");
-        probe::command(question, IDNO);
+        probe::command(question, IDCANCEL);  // Choose other places
         probe::waitUntil([&] { return !IsWindow(question); }, 20s);
         probe::command(places, IDCANCEL);
         app.waitForExit(30s);
+    }
+    // A set kept in three places (the case's three drives, the second
+    // removable), its third place away: a check from two of them offers the
+    // third through the picker; a repair will not make share folder 3 again
+    // beside another and offers to find it or rebuild it elsewhere; the
+    // places window then offers the drives, those without a share folder of
+    // the set first.
+    if (const std::vector<std::wstring> drives = probe::placeDrives(); drives.size() == 3) {
+        std::wstring listed;
+        for (const std::wstring& d : drives) listed += (listed.empty() ? L"" : L";") + d + L"\\";
+        probe::writeBytes(folder / name, probe::sampleBytes(64u << 10, 2028));
+        SetEnvironmentVariableW(L"VESKSHAREFOLDERS", listed.c_str());
+        const DWORD split = probe::runDuonelCapturing(L"SPLIT", name, folder).exitCode;
+        SetEnvironmentVariableW(L"VESKSHAREFOLDERS", nullptr);
+        require(split == 0, "no set in three places");
+        const auto placed = [&](int n) {
+            return fs::path(drives[static_cast<std::size_t>(n - 1)] + L"\\") / (L"Vesk" + std::to_wstring(n) + L"_" + suffix);
+        };
+        fs::remove_all(placed(3));
+        {
+            probe::Process app = probe::startTessaron(
+                L"/check \"" + placed(1).wstring() + L"\" /with \"" + placed(2).wstring() + L"\"", folder);
+            HWND dialog = progressDialog(app);
+            require(dialog != nullptr, "no progress dialog");
+            HWND box = outcome(app, dialog);
+            require(box != nullptr, "no outcome of the check");
+            placeBeside(dialog, box);
+            save({dialog, box}, out / L"check-apart.bmp");
+            closeAll(app, dialog, box);
+        }
+        probe::Process app = probe::startTessaron(
+            L"/repair \"" + placed(2).wstring() + L"\" /with \"" + placed(1).wstring() + L"\"", folder);
+        HWND dialog = progressDialog(app);
+        require(dialog != nullptr, "no progress dialog");
+        HWND box = outcome(app, dialog);
+        require(box != nullptr, "no outcome of the repair");
+        placeBeside(dialog, box);
+        save({dialog, box}, out / L"repair-place.bmp");
+        probe::click(box, 108);  // Rebuild elsewhere…
+        HWND places = probe::waitForWindow(app.id(), L"Rebuild share folder 3 of " + name + L" \u2013 Tessaron", 60s);
+        require(places != nullptr, "no places window for the repair");
+        const HWND list = GetDlgItem(places, 1401);
+        SendMessageW(list, CB_SHOWDROPDOWN, TRUE, 0);
+        // The dropped list is a window of its own, over the places window.
+        HWND dropped = nullptr;
+        require(probe::waitUntil(
+                    [&] {
+                        for (HWND w = FindWindowExW(nullptr, nullptr, L"ComboLBox", nullptr); w != nullptr;
+                             w = FindWindowExW(nullptr, w, L"ComboLBox", nullptr)) {
+                            DWORD owner = 0;
+                            GetWindowThreadProcessId(w, &owner);
+                            if (owner == app.id() && IsWindowVisible(w)) dropped = w;
+                        }
+                        return dropped != nullptr;
+                    },
+                    10s),
+                "the list did not drop");
+        saveWithPopup(places, dropped, out / L"rebuild-places.bmp");
+        SendMessageW(list, CB_SHOWDROPDOWN, FALSE, 0);
+        probe::command(places, IDCANCEL);
+        probe::waitUntil([&] { return !IsWindow(places); }, 20s);
+        box = outcome(app, dialog);
+        require(box != nullptr, "the box did not come back");
+        probe::command(box, IDCANCEL);
+        probe::waitUntil([&] { return !IsWindow(box); }, 20s);
+        probe::command(dialog, IDOK);
+        app.waitForExit(30s);
+        fs::remove(folder / name);
+    }
+
+    // What a protection that did not finish leaves (its share folders,
+    // empty): protecting the file again says so and offers to protect it
+    // again in their place.
+    {
+        probe::writeBytes(folder / name, std::string(8192, 'u'));
+        for (int n = 1; n <= 3; ++n) {
+            fs::remove_all(shareFolder(n));
+            fs::create_directory(shareFolder(n));
+        }
+        probe::Process app = probe::startTessaron(L"\"" + (folder / name).wstring() + L"\"", folder);
+        HWND dialog = progressDialog(app);
+        require(dialog != nullptr, "no progress dialog");
+        HWND question = probe::waitForWindow(app.id(), L"Tessaron", 60s, dialog);
+        require(question != nullptr, "no question about the unfinished protection");
+        placeBeside(dialog, question);
+        save({dialog, question}, out / L"unfinished-question.bmp");
+        probe::command(question, IDCANCEL);
+        app.waitForExit(30s);
+        for (int n = 1; n <= 3; ++n) fs::remove_all(shareFolder(n));
+    }
+
+    // Two runs at once: while one protects the file, a second window on it
+    // opens beside the first and says that another run is working on it.
+    {
+        probe::writeBytes(folder / name, probe::sampleBytes(160u << 20, 2029));
+        probe::Process first = probe::startTessaron(L"\"" + (folder / name).wstring() + L"\"", folder);
+        HWND firstDialog = progressDialog(first);
+        require(firstDialog != nullptr, "no progress dialog");
+        require(probe::waitUntil([&] { return percentShown(firstDialog) >= 5; }, 120s), "the first run did not start");
+        probe::Process second = probe::startTessaron(L"\"" + (folder / name).wstring() + L"\"", folder);
+        HWND secondDialog = progressDialog(second);
+        require(secondDialog != nullptr, "no second progress dialog");
+        HWND box = probe::waitForWindow(second.id(), L"Tessaron", 60s, secondDialog);
+        require(box != nullptr, "no box in the second window");
+        placeBeside(secondDialog, box);
+        saveMoving({firstDialog, secondDialog, box}, out / L"busy.bmp");
+        probe::command(box, IDOK);
+        second.waitForExit(30s);
+        HWND done = outcome(first, firstDialog);
+        closeAll(first, firstDialog, done);
     }
     return 0;
 }

@@ -23,6 +23,17 @@ fs::path duonelExe() { return env(L"KEELWIN_DUONEL"); }
 fs::path workFolder() { return env(L"KEELWIN_WORK"); }
 std::wstring scratchDrive() { return env(L"KEELWIN_DRIVE"); }
 
+std::vector<std::wstring> placeDrives() {
+    std::vector<std::wstring> drives;
+    const std::wstring listed = env(L"KEELWIN_DRIVES");
+    for (std::size_t start = 0; start < listed.size();) {
+        const std::size_t end = std::min(listed.find(L';', start), listed.size());
+        drives.push_back(listed.substr(start, end - start));
+        start = end + 1;
+    }
+    return drives;
+}
+
 bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
     const auto end = std::chrono::steady_clock::now() + limit;
     for (;;) {

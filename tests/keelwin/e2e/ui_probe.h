@@ -24,6 +24,9 @@ fs::path tessaronExe();
 fs::path duonelExe();
 fs::path workFolder();  // a fresh folder for this case
 std::wstring scratchDrive();  // "T:", a drive of its own for this case
+// With run-case --three-drives: three drives more, each a volume of its own
+// ("U:", "V:", "W:"), the second removable; empty without.
+std::vector<std::wstring> placeDrives();
 
 // Polls the condition until it holds or the time is up; true when it held.
 bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = 60s);
